@@ -1,0 +1,6 @@
+#include "dictionary/SpeechSettings.h"
+
+SpeechSettings& TheSpeechSettings() {
+    static SpeechSettings settings;
+    return settings;
+}

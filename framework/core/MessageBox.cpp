@@ -1,0 +1,28 @@
+#include "framework/core/MessageBox.h"
+
+#include <cstdio>
+
+namespace {
+MessageBoxHandler* g_handler = nullptr;
+}
+
+MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* handler) {
+    MessageBoxHandler* previous = g_handler;
+    g_handler = handler;
+    return previous;
+}
+
+int AfxMessageBox(std::string_view text, unsigned type) {
+    if (g_handler) return g_handler->Show(std::string(text), type);
+    std::fprintf(stderr, "MURMO: %.*s\n", static_cast<int>(text.size()), text.data());
+    // Without a user to ask, take the answer that loses nothing.
+    switch (type & MB_TYPEMASK) {
+        case MB_YESNOCANCEL:
+        case MB_OKCANCEL:
+            return IDCANCEL;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDOK;
+    }
+}

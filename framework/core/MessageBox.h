@@ -1,0 +1,38 @@
+#pragma once
+// The one way code of any layer tells the user something: a message box with a fixed
+// text. The GUI installs a handler that shows a QMessageBox with the caption "MURMO"
+// (adding the warning icon when none is asked for); tests install a recorder; with no
+// handler installed (terminal modes) the text goes to standard error.
+#include <string>
+#include <string_view>
+
+// Button and icon flags, with the values of the original platform.
+enum : unsigned {
+    MB_OK = 0x00,
+    MB_OKCANCEL = 0x01,
+    MB_YESNOCANCEL = 0x03,
+    MB_YESNO = 0x04,
+    MB_TYPEMASK = 0x0F,
+    MB_ICONSTOP = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_ICONMASK = 0xF0,
+};
+
+// Results, with the values of the original platform.
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+class MessageBoxHandler {
+public:
+    virtual ~MessageBoxHandler() = default;
+    // text is UTF-8. Returns the id of the button chosen.
+    virtual int Show(const std::string& text, unsigned type) = 0;
+};
+
+// Installs handler (not owned); nullptr restores the standard-error fallback.
+// Returns the handler that was installed before.
+MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* handler);
+
+// Shows text (UTF-8) and returns the chosen button's id.
+int AfxMessageBox(std::string_view text, unsigned type = MB_OK);

@@ -1,0 +1,6 @@
+#pragma once
+// The terminal modes of murmo: --reading, --steps, --wav OUT, --speak, --help.
+
+// Returns the process exit status when argv asks for a terminal mode, or -1 when it
+// does not (the caller then starts the window).
+int RunTerminalMode(int argc, char** argv);

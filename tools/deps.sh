@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the Debian packages murmo needs to build, test and run, when missing.
+set -euo pipefail
+packages=(cmake ninja-build g++ qt6-base-dev libsdl2-dev libgtest-dev libgmock-dev
+          libbenchmark-dev fonts-ipafont-gothic xvfb xdotool x11-utils imagemagick sox)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq || true
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
