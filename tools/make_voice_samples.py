@@ -29,7 +29,7 @@ TARGET_MAX = 2200  # longer recordings are sped up (pitch kept) to 0.275 s
 PAUSE_BYTES = 2036
 TARGET_RMS_DB = -15.0  # of full scale
 PEAK_LIMIT = 0.97
-FADE_IN_S = 0.004
+FADE_IN_S = 0.006
 FADE_OUT_S = 0.012
 SILENCE = 128
 
