@@ -121,14 +121,15 @@ def synthesise(text, work):
     raw = os.path.join(work, "raw.wav")
     trimmed = os.path.join(work, "trimmed.wav")
     run(["espeak-ng", "-v", "ja", "-w", raw, text])
-    # Trim from both ends (the reverse trick trims the tail), then resample.
-    run(["sox", raw, "-b", "16", trimmed,
+    # Trim from both ends (the reverse trick trims the tail), then resample; no dither,
+    # so that the same input always gives the same files.
+    run(["sox", "-D", raw, "-b", "16", trimmed,
          "silence", "1", "0.003", "0.5%", "reverse", "silence", "1", "0.003", "0.5%", "reverse",
          "rate", "-v", str(RATE)])
     samples = read_pcm16(trimmed)
     if len(samples) > TARGET_MAX:
         fitted = os.path.join(work, "fitted.wav")
-        run(["sox", trimmed, fitted, "tempo", "-s", "%.4f" % (len(samples) / TARGET_MAX)])
+        run(["sox", "-D", trimmed, "-b", "16", fitted, "tempo", "-s", "%.4f" % (len(samples) / TARGET_MAX)])
         samples = read_pcm16(fitted)
     return samples[:MAX_BYTES]
 
