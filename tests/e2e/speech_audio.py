@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+"""Finds which voice samples sounded, and when, in what SDL's disk driver wrote.
+
+The disk driver writes the device's frames as they would have reached the sound card:
+signed 16-bit little-endian, at the rate and channel count the audio output opened
+(48000 Hz mono for our output). The output resamples each 8000 Hz 8-bit sample by
+linear interpolation and starts a new sample at the first frame of a device buffer,
+cutting off the old one. So a sample that sounded appears in the recording as a copy
+of its resampled frames that begins on a buffer boundary; this tool recognises those
+copies against the resampled IDW_*.wav files.
+
+  speech_audio.py onsets REC            one line per onset: milliseconds, sample name
+  speech_audio.py check REC --steps F --interval MS
+        F is the output of `murmo --steps`: one line per timer step, the sample name or
+        "-". Checks that the samples of the steps sounded in that order (silent samples
+        cannot be heard and are skipped) and that the onsets keep the step spacing.
+  speech_audio.py stop REC --at-byte B --interval MS
+        B is the size of the recording when the stop was given. Checks that at most one
+        sample began after it (a stop lets one more step sound), within one interval.
+
+Names of identical samples (IDW_VA and IDW_BA, ...) are reported as the first of them.
+"""
+
+import argparse
+import glob
+import os
+import struct
+import sys
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+VOICE_DIR = os.path.join(HERE, "..", "..", "resources", "voice")
+
+SILENCE = 256  # |frame| at or below this counts as silence (16-bit scale)
+TOLERANCE = 8  # allowed difference of a copied frame from the resampled sample
+MATCH_MS = 60  # frames compared when recognising an onset (or the whole sample)
+LOOKBACK_MS = 100  # how far before the first loud frame an onset may lie (quiet starts)
+
+
+def resample(pcm8, rate, device_rate):
+    """The frames the audio output makes of 8-bit PCM, same arithmetic as its callback."""
+    step = rate / device_rate
+    out = []
+    position = 0.0
+    last = float(len(pcm8))
+    while position < last:
+        i = int(position)
+        fraction = position - i
+        a = pcm8[i] - 128
+        b = pcm8[i + 1] - 128 if i + 1 < len(pcm8) else 0
+        value = (a + (b - a) * fraction) * 256.0
+        # lround: halves away from zero
+        v = int(value + 0.5) if value >= 0 else -int(-value + 0.5)
+        out.append(max(-32768, min(32767, v)))
+        position += step
+    return out
+
+
+class Template:
+    """A sample resampled to the device rate; the whole of it is made only when needed."""
+
+    def __init__(self, pcm8, rate, device_rate, prefix_frames):
+        self.pcm8 = pcm8
+        self.rate = rate
+        self.device_rate = device_rate
+        # Enough 8000 Hz frames for the prefix; the interpolation of the last one needs
+        # the frame after it.
+        head = prefix_frames * rate // device_rate + 2
+        self.prefix = resample(pcm8[:head], rate, device_rate)[:prefix_frames]
+        self._full = None
+
+    def full(self):
+        if self._full is None:
+            self._full = resample(self.pcm8, self.rate, self.device_rate)
+        return self._full
+
+
+def load_templates(device_rate):
+    """Resampled samples by name; identical ones are folded into the first name."""
+    prefix_frames = device_rate * MATCH_MS // 1000
+    templates = {}
+    seen = {}
+    for path in sorted(glob.glob(os.path.join(VOICE_DIR, "IDW_*.wav"))):
+        name = os.path.splitext(os.path.basename(path))[0]
+        with wave.open(path, "rb") as w:
+            if w.getsampwidth() != 1 or w.getnchannels() != 1:
+                continue
+            pcm = w.readframes(w.getnframes())
+            rate = w.getframerate()
+        if pcm in seen:
+            continue
+        seen[pcm] = name
+        if max(abs(b - 128) for b in pcm) * 256 <= SILENCE:
+            continue  # a silent sample cannot be told from silence
+        templates[name] = Template(pcm, rate, device_rate, prefix_frames)
+    return templates, seen
+
+
+def canonical_name(name, seen):
+    """The reported name of a sample: the first of those with the same PCM."""
+    path = os.path.join(VOICE_DIR, name + ".wav")
+    if not os.path.exists(path):
+        return name
+    with wave.open(path, "rb") as w:
+        return seen.get(w.readframes(w.getnframes()), name)
+
+
+def read_recording(path, channels):
+    with open(path, "rb") as f:
+        data = f.read()
+    count = len(data) // 2
+    frames = struct.unpack("<%dh" % count, data[: count * 2])
+    return list(frames[::channels]) if channels > 1 else list(frames)
+
+
+def matches(rec, start, template, length):
+    end = min(length, len(rec) - start)
+    if end < min(length, 64):
+        return False
+    for i in range(end):
+        if abs(rec[start + i] - template[i]) > TOLERANCE:
+            return False
+    return True
+
+
+def recognise(rec, start, templates):
+    for name, template in templates.items():
+        if matches(rec, start, template.prefix, len(template.prefix)):
+            return name
+    return None
+
+
+def find_onsets(rec, rate, block, templates):
+    """[(frame, name)] of every sample copy in the recording, in order."""
+    lookback = rate * LOOKBACK_MS // 1000
+    onsets = []
+    position = 0  # first frame not yet explained
+    n = len(rec)
+    while position < n:
+        # The first frame that the sample being tracked (or silence) does not explain.
+        while position < n and abs(rec[position]) <= SILENCE:
+            position += 1
+        if position >= n:
+            break
+        loud = position
+        floor = onsets[-1][0] + 1 if onsets else 0
+        first = max(floor, loud - lookback)
+        candidate = (loud // block) * block
+        found = None
+        while candidate >= first:
+            name = recognise(rec, candidate, templates)
+            if name is not None:
+                found = (candidate, name)
+                break
+            candidate -= block
+        if found is None:
+            # Sound that is no sample copy: step over it rather than stop.
+            position = loud + 1
+            continue
+        start, name = found
+        onsets.append(found)
+        template = templates[name].full()
+        i = 0
+        while start + i < n and i < len(template) and abs(rec[start + i] - template[i]) <= TOLERANCE:
+            i += 1
+        position = start + i
+    return onsets
+
+
+def analyse(args):
+    templates, seen = load_templates(args.rate)
+    rec = read_recording(args.recording, args.channels)
+    return find_onsets(rec, args.rate, args.block, templates), seen
+
+
+def expected_from_steps(path, seen, templates):
+    """[(step number from 1, canonical name)] of the audible steps of a --steps listing."""
+    out = []
+    with open(path, encoding="ascii") as f:
+        for k, line in enumerate(f, start=1):
+            name = line.strip()
+            if name == "-" or not name:
+                continue
+            name = canonical_name(name, seen)
+            if name in templates:
+                out.append((k, name))
+    return out
+
+
+def cmd_onsets(args):
+    onsets, _ = analyse(args)
+    for frame, name in onsets:
+        print("%.1f %s" % (frame * 1000.0 / args.rate, name))
+    return 0
+
+
+def cmd_check(args):
+    templates, seen = load_templates(args.rate)
+    rec = read_recording(args.recording, args.channels)
+    onsets = find_onsets(rec, args.rate, args.block, templates)
+    expected = expected_from_steps(args.steps, seen, templates)
+    got = [name for _, name in onsets]
+    want = [name for _, name in expected]
+    if got != want:
+        print("samples differ:\n  expected %s\n  heard    %s" % (" ".join(want), " ".join(got)))
+        return 1
+    if len(onsets) < 2:
+        print("ok: %d sample(s)" % len(onsets))
+        return 0
+    # Onsets against step numbers: a straight line whose slope is the step spacing in
+    # recording time. Its scale may differ a little from the timer's, because the disk
+    # driver paces its writes with its own whole-millisecond sleeps.
+    ks = [k for k, _ in expected]
+    ts = [frame * 1000.0 / args.rate for frame, _ in onsets]
+    mk = sum(ks) / len(ks)
+    mt = sum(ts) / len(ts)
+    slope = sum((k - mk) * (t - mt) for k, t in zip(ks, ts)) / sum((k - mk) ** 2 for k in ks)
+    residuals = [t - (mt + slope * (k - mk)) for k, t in zip(ks, ts)]
+    worst = max(abs(r) for r in residuals)
+    block_ms = args.block * 1000.0 / args.rate
+    print(
+        "%d samples in order; spacing %.1f ms per step (interval %d ms), worst deviation %.1f ms"
+        % (len(onsets), slope, args.interval, worst)
+    )
+    if abs(slope - args.interval) > args.interval * args.scale_tolerance:
+        print("spacing differs from the interval by more than %.0f %%" % (args.scale_tolerance * 100))
+        return 1
+    if worst > block_ms + args.jitter:
+        print("an onset is off its tick by more than a buffer and %.0f ms" % args.jitter)
+        return 1
+    return 0
+
+
+def cmd_stop(args):
+    """At most one sample may begin after the stop, and none after the tick that follows.
+
+    The stop's place in the recording is only known roughly: the file's size when the
+    stop was sent lags behind the device (stdio buffering) and a sample started just
+    before the stop reaches the file a buffer or two later. Samples that begin within
+    that margin count as started before the stop.
+    """
+    onsets, _ = analyse(args)
+    stop_ms = args.at_byte / 2 / args.channels * 1000.0 / args.rate
+    after = [(frame * 1000.0 / args.rate, name) for frame, name in onsets]
+    after = [(t, name) for t, name in after if t > stop_ms + args.margin]
+    listing = " ".join("%s@%.0f" % (name, t) for t, name in
+                       ((frame * 1000.0 / args.rate, name) for frame, name in onsets))
+    print("stop at %.0f ms; heard %s" % (stop_ms, listing))
+    if len(after) > 1:
+        print("%d samples began after the stop, at most 1 allowed" % len(after))
+        return 1
+    late = [t for t, _ in after if t > stop_ms + args.interval + args.margin]
+    if late:
+        print("a sample began %.0f ms after the stop, later than the next tick" % (late[0] - stop_ms))
+        return 1
+    if not onsets:
+        print("nothing sounded at all")
+        return 1
+    return 0
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--rate", type=int, default=48000, help="device rate in Hz")
+    parser.add_argument("--channels", type=int, default=1, help="device channels")
+    parser.add_argument("--block", type=int, default=512, help="device buffer in frames")
+    sub = parser.add_subparsers(dest="command", required=True)
+    p = sub.add_parser("onsets")
+    p.add_argument("recording")
+    p.set_defaults(run=cmd_onsets)
+    p = sub.add_parser("check")
+    p.add_argument("recording")
+    p.add_argument("--steps", required=True)
+    p.add_argument("--interval", type=int, required=True)
+    p.add_argument("--scale-tolerance", type=float, default=0.08)
+    p.add_argument("--jitter", type=float, default=15.0, help="allowed timer jitter in ms")
+    p.set_defaults(run=cmd_check)
+    p = sub.add_parser("stop")
+    p.add_argument("recording")
+    p.add_argument("--at-byte", type=int, required=True, help="size of the recording at the stop")
+    p.add_argument("--interval", type=int, required=True)
+    p.add_argument("--margin", type=float, default=80.0, help="ms of lag of the recording")
+    p.set_defaults(run=cmd_stop)
+    args = parser.parse_args(argv)
+    return args.run(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
