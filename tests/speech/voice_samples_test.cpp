@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -166,14 +167,22 @@ TEST(VoiceSamples, VSamplesAreTheBSamples) {
     }
 }
 
-TEST(VoiceSamples, OtherSamplesAreDistinctRecordings) {
-    std::set<std::string> images;
+// Apart from the V samples and morae that Japanese sounds alike, every sample is its
+// own recording (a generator that wrote one sound under many names fails here).
+TEST(VoiceSamples, OnlyHomophonesShareARecording) {
+    const std::set<std::pair<std::string, std::string>> alike = {
+        {"IDW_BA", "IDW_VA"},  {"IDW_BI", "IDW_VI"}, {"IDW_BE", "IDW_VE"}, {"IDW_BO", "IDW_VO"},
+        {"IDW_ZI", "IDW_DI"},  {"IDW_ZU", "IDW_DU"}, {"IDW_O", "IDW_WO"},  {"IDW_WA", "IDW_UXA"},
+        {"IDW_TE", "IDW_THE"}, {"IDW_DE", "IDW_DHE"}};
+    std::map<std::string, std::string> firstNameOfImage;
     for (const char* name : kNames) {
-        const std::string_view n(name);
-        if (n == "IDW_VA" || n == "IDW_VI" || n == "IDW_VE" || n == "IDW_VO") continue;
         const VoiceSample& s = Sample(name);
-        EXPECT_TRUE(images.emplace(reinterpret_cast<const char*>(s.image), s.size).second)
-            << name << " repeats another sample";
+        const auto [it, isNew] = firstNameOfImage.emplace(
+            std::string(reinterpret_cast<const char*>(s.image), s.size), name);
+        if (isNew) continue;
+        const std::string& other = it->second;
+        EXPECT_TRUE(alike.count({other, name}) || alike.count({name, other}))
+            << name << " repeats " << it->second;
     }
 }
 
