@@ -36,7 +36,7 @@ public:
 
     // True while the current sample is still to be heard: frames not yet taken by the
     // device, or taken less than one device buffer ago.
-    bool IsPlaying() const;
+    bool IsPlaying() const override;
     Timing LastTiming() const;
     bool IsOpen() const { return m_device != 0; }
     // The device's rate and buffer length in frames (0 while closed).

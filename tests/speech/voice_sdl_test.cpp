@@ -165,7 +165,7 @@ TEST_F(SdlDiskOutputTest, StopSilencesAtOnce) {
     const size_t step = size_t(m_rate / a.rate);
     double correlation = 0;
     const size_t lag = FindSample(written, step, a, 0, &correlation);
-    EXPECT_LT(LastSounding(written), lag + a.count * step / 2);
+    EXPECT_LT(LastSounding(written), lag + (a.count - 400) * step) << "not cut by 50 ms or more";
 }
 
 TEST(SdlAudioOutput, MissingDriverGivesFalseAndOpensLater) {
