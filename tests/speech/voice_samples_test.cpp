@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "speech/SyllableTable.h"
 #include "speech/VoiceSample.h"
 
 namespace {
@@ -91,6 +92,22 @@ TEST(VoiceSamples, SetHoldsExactlyTheTableNamesOnce) {
         ASSERT_NE(found, nullptr);
         EXPECT_STREQ(found->name, name);
     }
+}
+
+// The syllable tables and the embedded set must agree both ways: a row naming a missing
+// sample would be a silent step, a sample no row names is dead weight.
+TEST(VoiceSamples, SyllableTablesNameExactlyTheEmbeddedSamples) {
+    std::set<std::string> named;
+    for (const SyllableTable& table : kSyllableTables) {
+        for (int i = 0; i < table.count; ++i) {
+            SCOPED_TRACE(table.rows[i].name);
+            EXPECT_NE(FindVoiceSample(table.rows[i].name), nullptr);
+            named.insert(table.rows[i].name);
+        }
+    }
+    std::set<std::string> embedded;
+    for (int i = 0; i < VOICE_SAMPLE_COUNT; ++i) embedded.insert(VoiceSamples()[i].name);
+    EXPECT_EQ(named, embedded);
 }
 
 TEST(VoiceSamples, FindRejectsNamesThatAreNoSample) {
