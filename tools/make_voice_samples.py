@@ -181,6 +181,7 @@ def make_sample(name, work):
     pcm = to_u8(samples)
     if len(pcm) < MIN_BYTES:
         pcm += bytes([SILENCE]) * (MIN_BYTES - len(pcm))
+    assert MIN_BYTES <= len(pcm) <= MAX_BYTES, (name, len(pcm))
     return pcm
 
 
