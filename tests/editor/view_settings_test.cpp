@@ -101,12 +101,13 @@ TEST_F(ViewSettingsTest, FontsComeBackInTheNextRun) {
         const char* name;
         const LOGFONT& chosen;
         const LOGFONT& loaded;
+        const LOGFONT& stored;
         int charSet;
     } cases[] = {
-        {"screen", screen, next.settings.screenFont, 128},
+        {"screen", screen, next.settings.screenFont, next.settings.screenFontStored, 128},
         // A character set of 0 equals the stored copy's zero, so it is not written and
         // comes back as the absent key's 1.
-        {"printer", printer, next.settings.printerFont, 1},
+        {"printer", printer, next.settings.printerFont, next.settings.printerFontStored, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,12 +121,7 @@ TEST_F(ViewSettingsTest, FontsComeBackInTheNextRun) {
         EXPECT_EQ(c.loaded.lfWidth, 0);
         EXPECT_EQ(c.loaded.lfQuality, 0);
         EXPECT_EQ(c.loaded.lfStrikeOut, 0);
-        EXPECT_EQ(
-            std::memcmp(&c.loaded,
-                        &(&c.loaded == &next.settings.screenFont ? next.settings.screenFontStored
-                                                                 : next.settings.printerFontStored),
-                        sizeof(LOGFONT)),
-            0);
+        EXPECT_EQ(std::memcmp(&c.loaded, &c.stored, sizeof(LOGFONT)), 0);
     }
     EXPECT_EQ(profile.GetString(kScreenFontSection, "Height", ""), "-16");
     EXPECT_EQ(profile.GetString(kScreenFontSection, "FaceName", ""), "ＭＳ ゴシック");
