@@ -105,14 +105,20 @@ Location Find(const QList<Line>& lines, const QString& section, const QString& k
     return where;
 }
 
-QList<Line> ReadLines(const QString& path) {
+// The lines of the file; false when a file is there but cannot be read.
+bool ReadLines(const QString& path, QList<Line>* lines) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return SplitLines(file.readAll());
+    if (!file.open(QIODevice::ReadOnly)) {
+        lines->clear();
+        return !QFileInfo::exists(path);
+    }
+    *lines = SplitLines(file.readAll());
+    return true;
 }
 
 bool FindValue(const QString& path, const QString& section, const QString& key, QString* value) {
-    QList<Line> lines = ReadLines(path);
+    QList<Line> lines;
+    ReadLines(path, &lines);
     Location where = Find(lines, section, key);
     if (where.key < 0) return false;
     *value = Parse(lines[where.key]).value;
@@ -157,7 +163,9 @@ bool Profile::WriteInt(const QString& section, const QString& key, int value) {
 }
 
 bool Profile::WriteString(const QString& section, const QString& key, const QString& value) {
-    QList<Line> lines = ReadLines(m_path);
+    QList<Line> lines;
+    // Never replace a file whose content could not be read: that would lose it.
+    if (!ReadLines(m_path, &lines)) return false;
     QByteArray end = "\n";
     for (const Line& line : lines) {
         if (!line.end.isEmpty()) {

@@ -2,9 +2,11 @@
 #include "framework/Profile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <climits>
 
@@ -160,13 +162,32 @@ TEST(ProfileTest, MissingFileGivesDefaultsAndIsCreatedOnWrite) {
     EXPECT_EQ(profile.GetInt("A", "x", 3), 4);
 }
 
-TEST(ProfileTest, FailedWriteIsReportedAndLeavesNoFile) {
+TEST(ProfileTest, FailedWritesAreReportedAndDestroyNothing) {
     QTemporaryDir dir;
     WriteAll(dir.filePath("file"), "x");
-    Profile profile(dir.filePath("file/murmo.ini"));  // a file where a folder should be
-    EXPECT_FALSE(profile.WriteInt("A", "x", 1));
-    EXPECT_EQ(profile.GetInt("A", "x", 3), 3);
+    QDir(dir.path()).mkdir("folder.ini");
+    const char* cases[] = {"file/murmo.ini",  // a file where a folder should be
+                           "folder.ini"};     // a folder where the file should be
+    for (const char* name : cases) {
+        SCOPED_TRACE(name);
+        Profile profile(dir.filePath(name));
+        EXPECT_FALSE(profile.WriteInt("A", "x", 1));
+        EXPECT_EQ(profile.GetInt("A", "x", 3), 3);
+    }
     EXPECT_EQ(ReadAll(dir.filePath("file")), "x");
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder.ini")).isDir());
+}
+
+TEST(ProfileTest, UnreadableFileIsNeverReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    QTemporaryDir dir;
+    QString path = dir.filePath("murmo.ini");
+    WriteAll(path, "[A]\nx=1\n");
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    Profile profile(path);
+    EXPECT_FALSE(profile.WriteInt("A", "y", 2));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadAll(path), "[A]\nx=1\n");
 }
 
 TEST(ProfileTest, TheProgramsProfileIsMurmoIniInTheConfigFolder) {
