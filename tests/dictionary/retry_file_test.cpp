@@ -274,6 +274,20 @@ TEST(RetryFileTest, ForeignLockRefusesTransfersWithLockViolation) {
     }
     EXPECT_THROW(other.LockRange(15, 1), CFileException);
     EXPECT_THROW(holder.LockRange(12, 1), CFileException);  // overlaps its own lock
+
+    // Another program's shared lock lets reads through and refuses writes.
+    CFile sharer;
+    ASSERT_TRUE(sharer.Open(path.c_str(), CFile::modeReadWrite));
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    shared.l_start = 40;
+    shared.l_len = 10;
+    ASSERT_EQ(fcntl(sharer.Handle(), F_OFD_SETLK, &shared), 0);
+    other.Seek(40, CFile::begin);
+    EXPECT_EQ(other.Read(buffer, 10), 10u);
+    other.Seek(40, CFile::begin);
+    EXPECT_THROW(other.Write(buffer, 10), CFileException);
 }
 
 TEST(RetryFileTest, FailureCausesKeepTheFrameworkNumbers) {
