@@ -158,6 +158,8 @@ TEST(RetryFileTest, RecordsAreAddressedBySizeTimesIndex) {
     EXPECT_EQ(back, record);
     EXPECT_EQ(file.ReadRecord(back.data(), 16, 1, LOCK_NONE), 0);
     EXPECT_EQ(back, zero);
+    EXPECT_EQ(file.ReadRecord(back.data(), 16, -1, LOCK_NONE), -2);  // before the start
+    EXPECT_EQ(file.WriteRecord(record.data(), 16, -1, LOCK_NONE), -2);
     file.CloseFile();
     std::vector<uint8_t> bytes = ReadBytes(path);
     ASSERT_EQ(bytes.size(), 64u);
