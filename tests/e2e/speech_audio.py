@@ -3,11 +3,12 @@
 
 The disk driver writes the device's frames as they would have reached the sound card:
 signed 16-bit little-endian, at the rate and channel count the audio output opened
-(48000 Hz mono for our output). The output resamples each 8000 Hz 8-bit sample by
-linear interpolation and starts a new sample at the first frame of a device buffer,
-cutting off the old one. So a sample that sounded appears in the recording as a copy
-of its resampled frames that begins on a buffer boundary; this tool recognises those
-copies against the resampled IDW_*.wav files.
+(48000 Hz mono for our output). The output starts a new sample at the first frame of a
+device buffer, cutting off the old one with a short fade, and resamples the 8000 Hz
+8-bit samples with an interpolating filter: at every frame that falls on a source
+sample (every sixth at 48 kHz) the frame is that sample's value. So a sample that
+sounded appears in the recording as its own PCM, read at those frames, from a buffer
+boundary on; this tool recognises those copies against resources/voice/IDW_*.wav.
 
   speech_audio.py onsets REC            one line per onset: milliseconds, sample name
   speech_audio.py check REC --steps F --interval MS
@@ -32,52 +33,22 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 VOICE_DIR = os.path.join(HERE, "..", "..", "resources", "voice")
 
 SILENCE = 256  # |frame| at or below this counts as silence (16-bit scale)
-TOLERANCE = 8  # allowed difference of a copied frame from the resampled sample
-MATCH_MS = 60  # frames compared when recognising an onset (or the whole sample)
+TOLERANCE = 64  # allowed difference of a frame from the sample's value (a quarter step)
+SKIP_MS = 3  # the start of a sample overlaps the fade of the one it cuts off
+MATCH_MS = 60  # source samples compared when recognising an onset (or the whole sample)
 LOOKBACK_MS = 100  # how far before the first loud frame an onset may lie (quiet starts)
 
 
-def resample(pcm8, rate, device_rate):
-    """The frames the audio output makes of 8-bit PCM, same arithmetic as its callback."""
-    step = rate / device_rate
-    out = []
-    position = 0.0
-    last = float(len(pcm8))
-    while position < last:
-        i = int(position)
-        fraction = position - i
-        a = pcm8[i] - 128
-        b = pcm8[i + 1] - 128 if i + 1 < len(pcm8) else 0
-        value = (a + (b - a) * fraction) * 256.0
-        # lround: halves away from zero
-        v = int(value + 0.5) if value >= 0 else -int(-value + 0.5)
-        out.append(max(-32768, min(32767, v)))
-        position += step
-    return out
-
-
 class Template:
-    """A sample resampled to the device rate; the whole of it is made only when needed."""
+    """One sample: its values on the 16-bit scale at its own rate."""
 
-    def __init__(self, pcm8, rate, device_rate, prefix_frames):
-        self.pcm8 = pcm8
+    def __init__(self, pcm8, rate):
         self.rate = rate
-        self.device_rate = device_rate
-        # Enough 8000 Hz frames for the prefix; the interpolation of the last one needs
-        # the frame after it.
-        head = prefix_frames * rate // device_rate + 2
-        self.prefix = resample(pcm8[:head], rate, device_rate)[:prefix_frames]
-        self._full = None
-
-    def full(self):
-        if self._full is None:
-            self._full = resample(self.pcm8, self.rate, self.device_rate)
-        return self._full
+        self.values = [(b - 128) * 256 for b in pcm8]
 
 
-def load_templates(device_rate):
-    """Resampled samples by name; identical ones are folded into the first name."""
-    prefix_frames = device_rate * MATCH_MS // 1000
+def load_templates():
+    """Samples by name; identical ones are folded into the first name."""
     templates = {}
     seen = {}
     for path in sorted(glob.glob(os.path.join(VOICE_DIR, "IDW_*.wav"))):
@@ -92,7 +63,7 @@ def load_templates(device_rate):
         seen[pcm] = name
         if max(abs(b - 128) for b in pcm) * 256 <= SILENCE:
             continue  # a silent sample cannot be told from silence
-        templates[name] = Template(pcm, rate, device_rate, prefix_frames)
+        templates[name] = Template(pcm, rate)
     return templates, seen
 
 
@@ -113,64 +84,79 @@ def read_recording(path, channels):
     return list(frames[::channels]) if channels > 1 else list(frames)
 
 
-def matches(rec, start, template, length):
-    end = min(length, len(rec) - start)
-    if end < min(length, 64):
-        return False
-    for i in range(end):
-        if abs(rec[start + i] - template[i]) > TOLERANCE:
+class Recording:
+    def __init__(self, frames, rate, block):
+        self.frames = frames
+        self.rate = rate
+        self.block = block
+
+    def matches(self, start, template):
+        """Whether template sounds from frame start on (its first MATCH_MS)."""
+        factor = self.rate // template.rate
+        values = template.values
+        first = template.rate * SKIP_MS // 1000
+        last = min(len(values), template.rate * MATCH_MS // 1000)
+        available = (len(self.frames) - 1 - start) // factor + 1
+        if available < min(last, first + 64):
             return False
-    return True
+        frames = self.frames
+        for j in range(first, min(last, available)):
+            if abs(frames[start + j * factor] - values[j]) > TOLERANCE:
+                return False
+        return True
+
+    def extent(self, start, template):
+        """Frames from start on that template explains (up to its end or a mismatch)."""
+        factor = self.rate // template.rate
+        values = template.values
+        frames = self.frames
+        j = template.rate * SKIP_MS // 1000
+        while j < len(values) and start + j * factor < len(frames):
+            if abs(frames[start + j * factor] - values[j]) > TOLERANCE:
+                break
+            j += 1
+        return j * factor
 
 
-def recognise(rec, start, templates):
-    for name, template in templates.items():
-        if matches(rec, start, template.prefix, len(template.prefix)):
-            return name
-    return None
-
-
-def find_onsets(rec, rate, block, templates):
+def find_onsets(rec, templates):
     """[(frame, name)] of every sample copy in the recording, in order."""
-    lookback = rate * LOOKBACK_MS // 1000
+    lookback = rec.rate * LOOKBACK_MS // 1000
     onsets = []
     position = 0  # first frame not yet explained
-    n = len(rec)
+    frames = rec.frames
+    n = len(frames)
     while position < n:
-        # The first frame that the sample being tracked (or silence) does not explain.
-        while position < n and abs(rec[position]) <= SILENCE:
+        while position < n and abs(frames[position]) <= SILENCE:
             position += 1
         if position >= n:
             break
         loud = position
         floor = onsets[-1][0] + 1 if onsets else 0
         first = max(floor, loud - lookback)
-        candidate = (loud // block) * block
+        candidate = (loud // rec.block) * rec.block
         found = None
-        while candidate >= first:
-            name = recognise(rec, candidate, templates)
-            if name is not None:
-                found = (candidate, name)
-                break
-            candidate -= block
+        while candidate >= first and found is None:
+            for name, template in templates.items():
+                if rec.matches(candidate, template):
+                    found = (candidate, name)
+                    break
+            candidate -= rec.block
         if found is None:
-            # Sound that is no sample copy: step over it rather than stop.
-            position = loud + 1
+            position = loud + 1  # sound that is no sample copy: step over it
             continue
-        start, name = found
         onsets.append(found)
-        template = templates[name].full()
-        i = 0
-        while start + i < n and i < len(template) and abs(rec[start + i] - template[i]) <= TOLERANCE:
-            i += 1
-        position = start + i
+        start, name = found
+        position = max(start + rec.extent(start, templates[name]), loud + 1)
     return onsets
 
 
 def analyse(args):
-    templates, seen = load_templates(args.rate)
-    rec = read_recording(args.recording, args.channels)
-    return find_onsets(rec, args.rate, args.block, templates), seen
+    templates, seen = load_templates()
+    for template in templates.values():
+        if args.rate % template.rate != 0:
+            sys.exit("device rate %d is no multiple of the samples' %d Hz" % (args.rate, template.rate))
+    rec = Recording(read_recording(args.recording, args.channels), args.rate, args.block)
+    return find_onsets(rec, templates), seen, templates
 
 
 def expected_from_steps(path, seen, templates):
@@ -188,16 +174,14 @@ def expected_from_steps(path, seen, templates):
 
 
 def cmd_onsets(args):
-    onsets, _ = analyse(args)
+    onsets, _, _ = analyse(args)
     for frame, name in onsets:
         print("%.1f %s" % (frame * 1000.0 / args.rate, name))
     return 0
 
 
 def cmd_check(args):
-    templates, seen = load_templates(args.rate)
-    rec = read_recording(args.recording, args.channels)
-    onsets = find_onsets(rec, args.rate, args.block, templates)
+    onsets, seen, templates = analyse(args)
     expected = expected_from_steps(args.steps, seen, templates)
     got = [name for _, name in onsets]
     want = [name for _, name in expected]
@@ -239,7 +223,7 @@ def cmd_stop(args):
     before the stop reaches the file a buffer or two later. Samples that begin within
     that margin count as started before the stop.
     """
-    onsets, _ = analyse(args)
+    onsets, _, _ = analyse(args)
     stop_ms = args.at_byte / 2 / args.channels * 1000.0 / args.rate
     after = [(frame * 1000.0 / args.rate, name) for frame, name in onsets]
     after = [(t, name) for t, name in after if t > stop_ms + args.margin]
@@ -279,7 +263,7 @@ def main(argv):
     p.add_argument("recording")
     p.add_argument("--at-byte", type=int, required=True, help="size of the recording at the stop")
     p.add_argument("--interval", type=int, required=True)
-    p.add_argument("--margin", type=float, default=80.0, help="ms of lag of the recording")
+    p.add_argument("--margin", type=float, default=120.0, help="ms of lag of the recording")
     p.set_defaults(run=cmd_stop)
     args = parser.parse_args(argv)
     return args.run(args)
