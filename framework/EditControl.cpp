@@ -29,6 +29,7 @@ EditControl::EditControl(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(false);
     connect(document(), &QTextDocument::contentsChange, this, &EditControl::OnContentsChange);
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { m_commandAdded = true; });
     UpdateTabStops();
 }
 
@@ -43,6 +44,8 @@ void EditControl::SetBytes(std::string_view bytes) {
     setPlainText(m_text);
     m_loading = false;
     m_byteCount = static_cast<int>(bytes.size());
+    m_redoSteps = 0;
+    m_commandAdded = false;
     if (m_text.size() != document()->characterCount() - 1) Resync();
     document()->setModified(false);
 }
@@ -190,7 +193,14 @@ void EditControl::OnContentsChange(int position, int removed, int added) {
     m_byteCount -= CountBytes(position, gone);
     m_text.replace(position, gone, segment);
     m_byteCount += CountBytes(position, inserted);
-    if (m_fixPending) return;
+
+    // Undo and redo bring back what was there; cleaning that up again would make an edit
+    // of its own and cut the redo history.
+    const int redoSteps = document()->availableRedoSteps();
+    const bool undoOrRedo = redoSteps > m_redoSteps || (redoSteps < m_redoSteps && !m_commandAdded);
+    m_redoSteps = redoSteps;
+    m_commandAdded = false;
+    if (m_fixPending || undoOrRedo) return;
     for (const QChar ch : std::as_const(segment)) {
         if (ch != u'\n' && !HasForm(ch)) {
             // Input that came in by a way that was not cleaned beforehand.
@@ -211,7 +221,7 @@ void EditControl::FixUnencodable() {
         int start = i;
         if (ch.isLowSurrogate() && i > 0 && m_text.at(i - 1).isHighSurrogate()) start = i - 1;
         if (!editing) {
-            c.joinPreviousEditBlock();
+            c.beginEditBlock();
             editing = true;
         }
         c.setPosition(start);

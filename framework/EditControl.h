@@ -6,6 +6,7 @@
 // form never enters: typing, pasting, dropping or an input method gets "?" in its place.
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextBlock>
 #include <string>
 #include <string_view>
 
@@ -71,7 +72,8 @@ public:
     // separators become '\n'; NUL and characters without a code page 932 form become "?".
     static QString Sanitize(const QString& text);
 
-    qreal tabStopWidth() const { return tabStopDistance(); }
+    // Number of the first line (block) shown at the top.
+    int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
 signals:
     // Input was refused because the text would have passed the limit.
@@ -99,4 +101,6 @@ private:
     cp932::LineEnd m_lineEnd = cp932::LineEnd::CrLf;
     bool m_loading = false;
     bool m_fixPending = false;
+    bool m_commandAdded = false;  // a new undo command since the last change
+    int m_redoSteps = 0;
 };
