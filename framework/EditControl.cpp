@@ -1,9 +1,11 @@
 #include "framework/EditControl.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -331,6 +333,27 @@ void EditControl::insertFromMimeData(const QMimeData* source) {
 void EditControl::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) UpdateTabStops();
+}
+
+void EditControl::contextMenuEvent(QContextMenuEvent* event) {
+    // The edit commands in Japanese, as the menu bar names them.
+    QMenu menu(this);
+    const bool editable = !isReadOnly();
+    const bool selection = HasSelection();
+    menu.addAction(QStringLiteral("元に戻す(&U)"), this, &QPlainTextEdit::undo)
+        ->setEnabled(editable && CanUndo());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("切り取り(&T)"), this, &QPlainTextEdit::cut)
+        ->setEnabled(editable && selection);
+    menu.addAction(QStringLiteral("ｺﾋﾟｰ(&C)"), this, &QPlainTextEdit::copy)->setEnabled(selection);
+    menu.addAction(QStringLiteral("貼り付け(&P)"), this, &QPlainTextEdit::paste)
+        ->setEnabled(editable && canPaste());
+    menu.addAction(QStringLiteral("削除(&D)"), this, &EditControl::Clear)
+        ->setEnabled(editable && selection);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("すべて選択(&A)"), this, &QPlainTextEdit::selectAll)
+        ->setEnabled(!m_text.isEmpty());
+    menu.exec(event->globalPos());
 }
 
 void EditControl::UpdateTabStops() {
