@@ -116,6 +116,12 @@ void EditControl::GetSel(int& start, int& end) const {
 
 void EditControl::SetSel(int start, int end) {
     QTextCursor c = textCursor();
+    if (start < 0) {  // no selection, the caret stays
+        c.clearSelection();
+        setTextCursor(c);
+        return;
+    }
+    if (end < 0) end = m_byteCount;  // to the end of the text
     c.setPosition(PositionOfByteOffset(start));
     c.setPosition(PositionOfByteOffset(end), QTextCursor::KeepAnchor);
     setTextCursor(c);

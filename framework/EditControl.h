@@ -35,8 +35,10 @@ public:
 
     // Byte offsets of the selection (start <= end) and of the caret.
     void GetSel(int& start, int& end) const;
-    void SetSel(int start, int end);  // byte offsets; a position inside a character
-                                      // moves to that character's start
+    // Selects bytes start to end; a position inside a character moves to that
+    // character's start. end -1 means the end of the text; start -1 only removes the
+    // selection.
+    void SetSel(int start, int end);
     int CaretByteOffset() const;
     int ByteOffsetOfPosition(int position) const;
     int PositionOfByteOffset(int byteOffset) const;

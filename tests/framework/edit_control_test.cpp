@@ -287,9 +287,10 @@ TEST_F(EditControlTest, ByteOffsetsOfSelectionAndCaret) {
         int wantStart, wantEnd;  // byte offsets read back
     };
     const Case cases[] = {
-        {0, 0, 0, 0}, {2, 3, 2, 3},     {0, 8, 0, 8},
-        {5, 6, 5, 6}, {3, 5, 3, 5},     {1, 1, 0, 0},  // inside a character: its start
-        {7, 8, 6, 8}, {100, 100, 8, 8},
+        {0, 0, 0, 0},  {2, 3, 2, 3},     {0, 8, 0, 8},
+        {5, 6, 5, 6},  {3, 5, 3, 5},     {1, 1, 0, 0},   // inside a character: its start
+        {7, 8, 6, 8},  {100, 100, 8, 8}, {2, -1, 2, 8},  // -1: to the end
+        {-1, 0, 8, 8},  // only removes the selection; the caret stays at the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << "-" << c.end);
