@@ -247,8 +247,8 @@ TEST(StringResource, ProgramAndFrameworkTexts) {
         EXPECT_STREQ(FindString(c.id), c.text);
     }
     // Messages that take arguments carry their places.
-    EXPECT_EQ(LoadString(AFX_IDP_PARSE_INT_RANGE).arg(1).arg(9999).toStdString(),
-              "1 と 9999 の間の整数を入力してください。");
+    EXPECT_EQ(LoadString(AFX_IDP_PARSE_INT_RANGE).arg(0).arg(1000).toStdString(),
+              "0 から 1000 迄の整数を入力してください。");
     for (unsigned id = AFX_IDP_FILE_GENERIC; id <= AFX_IDP_FILE_EOF; ++id) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(LoadString(id).contains(QStringLiteral("%1")));
