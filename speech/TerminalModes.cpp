@@ -1,10 +1,255 @@
 #include "speech/TerminalModes.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dictionary/SpeechSettings.h"
+#include "dictionary/WordTable.h"
+#include "speech/SpeechSequencer.h"
+#include "speech/VoiceSample.h"
+
+namespace {
+
+const char kUsage[] =
+    "使い方:\n"
+    "  murmo [ファイル]               ファイルをエディタで開く\n"
+    "  murmo --reading [ファイル]     読み (コードページ 932 のバイト列) を標準出力に書く\n"
+    "  murmo --steps [ファイル]       タイマーの一歩ごとに一行: 音声の名前、無音の歩は「-」\n"
+    "  murmo --wav 出力 [ファイル]    8000 Hz 8 ビット モノラルの WAV ファイルに書き出す\n"
+    "  murmo --speak [ファイル]       サウンドデバイスでしゃべり、終わると戻る\n"
+    "  murmo --help                   この説明を表示する\n"
+    "\n"
+    "ファイルを省くか「-」とすると標準入力を読みます。先頭の 4000 バイトを、\n"
+    "しゃべるコマンドと同じようにリピート OFF で一回しゃべります。速度は\n"
+    "カレントディレクトリの辞書ファイル MURM.DIC のものです (既定 200 ミリ秒)。\n"
+    "最初の音節はコマンドの一間隔後に鳴ります: WAV では k 番目の歩 (k = 1, 2, ...)\n"
+    "の音声が k × 間隔 ミリ秒に始まり、次に始まる音声で切られます。ファイルは\n"
+    "最後の歩と最後の音声の終わりの遅いほうで終わります。\n";
+
+constexpr int kOutputRate = 8000;
+// The window timer raises shorter intervals to this; the terminal runs keep its pace.
+constexpr int32_t kMinimumInterval = 10;
+
+int UsageError() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+// Wiring point for the dictionary: load MURM.DIC from the current directory as the
+// first editor view does, filling the user slots of TheWordTable() and the speed of
+// TheSpeechSettings(). Until the dictionary loader is wired here the built-in words and
+// the default speed are used.
+void LoadDictionaryForTerminal() {}
+
+// The whole of path, or of standard input when path is null or "-".
+bool ReadInput(const char* path, std::string* text) {
+    const bool useStdin = path == nullptr || std::strcmp(path, "-") == 0;
+    std::FILE* file = useStdin ? stdin : std::fopen(path, "rb");
+    int error = 0;
+    if (file == nullptr) {
+        error = errno;
+    } else {
+        char buffer[65536];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+        if (std::ferror(file)) error = errno != 0 ? errno : EIO;
+        if (!useStdin) std::fclose(file);
+    }
+    if (error != 0) {
+        std::fprintf(stderr, "murmo: %s を読み込めません: %s\n", useStdin ? "標準入力" : path,
+                     std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+bool NoPlay(const char*) {
+    return false;
+}
+
+// The settings of a terminal run: the loaded speed, repeat OFF.
+SpeechSettings RunSettings() {
+    SpeechSettings settings = TheSpeechSettings();
+    settings.repeat = REPEAT_OFF;
+    return settings;
+}
+
+int32_t TimerInterval(int32_t speed) {
+    return std::max(speed, kMinimumInterval);
+}
+
+// The 8000 Hz PCM of a named sample, or false when there is none.
+bool SamplePcm(const char* name, const uint8_t** pcm, size_t* count, int* rate) {
+    const VoiceSample* sample = FindVoiceSample(name);
+    return sample != nullptr && VoicePcm(*sample, pcm, count, rate) && *rate > 0 && *count > 0;
+}
+
+int RunReading(const std::string& text) {
+    SpeechState& state = TheSpeechState();
+    BeginSpeaking(state, TheWordTable(), RunSettings(), text.data(), text.size());
+    std::fwrite(state.reading, 1, state.readingLength, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int RunSteps(const std::string& text) {
+    SpeechState& state = TheSpeechState();
+    const SpeechSettings settings = RunSettings();
+    BeginSpeaking(state, TheWordTable(), settings, text.data(), text.size());
+    for (;;) {
+        SpeechStepResult step = SpeechStep(state, settings, &NoPlay);
+        std::fputs(step.sample != nullptr ? step.sample : "-", stdout);
+        std::fputc('\n', stdout);
+        if (step.endRun) break;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A RIFF WAVE image in the samples' own layout: 44-byte header, 8000 Hz 8-bit mono
+// PCM, one pad byte when the data length is odd.
+std::vector<uint8_t> WaveImage(const std::vector<uint8_t>& pcm) {
+    const uint32_t n = static_cast<uint32_t>(pcm.size());
+    const uint32_t pad = n & 1;
+    std::vector<uint8_t> out;
+    out.reserve(44 + n + pad);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutLe(out, 36 + n + pad, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);  // PCM
+    PutLe(out, 1, 2);  // mono
+    PutLe(out, kOutputRate, 4);
+    PutLe(out, kOutputRate, 4);  // bytes per second
+    PutLe(out, 1, 2);            // block alignment
+    PutLe(out, 8, 2);            // bits per sample
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutLe(out, n, 4);
+    out.insert(out.end(), pcm.begin(), pcm.end());
+    if (pad) out.push_back(0);
+    return out;
+}
+
+int RunWav(const char* outPath, const std::string& text) {
+    SpeechState& state = TheSpeechState();
+    const SpeechSettings settings = RunSettings();
+    const int64_t interval =
+        TimerInterval(BeginSpeaking(state, TheWordTable(), settings, text.data(), text.size()));
+    const int64_t tickSamples = interval * kOutputRate / 1000;
+
+    // Step k (from 1) starts its sample at k * interval; each sample sounds until the
+    // next one starts. Silent steps start nothing and cut nothing off.
+    std::vector<uint8_t> pcm;
+    int64_t lastTick = 0;
+    for (int64_t k = 1;; ++k) {
+        SpeechStepResult step = SpeechStep(state, settings, &NoPlay);
+        lastTick = k * tickSamples;
+        const uint8_t* samplePcm;
+        size_t count;
+        int rate;
+        if (step.sample != nullptr && SamplePcm(step.sample, &samplePcm, &count, &rate)) {
+            const int64_t start = lastTick;
+            const int64_t length = static_cast<int64_t>(count) * kOutputRate / rate;
+            pcm.resize(start, 128);  // cuts off the one still sounding
+            pcm.resize(start + length);
+            for (int64_t i = 0; i < length; ++i) pcm[start + i] = samplePcm[i * rate / kOutputRate];
+        }
+        if (step.endRun) break;
+    }
+    if (static_cast<int64_t>(pcm.size()) < lastTick) pcm.resize(lastTick, 128);
+
+    const std::vector<uint8_t> image = WaveImage(pcm);
+    std::FILE* out = std::fopen(outPath, "wb");
+    if (out == nullptr) {
+        std::fprintf(stderr, "murmo: %s に書き込めません: %s\n", outPath, std::strerror(errno));
+        return 1;
+    }
+    bool ok = std::fwrite(image.data(), 1, image.size(), out) == image.size();
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        std::fprintf(stderr, "murmo: %s に書き込めません\n", outPath);
+        return 1;
+    }
+    return 0;
+}
+
+int RunSpeak(const std::string& text) {
+    using Clock = std::chrono::steady_clock;
+    SpeechState& state = TheSpeechState();
+    const SpeechSettings settings = RunSettings();
+    const auto interval = std::chrono::milliseconds(
+        TimerInterval(BeginSpeaking(state, TheWordTable(), settings, text.data(), text.size())));
+    const Clock::time_point start = Clock::now();
+    Clock::time_point soundEnd = start;
+    bool anyPlayed = false;
+    for (int64_t k = 1;; ++k) {
+        // Ticks are reckoned from the start, so a late wake-up does not delay the rest.
+        std::this_thread::sleep_until(start + k * interval);
+        const Clock::time_point tick = Clock::now();
+        SpeechStepResult step = SpeechStep(state, settings, &PlayVoiceSample);
+        if (step.sample != nullptr) {
+            const uint8_t* pcm;
+            size_t count;
+            int rate;
+            if (step.played) {
+                anyPlayed = true;
+                soundEnd = SamplePcm(step.sample, &pcm, &count, &rate)
+                               ? tick + std::chrono::microseconds(static_cast<int64_t>(count) *
+                                                                  1000000 / rate)
+                               : tick;
+            } else if (!anyPlayed) {
+                // Nothing has ever sounded: there is no device to speak on.
+                state.speaking = 0;
+                state.stopRequested = 0;
+                std::fputs("murmo: 音声を再生できません (サウンドデバイスを使えません)\n", stderr);
+                return 1;
+            }
+        }
+        if (step.endRun) break;
+    }
+    // Let the last sample ring out, with a little time for the device's buffer.
+    std::this_thread::sleep_until(soundEnd + std::chrono::milliseconds(50));
+    return 0;
+}
+
+bool IsOption(const char* arg) {
+    return arg[0] == '-' && arg[1] != 0;
+}
+
+}  // namespace
 
 int RunTerminalMode(int argc, char** argv) {
     if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return -1;
-    std::fprintf(stdout, "usage: murmo [--reading|--steps|--speak] [FILE] | murmo --wav OUT [FILE]\n");
-    return 0;
+    const std::string mode = argv[1];
+    if (mode == "--help") {
+        if (argc != 2) return UsageError();
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    const bool wav = mode == "--wav";
+    if (!wav && mode != "--reading" && mode != "--steps" && mode != "--speak") return UsageError();
+    const int first = wav ? 3 : 2;  // index of FILE
+    if (wav && (argc < 3 || IsOption(argv[2]))) return UsageError();
+    if (argc > first + 1) return UsageError();
+    const char* path = argc == first + 1 ? argv[first] : nullptr;
+    if (path != nullptr && IsOption(path)) return UsageError();
+
+    std::string text;
+    if (!ReadInput(path, &text)) return 1;
+    LoadDictionaryForTerminal();
+
+    if (mode == "--reading") return RunReading(text);
+    if (mode == "--steps") return RunSteps(text);
+    if (wav) return RunWav(argv[2], text);
+    return RunSpeak(text);
 }

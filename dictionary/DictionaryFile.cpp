@@ -1,0 +1,163 @@
+#include "dictionary/DictionaryFile.h"
+
+#include <cstring>
+
+#include "framework/core/MessageBox.h"
+
+namespace {
+
+constexpr char kCannotOpen[] = "辞書ファイルをオープンできません。";
+constexpr char kCannotWrite[] = "辞書ファイルへ書き込みができません。";
+constexpr char kCannotRead[] = "辞書ファイルを読み込めません。";
+
+constexpr int kSpeedLimit = 1000;
+
+bool IsLeadByte(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// The longest prefix of text[0, length) of at most limit bytes that does not end in the
+// middle of a double-byte character.
+int CutAtCharacter(const uint8_t* text, int length, int limit) {
+    int end = 0;
+    while (end < length) {
+        int width = IsLeadByte(text[end]) && end + 1 < length ? 2 : 1;
+        if (end + width > limit) break;
+        end += width;
+    }
+    return end;
+}
+
+int FieldLength(const uint8_t* field, int size) {
+    const void* zero = std::memchr(field, 0, static_cast<size_t>(size));
+    return zero ? static_cast<int>(static_cast<const uint8_t*>(zero) - field) : size;
+}
+
+}  // namespace
+
+int16_t DictionaryImage::Speed() const {
+    return static_cast<int16_t>(bytes[DICTIONARY_SPEED_OFFSET] |
+                                (bytes[DICTIONARY_SPEED_OFFSET + 1] << 8));
+}
+
+void DictionaryImage::SetSpeed(int32_t speed) {
+    uint32_t low = static_cast<uint32_t>(speed) & 0xFFFF;
+    bytes[DICTIONARY_SPEED_OFFSET] = static_cast<uint8_t>(low & 0xFF);
+    bytes[DICTIONARY_SPEED_OFFSET + 1] = static_cast<uint8_t>(low >> 8);
+}
+
+int RecordWordLength(const uint8_t* record) {
+    return FieldLength(record + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE);
+}
+
+int RecordReadingLength(const uint8_t* record) {
+    return FieldLength(record + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE);
+}
+
+void RebuildWordTable(const DictionaryImage& image, WordTable& table) {
+    table.ClearUserSlots();
+    int lengths[DICTIONARY_RECORD_COUNT];
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
+        const uint8_t* record = image.Record(r);
+        lengths[r] = RecordReadingLength(record) > 0 ? RecordWordLength(record) : 0;
+    }
+    int slot = BUILTIN_WORD_COUNT;
+    for (int length = DICTIONARY_MAX_WORD_LENGTH; length >= 1; --length) {
+        for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
+            if (lengths[r] != length) continue;
+            const uint8_t* record = image.Record(r);
+            std::memcpy(table.word[slot], record + DICTIONARY_WORD_OFFSET,
+                        static_cast<size_t>(length));
+            const uint8_t* reading = record + DICTIONARY_READING_OFFSET;
+            int readingLength =
+                CutAtCharacter(reading, RecordReadingLength(record), DICTIONARY_MAX_READING_LENGTH);
+            std::memcpy(table.reading[slot], reading, static_cast<size_t>(readingLength));
+            ++slot;
+        }
+    }
+}
+
+DictionaryStore& TheDictionaryStore() {
+    static DictionaryStore store{TheWordTable(), TheSpeechSettings(), TheViewRetryFile()};
+    return store;
+}
+
+const std::string& DictionaryPath() {
+    return TheDictionaryStore().path;
+}
+
+void LoadDictionary() {
+    LoadDictionary(TheDictionaryStore());
+}
+
+void LoadDictionary(DictionaryStore& store) {
+    CRetryFile& file = store.file;
+    bool created = false;
+    if (file.OpenExisting(store.path.c_str()) != 0 &&
+        file.OpenOrCreate(store.path.c_str(), store.image.bytes, DICTIONARY_FILE_SIZE, 0,
+                          &created) != 0) {
+        file.CloseFile();  // a file created but not filled is still open
+        AfxMessageBox(kCannotOpen, MB_OK | MB_ICONSTOP);
+        return;
+    }
+
+    if (created) {
+        std::memset(store.image.bytes, 0, sizeof store.image.bytes);
+        store.image.SetSpeed(store.settings.speed);
+        if (file.WriteRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE) != 0)
+            AfxMessageBox(kCannotWrite, MB_OK | MB_ICONSTOP);
+    }
+
+    if (!store.pathIsFull && !file.GetFilePath().empty()) {
+        store.path = file.GetFilePath();
+        store.pathIsFull = true;
+    }
+
+    unsigned bytesRead = 0;
+    if (file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE, &bytesRead) != 0)
+        AfxMessageBox(kCannotRead, MB_OK);
+    store.imageComplete = bytesRead == DICTIONARY_FILE_SIZE;
+
+    RebuildWordTable(store.image, store.table);
+    // MARK(reading-index): the reading conversion's word index must be rebuilt here.
+
+    // The speed only from bytes this read brought in: an empty or short file keeps the
+    // current speed. A negative value is nothing this program writes and would be a
+    // negative timer interval, so it is ignored like one above the limit.
+    if (bytesRead >= DICTIONARY_SPEED_OFFSET + 2) {
+        int16_t speed = store.image.Speed();
+        if (speed >= 0 && speed <= kSpeedLimit) store.settings.speed = speed;
+    }
+
+    file.CloseFile();
+}
+
+void SaveSpeechSettings(int32_t speed, int32_t repeat) {
+    SaveSpeechSettings(TheDictionaryStore(), speed, repeat);
+}
+
+void SaveSpeechSettings(DictionaryStore& store, int32_t speed, int32_t repeat) {
+    store.settings.speed = speed;
+    store.settings.repeat = repeat;
+
+    CRetryFile& file = store.file;
+    bool opened = file.OpenExisting(store.path.c_str()) == 0;
+    if (opened && !store.imageComplete) {
+        // The last load did not get the whole file (or there was none): take the file's
+        // entries now rather than write an incomplete image over them.
+        unsigned bytesRead = 0;
+        file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE, &bytesRead);
+        store.imageComplete = bytesRead == DICTIONARY_FILE_SIZE;
+    }
+    if (!opened &&
+        file.OpenOrCreate(store.path.c_str(), store.image.bytes, DICTIONARY_FILE_SIZE, 0) != 0)
+        AfxMessageBox(kCannotOpen, MB_OK | MB_ICONSTOP);
+
+    store.image.SetSpeed(speed);
+    if (file.WriteRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE) != 0)
+        AfxMessageBox(kCannotWrite, MB_OK | MB_ICONSTOP);
+    else
+        store.imageComplete = true;
+
+    file.CloseFile();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The file class for the dictionary file: fixed-size records, small integer results
+// instead of exceptions, and transient refusals by another process (access denied,
+// range locked) waited out in steps of 100 milliseconds.
+//
+// Results: 0 success, -1 failure, -2 positioning failure, -3 lock or unlock failure.
+#include <cstdint>
+
+#include "framework/core/File.h"
+
+// What ReadRecord and WriteRecord do around the transfer.
+enum LockMode : uint8_t {
+    LOCK_NONE = 0,     // nothing
+    LOCK_BEFORE = 1,   // LockRecord before
+    UNLOCK_AFTER = 2,  // UnlockRecord after
+    LOCK_AROUND = 3,   // LockRecord before, UnlockRecord after
+};
+
+class CRetryFile : public CFile {
+public:
+    static constexpr int kRetryPauseMs = 100;
+    // Attempts of one read, write or lock before it gives up with -1 (about 5 seconds).
+    static constexpr int kMaxAttempts = 50;
+
+    CRetryFile() = default;
+    ~CRetryFile() override;
+
+    int OpenExisting(const char* path);
+    // Opens path or, when no file of that name exists, creates it and writes record at
+    // indices 0 to lastIndex. A file that appears between the two steps is opened and
+    // left as it is. *created (if given) tells whether this call created the file. A
+    // failure after creating leaves the object open.
+    int OpenOrCreate(const char* path, const void* record, int size, int lastIndex,
+                     bool* created = nullptr);
+    // *bytesRead (if given) receives how many bytes reached the buffer, also on failure.
+    int ReadRecord(void* buffer, int size, int index, LockMode mode, unsigned* bytesRead = nullptr);
+    // A successful write has reached the disk (fsync) before 0 is returned.
+    int WriteRecord(const void* buffer, int size, int index, LockMode mode);
+    int LockRecord(int size, int index);
+    int UnlockRecord(int size, int index);
+    int CloseFile();
+};
+
+// The two objects of the run: the editor view's side (loading, speed) and the word
+// registration dialog's.
+CRetryFile& TheViewRetryFile();
+CRetryFile& TheRegisterRetryFile();

@@ -1,0 +1,114 @@
+#pragma once
+// Unbuffered file access on POSIX I/O with the original framework's failure causes.
+//
+// Every open shares reading and writing with everybody else. Byte-range locks are
+// open-file-description locks (F_OFD_SETLK), exclusive like the original platform's.
+// Linux locks are advisory, so Read and Write first ask (F_OFD_GETLK) whether another
+// open file description holds a lock over their range and, if so, fail with
+// lockViolation without touching the file: callers see the refusal they would see on
+// the original platform and can wait it out.
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+class CFileException : public std::exception {
+public:
+    // Failure causes, numbered as on the original platform.
+    enum Cause {
+        none = 0,
+        generic = 1,
+        fileNotFound = 2,
+        badPath = 3,
+        tooManyOpenFiles = 4,
+        accessDenied = 5,
+        invalidFile = 6,
+        removeCurrentDir = 7,
+        directoryFull = 8,
+        badSeek = 9,
+        hardIO = 10,
+        sharingViolation = 11,
+        lockViolation = 12,
+        diskFull = 13,
+        endOfFile = 14,
+    };
+
+    CFileException() = default;
+    CFileException(int cause, int osError, std::string fileName = {});
+
+    // The cause that stands for an errno value of a failed file operation.
+    static int CauseFromErrno(int osError);
+
+    const char* what() const noexcept override;
+
+    int m_cause = none;
+    int m_lOsError = 0;  // errno, 0 when the failure did not come from the system
+    std::string m_strFileName;
+
+private:
+    std::string m_what;
+};
+
+class CFile {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareDenyNone = 0x0040,  // the only sharing mode: nobody is ever denied
+        modeCreate = 0x1000,     // create when missing; the file must not exist yet
+                                 // unless modeNoTruncate is given too
+        modeNoTruncate = 0x2000,
+    };
+    enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+    CFile() = default;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    // Closes a file that is still open; never throws.
+    virtual ~CFile();
+
+    // Opens path. On failure returns false and, if error is given, fills it in. With
+    // modeCreate alone, the file is created and an existing file makes the open fail
+    // (cause accessDenied, errno EEXIST), so nothing that exists is ever truncated.
+    virtual bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
+    // The new position from the start of the file.
+    virtual uint64_t Seek(int64_t offset, SeekPosition from);
+    // Reads up to count bytes; fewer only at the end of the file. Returns the count read.
+    virtual unsigned Read(void* buffer, unsigned count);
+    // Writes all count bytes or throws.
+    virtual void Write(const void* buffer, unsigned count);
+    // Locks count bytes at position exclusively. Fails with lockViolation when any part
+    // is locked by another open file or already by this one.
+    virtual void LockRange(uint64_t position, uint64_t count);
+    // Unlocks a range locked by LockRange on this object, with exactly the same position
+    // and count; any other range fails (the system itself would accept it silently).
+    virtual void UnlockRange(uint64_t position, uint64_t count);
+    // Makes everything written so far durable (fsync).
+    virtual void Flush();
+    // Closes the file; the object is closed afterwards even when this throws.
+    virtual void Close();
+    // Closes without reporting failures.
+    void Abort() noexcept;
+
+    bool IsOpen() const { return m_hFile >= 0; }
+    // The full path of the open file, empty when closed.
+    const std::string& GetFilePath() const { return m_strFilePath; }
+    int Handle() const { return m_hFile; }
+
+private:
+    [[noreturn]] void Throw(int osError) const;
+    void ThrowIfNotOpen() const;
+    // Throws lockViolation when another open file description holds a lock over the
+    // count bytes from the current position.
+    void CheckForeignLock(unsigned count) const;
+
+    struct Range {
+        uint64_t position;
+        uint64_t count;
+    };
+
+    int m_hFile = -1;
+    std::string m_strFilePath;
+    std::vector<Range> m_locks;
+};

@@ -1,0 +1,167 @@
+#pragma once
+// Resource and command ids. The framework's standard ids keep the numbers of the
+// original platform so that the string table, menus and accelerators line up.
+
+// Resources of the program.
+constexpr unsigned IDR_MAINFRAME = 128;  // menu, toolbar, accelerators, icon, title string
+constexpr unsigned IDR_MURMOTYPE = 129;  // document menu, icon and document string
+constexpr unsigned IDD_ABOUTBOX = 100;
+
+// The program's own commands.
+constexpr unsigned ID_SPEAK = 32771;
+constexpr unsigned ID_SPEAK_STOP = 32772;
+constexpr unsigned ID_FONT_SETTING = 32776;
+constexpr unsigned ID_SPEECH_SETTING = 32778;
+constexpr unsigned ID_WORD_REGISTER = 32780;
+constexpr unsigned ID_WORD_WRAP = 32789;
+constexpr unsigned ID_PRINTER_FONT = 32791;
+constexpr unsigned ID_PAGE_LAYOUT = 32792;
+
+// Standard dialog control ids.
+constexpr unsigned IDC_STATIC = 0xFFFF;  // static texts, frames, icons
+
+// Framework strings: application.
+constexpr unsigned AFX_IDS_APP_TITLE = 57344;    // "MURMO"
+constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;  // status-bar idle text
+
+// File commands.
+constexpr unsigned ID_FILE_NEW = 57600;
+constexpr unsigned ID_FILE_OPEN = 57601;
+constexpr unsigned ID_FILE_CLOSE = 57602;
+constexpr unsigned ID_FILE_SAVE = 57603;
+constexpr unsigned ID_FILE_SAVE_AS = 57604;
+constexpr unsigned ID_FILE_PAGE_SETUP = 57605;
+constexpr unsigned ID_FILE_PRINT_SETUP = 57606;
+constexpr unsigned ID_FILE_PRINT = 57607;
+constexpr unsigned ID_FILE_PRINT_DIRECT = 57608;
+constexpr unsigned ID_FILE_PRINT_PREVIEW = 57609;
+constexpr unsigned ID_FILE_MRU_FILE1 = 57616;
+constexpr unsigned ID_FILE_MRU_FILE2 = 57617;
+constexpr unsigned ID_FILE_MRU_FILE3 = 57618;
+constexpr unsigned ID_FILE_MRU_FILE4 = 57619;
+constexpr unsigned ID_FILE_MRU_FIRST = ID_FILE_MRU_FILE1;
+constexpr unsigned ID_FILE_MRU_LAST = ID_FILE_MRU_FILE4;
+
+// Edit commands.
+constexpr unsigned ID_EDIT_CLEAR = 57632;
+constexpr unsigned ID_EDIT_CLEAR_ALL = 57633;
+constexpr unsigned ID_EDIT_COPY = 57634;
+constexpr unsigned ID_EDIT_CUT = 57635;
+constexpr unsigned ID_EDIT_FIND = 57636;
+constexpr unsigned ID_EDIT_PASTE = 57637;
+constexpr unsigned ID_EDIT_REPEAT = 57640;
+constexpr unsigned ID_EDIT_REPLACE = 57641;
+constexpr unsigned ID_EDIT_SELECT_ALL = 57642;
+constexpr unsigned ID_EDIT_UNDO = 57643;
+constexpr unsigned ID_EDIT_REDO = 57644;
+
+// Window commands.
+constexpr unsigned ID_WINDOW_NEW = 57648;
+constexpr unsigned ID_WINDOW_ARRANGE = 57649;
+constexpr unsigned ID_WINDOW_CASCADE = 57650;
+constexpr unsigned ID_WINDOW_TILE_HORZ = 57651;
+constexpr unsigned ID_WINDOW_TILE_VERT = 57652;
+constexpr unsigned ID_WINDOW_SPLIT = 57653;
+
+// Application and help commands.
+constexpr unsigned ID_APP_ABOUT = 57664;
+constexpr unsigned ID_APP_EXIT = 57665;
+constexpr unsigned ID_HELP_INDEX = 57666;
+constexpr unsigned ID_HELP_FINDER = 57667;
+constexpr unsigned ID_HELP_USING = 57668;
+constexpr unsigned ID_CONTEXT_HELP = 57669;
+constexpr unsigned ID_HELP = 57670;
+
+// Pane commands.
+constexpr unsigned ID_NEXT_PANE = 57680;
+constexpr unsigned ID_PREV_PANE = 57681;
+
+// Status-bar indicators.
+constexpr unsigned ID_SEPARATOR = 0;
+constexpr unsigned ID_INDICATOR_EXT = 59136;
+constexpr unsigned ID_INDICATOR_CAPS = 59137;
+constexpr unsigned ID_INDICATOR_NUM = 59138;
+constexpr unsigned ID_INDICATOR_SCRL = 59139;
+constexpr unsigned ID_INDICATOR_OVR = 59140;
+constexpr unsigned ID_INDICATOR_REC = 59141;
+constexpr unsigned ID_INDICATOR_KANA = 59142;
+
+// Control bars (also their show/hide commands).
+constexpr unsigned ID_VIEW_TOOLBAR = 59392;
+constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
+constexpr unsigned AFX_IDW_TOOLBAR = ID_VIEW_TOOLBAR;
+constexpr unsigned AFX_IDW_STATUS_BAR = ID_VIEW_STATUS_BAR;
+
+// Window-command prompts (system menu of the frames).
+constexpr unsigned AFX_IDS_SCSIZE = 61184;
+constexpr unsigned AFX_IDS_SCMOVE = 61185;
+constexpr unsigned AFX_IDS_SCMINIMIZE = 61186;
+constexpr unsigned AFX_IDS_SCMAXIMIZE = 61187;
+constexpr unsigned AFX_IDS_SCNEXTWINDOW = 61188;
+constexpr unsigned AFX_IDS_SCPREVWINDOW = 61189;
+constexpr unsigned AFX_IDS_SCCLOSE = 61190;
+constexpr unsigned AFX_IDS_SCRESTORE = 61202;
+constexpr unsigned AFX_IDS_SCTASKLIST = 61203;
+constexpr unsigned AFX_IDS_MDICHILD = 61215;
+
+// File dialogs, printing and preview.
+constexpr unsigned AFX_IDS_OPENFILE = 61440;
+constexpr unsigned AFX_IDS_SAVEFILE = 61441;
+constexpr unsigned AFX_IDS_ALLFILTER = 61442;  // "すべてのﾌｧｲﾙ (*.*)"
+constexpr unsigned AFX_IDS_UNTITLED = 61443;
+constexpr unsigned AFX_IDS_SAVEFILECOPY = 61444;
+constexpr unsigned AFX_IDS_PREVIEW_CLOSE = 61445;
+constexpr unsigned AFX_IDS_UNNAMED_FILE = 61446;
+constexpr unsigned AFX_IDS_HIDE = 61457;
+constexpr unsigned AFX_IDS_MEMORY_EXCEPTION = 61475;
+constexpr unsigned AFX_IDS_PRINTONPORT = 61504;
+constexpr unsigned AFX_IDS_ONEPAGE = 61505;
+constexpr unsigned AFX_IDS_TWOPAGE = 61506;
+constexpr unsigned AFX_IDS_PRINTPAGENUM = 61507;
+constexpr unsigned AFX_IDS_PREVIEWPAGEDESC = 61508;
+constexpr unsigned AFX_IDS_PRINTDEFAULTEXT = 61509;
+constexpr unsigned AFX_IDS_PRINTDEFAULT = 61510;
+constexpr unsigned AFX_IDS_PRINTFILTER = 61511;
+constexpr unsigned AFX_IDS_PRINTCAPTION = 61512;
+constexpr unsigned AFX_IDS_PRINTTOFILE = 61513;
+
+// Framework prompts and messages.
+constexpr unsigned AFX_IDP_INVALID_FILENAME = 61696;
+constexpr unsigned AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
+constexpr unsigned AFX_IDP_FAILED_TO_SAVE_DOC = 61698;
+constexpr unsigned AFX_IDP_ASK_TO_SAVE = 61699;           // "%1 への変更を保存しますか？"
+constexpr unsigned AFX_IDP_FAILED_TO_CREATE_DOC = 61700;  // "空のﾄﾞｷｭﾒﾝﾄの作成に失敗しました。"
+constexpr unsigned AFX_IDP_FILE_TOO_LARGE = 61701;        // "ﾌｧｲﾙが大きすぎて開けません。"
+constexpr unsigned AFX_IDP_FAILED_TO_START_PRINT = 61702;
+constexpr unsigned AFX_IDP_FAILED_TO_LAUNCH_HELP = 61703;
+constexpr unsigned AFX_IDP_INTERNAL_FAILURE = 61704;
+constexpr unsigned AFX_IDP_COMMAND_FAILURE = 61705;
+constexpr unsigned AFX_IDP_FAILED_MEMORY_ALLOC = 61706;
+constexpr unsigned AFX_IDP_PARSE_INT = 61712;
+constexpr unsigned AFX_IDP_PARSE_REAL = 61713;
+constexpr unsigned AFX_IDP_PARSE_INT_RANGE = 61714;  // %1, %2: the bounds
+constexpr unsigned AFX_IDP_PARSE_REAL_RANGE = 61715;
+constexpr unsigned AFX_IDP_PARSE_STRING_SIZE = 61716;
+constexpr unsigned AFX_IDP_PARSE_RADIO_BUTTON = 61717;
+constexpr unsigned AFX_IDP_PARSE_BYTE = 61718;
+constexpr unsigned AFX_IDP_PARSE_UINT = 61719;
+
+// File error messages (%1: the file name), one per failure cause.
+constexpr unsigned AFX_IDP_FILE_NONE = 61824;
+constexpr unsigned AFX_IDP_FILE_GENERIC = 61825;
+constexpr unsigned AFX_IDP_FILE_NOT_FOUND = 61826;
+constexpr unsigned AFX_IDP_FILE_BAD_PATH = 61827;
+constexpr unsigned AFX_IDP_FILE_TOO_MANY_OPEN = 61828;
+constexpr unsigned AFX_IDP_FILE_ACCESS_DENIED = 61829;
+constexpr unsigned AFX_IDP_FILE_INVALID_FILE = 61830;
+constexpr unsigned AFX_IDP_FILE_REMOVE_CURRENT = 61831;
+constexpr unsigned AFX_IDP_FILE_DIR_FULL = 61832;
+constexpr unsigned AFX_IDP_FILE_BAD_SEEK = 61833;
+constexpr unsigned AFX_IDP_FILE_HARD_IO = 61834;
+constexpr unsigned AFX_IDP_FILE_SHARING = 61835;
+constexpr unsigned AFX_IDP_FILE_LOCKING = 61836;
+constexpr unsigned AFX_IDP_FILE_DISKFULL = 61837;
+constexpr unsigned AFX_IDP_FILE_EOF = 61838;
+
+// Messages of the edit view's find and replace.
+constexpr unsigned IDS_FIND_NOT_FOUND = 61888;  // "%1" was not found

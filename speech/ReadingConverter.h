@@ -1,0 +1,20 @@
+#pragma once
+// Turns code page 932 text into a reading: half-width katakana for every sound, "-"
+// for a pause, every other byte a silent step. Dictionary words first, at every byte
+// position, then fixed rules for symbols, digits, letters and kana; kanji and all
+// other bytes pass through unchanged.
+#include <cstddef>
+
+#include "dictionary/WordTable.h"
+#include "speech/SpeechState.h"
+
+constexpr int MAX_SPOKEN_TEXT = 4000;  // bytes of text converted; the rest is cut
+
+// Replaces state.reading and state.readingLength with the reading of the first
+// MAX_SPOKEN_TEXT bytes of text, using the words of table. Writes no other field.
+// A reading that would not fit the buffer ends after the last step whose output fits
+// whole; it is always zero-terminated.
+void ConvertTextToReading(SpeechState& state, const WordTable& table, const char* text,
+                          size_t length);
+// The same on the process-wide state and word table.
+void ConvertTextToReading(const char* text, size_t length);

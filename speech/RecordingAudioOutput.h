@@ -1,0 +1,57 @@
+#pragma once
+// An audio output for tests: records every sample started and every stop, with the
+// time, and plays nothing. ScopedAudioOutput installs one for the life of a scope.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "speech/VoiceSample.h"
+
+class RecordingAudioOutput : public AudioOutput {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Start {
+        Clock::time_point time;
+        const uint8_t* pcm;
+        size_t count;
+        int rate;
+    };
+
+    bool Play(const uint8_t* pcm, size_t count, int rate) override;
+    void Stop() override;
+
+    // While failing, Play returns false and records nothing (as with no sound device);
+    // the attempt is still counted.
+    void SetFailing(bool failing) { m_failing = failing; }
+    void Clear();
+
+    const std::vector<Start>& Starts() const { return m_starts; }
+    const std::vector<Clock::time_point>& Stops() const { return m_stops; }
+    int Attempts() const { return m_attempts; }
+    // Names of the started samples in order ("?" for PCM that is no embedded sample).
+    std::vector<std::string> StartedNames() const;
+
+    // The embedded sample whose PCM begins at pcm, or nullptr.
+    static const VoiceSample* SampleOf(const uint8_t* pcm);
+
+private:
+    bool m_failing = false;
+    int m_attempts = 0;
+    std::vector<Start> m_starts;
+    std::vector<Clock::time_point> m_stops;
+};
+
+// Installs an output for the life of the scope, then puts the previous one back.
+class ScopedAudioOutput {
+public:
+    explicit ScopedAudioOutput(AudioOutput* output) : m_previous(SetAudioOutput(output)) {}
+    ~ScopedAudioOutput() { SetAudioOutput(m_previous); }
+    ScopedAudioOutput(const ScopedAudioOutput&) = delete;
+    ScopedAudioOutput& operator=(const ScopedAudioOutput&) = delete;
+
+private:
+    AudioOutput* m_previous;
+};

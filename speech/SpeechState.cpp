@@ -1,0 +1,6 @@
+#include "speech/SpeechState.h"
+
+SpeechState& TheSpeechState() {
+    static SpeechState state{};  // zero at start-up
+    return state;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The state shared by the speak command, the stop command and every timer tick. One
+// instance for the whole process; all fields are zero at start-up.
+#include <cstdint>
+
+constexpr int READING_CAPACITY = 4096;  // 4095 bytes of reading and its zero
+
+struct SpeechState {
+    int32_t speaking;                // 1 from the speak command until the run ends or is stopped
+    int32_t stopRequested;           // 1 = end the run at the next tick
+    char reading[READING_CAPACITY];  // zero-terminated reading of the current or last run
+    int32_t readingLength;           // bytes before the terminating zero
+    int32_t cursor;                  // index of the next byte to speak
+};
+
+SpeechState& TheSpeechState();

@@ -1,0 +1,93 @@
+#include "speech/WordIndex.h"
+
+#include <cstring>
+
+namespace {
+
+unsigned char ByteAt(const unsigned char* text, size_t size, size_t position) {
+    return position < size ? text[position] : 0;
+}
+
+}  // namespace
+
+int WordLength(const WordTable& table, int slot) {
+    size_t length = strnlen(table.word[slot], MAX_WORD_BYTES + 1);
+    return length <= MAX_WORD_BYTES ? static_cast<int>(length) : 0;
+}
+
+int FindWordPlain(const WordTable& table, const unsigned char* text, size_t size, size_t position) {
+    for (int slot = 0; slot < WORD_TABLE_CAPACITY && !table.IsEmptySlot(slot); ++slot) {
+        int length = WordLength(table, slot);
+        if (length == 0) continue;
+        int i = 0;
+        while (i < length &&
+               ByteAt(text, size, position + i) == static_cast<unsigned char>(table.word[slot][i]))
+            ++i;
+        if (i == length) return slot;
+    }
+    return -1;
+}
+
+WordIndex::WordIndex() : entries_{}, wordLength_{}, firstByte_{}, maxLength_(0), built_(false) {}
+
+uint32_t WordIndex::Hash(uint64_t bytes, int length) {
+    uint64_t h = (bytes ^ (static_cast<uint64_t>(length) << 59)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(h >> 52);  // 12 bits: kBuckets
+}
+
+void WordIndex::Insert(uint64_t bytes, int length, int slot) {
+    for (uint32_t i = Hash(bytes, length);; i = (i + 1) & (kBuckets - 1)) {
+        Entry& e = entries_[i];
+        if (e.length == 0) {
+            e = {bytes, static_cast<int16_t>(slot), static_cast<uint8_t>(length)};
+            return;
+        }
+        // Slots are inserted in increasing order, so the first one of a word stays.
+        if (e.length == length && e.bytes == bytes) return;
+    }
+}
+
+void WordIndex::Build(const WordTable& table) {
+    std::memset(entries_, 0, sizeof entries_);
+    std::memset(wordLength_, 0, sizeof wordLength_);
+    std::memset(firstByte_, 0, sizeof firstByte_);
+    maxLength_ = 0;
+    for (int slot = 0; slot < WORD_TABLE_CAPACITY && !table.IsEmptySlot(slot); ++slot) {
+        int length = WordLength(table, slot);
+        if (length == 0) continue;
+        uint64_t bytes = 0;
+        for (int i = 0; i < length; ++i)
+            bytes |= static_cast<uint64_t>(static_cast<unsigned char>(table.word[slot][i]))
+                     << (8 * i);
+        wordLength_[slot] = static_cast<uint8_t>(length);
+        firstByte_[static_cast<unsigned char>(table.word[slot][0])] = true;
+        if (length > maxLength_) maxLength_ = length;
+        Insert(bytes, length, slot);
+    }
+    std::memcpy(&snapshot_, &table, sizeof snapshot_);
+    built_ = true;
+}
+
+void WordIndex::Refresh(const WordTable& table) {
+    if (!built_ || std::memcmp(&snapshot_, &table, sizeof snapshot_) != 0) Build(table);
+}
+
+int WordIndex::Find(const unsigned char* text, size_t size, size_t position) const {
+    if (!firstByte_[ByteAt(text, size, position)]) return -1;
+    int best = -1;
+    uint64_t bytes = 0;
+    for (int length = 1; length <= maxLength_; ++length) {
+        unsigned char b = ByteAt(text, size, position + length - 1);
+        if (b == 0) break;  // no word holds a zero byte
+        bytes |= static_cast<uint64_t>(b) << (8 * (length - 1));
+        for (uint32_t i = Hash(bytes, length); entries_[i].length != 0;
+             i = (i + 1) & (kBuckets - 1)) {
+            const Entry& e = entries_[i];
+            if (e.length == length && e.bytes == bytes) {
+                if (best < 0 || e.slot < best) best = e.slot;
+                break;
+            }
+        }
+    }
+    return best;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Shared helpers of the dictionary tests: a scratch folder, a recorder for message
+// boxes, building dictionary images and reading files back.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dictionary/DictionaryFile.h"
+#include "framework/core/MessageBox.h"
+
+namespace dicttest {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        char pattern[] = "/tmp/murmo-dict-XXXXXX";
+        m_path = mkdtemp(pattern);
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+struct ShownBox {
+    std::string text;
+    unsigned type;
+    bool operator==(const ShownBox&) const = default;
+};
+
+class MessageRecorder : public MessageBoxHandler {
+public:
+    MessageRecorder() { m_previous = SetMessageBoxHandler(this); }
+    ~MessageRecorder() override { SetMessageBoxHandler(m_previous); }
+    int Show(const std::string& text, unsigned type) override {
+        shown.push_back({text, type});
+        return IDOK;
+    }
+    std::vector<ShownBox> shown;
+
+private:
+    MessageBoxHandler* m_previous = nullptr;
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A dictionary file under construction: 32768 zero bytes.
+struct ImageBuilder {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(DICTIONARY_FILE_SIZE, 0);
+
+    // Raw field contents: word and reading are copied as given, cut to their fields.
+    ImageBuilder& Entry(int record, const std::string& word, const std::string& reading) {
+        uint8_t* r = bytes.data() + DICTIONARY_RECORD_SIZE * record;
+        std::memcpy(r + DICTIONARY_WORD_OFFSET, word.data(),
+                    std::min<size_t>(word.size(), DICTIONARY_WORD_SIZE));
+        std::memcpy(r + DICTIONARY_READING_OFFSET, reading.data(),
+                    std::min<size_t>(reading.size(), DICTIONARY_READING_SIZE));
+        return *this;
+    }
+    ImageBuilder& Speed(int32_t speed) {
+        bytes[DICTIONARY_SPEED_OFFSET] = static_cast<uint8_t>(speed & 0xFF);
+        bytes[DICTIONARY_SPEED_OFFSET + 1] = static_cast<uint8_t>((speed >> 8) & 0xFF);
+        return *this;
+    }
+    std::vector<uint8_t> Take(size_t size = DICTIONARY_FILE_SIZE) const {
+        return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)};
+    }
+};
+
+// The user part of a word table: (word, reading) of slots 14 onward up to the first
+// empty slot.
+inline std::vector<std::pair<std::string, std::string>> UserEntries(const WordTable& table) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int slot = BUILTIN_WORD_COUNT; slot < WORD_TABLE_CAPACITY && !table.IsEmptySlot(slot);
+         ++slot)
+        entries.emplace_back(table.word[slot], table.reading[slot]);
+    return entries;
+}
+
+}  // namespace dicttest

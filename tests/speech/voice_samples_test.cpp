@@ -1,0 +1,249 @@
+// The embedded voice samples: names, exact WAVE layout, lengths, and a check of the
+// sound itself (energy, quiet ends, even loudness across the set).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "speech/VoiceSample.h"
+
+namespace {
+
+// Every sample name the three syllable tables use.
+const char* const kNames[] = {
+    "IDW_GYA", "IDW_GYU", "IDW_GYE", "IDW_GYO", "IDW_JA",  "IDW_JU",  "IDW_JE",  "IDW_JO",
+    "IDW_DHA", "IDW_DHI", "IDW_DHU", "IDW_DHE", "IDW_DHO", "IDW_DWU", "IDW_BYA", "IDW_BYU",
+    "IDW_BYE", "IDW_BYO", "IDW_PYA", "IDW_PYU", "IDW_PYE", "IDW_PYO", "IDW_VA",  "IDW_VI",
+    "IDW_VE",  "IDW_VO",  "IDW_KYA", "IDW_KYU", "IDW_KYE", "IDW_KYO", "IDW_SHA", "IDW_SHU",
+    "IDW_SHE", "IDW_SHO", "IDW_CHA", "IDW_CHU", "IDW_CHE", "IDW_CHO", "IDW_THA", "IDW_THI",
+    "IDW_THU", "IDW_THE", "IDW_THO", "IDW_TWU", "IDW_NYA", "IDW_NYU", "IDW_NYE", "IDW_NYO",
+    "IDW_HYA", "IDW_HYU", "IDW_HYE", "IDW_HYO", "IDW_FA",  "IDW_FI",  "IDW_FE",  "IDW_FO",
+    "IDW_MYA", "IDW_MYU", "IDW_MYE", "IDW_MYO", "IDW_RYA", "IDW_RYU", "IDW_RYE", "IDW_RYO",
+    "IDW_GA",  "IDW_GI",  "IDW_GU",  "IDW_GE",  "IDW_GO",  "IDW_ZA",  "IDW_ZI",  "IDW_ZU",
+    "IDW_ZE",  "IDW_ZO",  "IDW_DA",  "IDW_DI",  "IDW_DU",  "IDW_DE",  "IDW_DO",  "IDW_BA",
+    "IDW_BI",  "IDW_BU",  "IDW_BE",  "IDW_BO",  "IDW_PA",  "IDW_PI",  "IDW_PU",  "IDW_PE",
+    "IDW_PO",  "IDW_UXA", "IDW_UXI", "IDW_UXE", "IDW_UXO", "IDW_A",   "IDW_I",   "IDW_U",
+    "IDW_E",   "IDW_O",   "IDW_KA",  "IDW_KI",  "IDW_KU",  "IDW_KE",  "IDW_KO",  "IDW_SA",
+    "IDW_SI",  "IDW_SU",  "IDW_SE",  "IDW_SO",  "IDW_TA",  "IDW_TI",  "IDW_TU",  "IDW_TE",
+    "IDW_TO",  "IDW_NA",  "IDW_NI",  "IDW_NU",  "IDW_NE",  "IDW_NO",  "IDW_HA",  "IDW_HI",
+    "IDW_HU",  "IDW_HE",  "IDW_HO",  "IDW_MA",  "IDW_MI",  "IDW_MU",  "IDW_ME",  "IDW_MO",
+    "IDW_YA",  "IDW_YU",  "IDW_YO",  "IDW_RA",  "IDW_RI",  "IDW_RU",  "IDW_RE",  "IDW_RO",
+    "IDW_WA",  "IDW_WO",  "IDW_NN",  "IDW_S",
+};
+static_assert(std::size(kNames) == VOICE_SAMPLE_COUNT);
+
+uint32_t Le32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t Le16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+std::string Tag(const uint8_t* p) {
+    return std::string(reinterpret_cast<const char*>(p), 4);
+}
+
+const VoiceSample& Sample(const char* name) {
+    const VoiceSample* sample = FindVoiceSample(name);
+    if (sample == nullptr) throw std::runtime_error(std::string("no sample ") + name);
+    return *sample;
+}
+
+// The PCM as read from the layout directly (independent of VoicePcm).
+std::vector<double> Signal(const VoiceSample& sample) {
+    const size_t n = Le32(sample.image + 40);
+    std::vector<double> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = (sample.image[44 + i] - 128) / 128.0;
+    return out;
+}
+
+double Rms(const std::vector<double>& x, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += x[i] * x[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+
+// The stretch between the first and last sample louder than about -40 dB.
+std::pair<size_t, size_t> SoundingPart(const std::vector<double>& x) {
+    size_t first = 0, last = x.size();
+    while (first < last && std::fabs(x[first]) < 0.01) ++first;
+    while (last > first && std::fabs(x[last - 1]) < 0.01) --last;
+    return {first, last};
+}
+
+TEST(VoiceSamples, SetHoldsExactlyTheTableNamesOnce) {
+    std::set<std::string> expected(std::begin(kNames), std::end(kNames));
+    ASSERT_EQ(expected.size(), size_t(VOICE_SAMPLE_COUNT));
+    std::set<std::string> embedded;
+    for (int i = 0; i < VOICE_SAMPLE_COUNT; ++i) embedded.insert(VoiceSamples()[i].name);
+    EXPECT_EQ(embedded, expected);
+    for (const char* name : kNames) {
+        SCOPED_TRACE(name);
+        const VoiceSample* found = FindVoiceSample(name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found->name, name);
+    }
+}
+
+TEST(VoiceSamples, FindRejectsNamesThatAreNoSample) {
+    for (const char* name : {"", "IDW_", "IDW_XX", "idw_ka", "IDW_KA ", "IDW_KAA", "KA"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FindVoiceSample(name), nullptr);
+    }
+    EXPECT_EQ(FindVoiceSample(nullptr), nullptr);
+}
+
+TEST(VoiceSamples, EveryImageHasThePlainWaveLayout) {
+    for (const char* name : kNames) {
+        SCOPED_TRACE(name);
+        const VoiceSample& s = Sample(name);
+        ASSERT_GE(s.size, 44u);
+        const uint8_t* p = s.image;
+        EXPECT_EQ(Tag(p), "RIFF");
+        EXPECT_EQ(Le32(p + 4), s.size - 8);
+        EXPECT_EQ(Tag(p + 8), "WAVE");
+        EXPECT_EQ(Tag(p + 12), "fmt ");
+        EXPECT_EQ(Le32(p + 16), 16u);
+        EXPECT_EQ(Le16(p + 20), 1u);  // PCM
+        EXPECT_EQ(Le16(p + 22), 1u);  // mono
+        EXPECT_EQ(Le32(p + 24), 8000u);
+        EXPECT_EQ(Le32(p + 28), 8000u);
+        EXPECT_EQ(Le16(p + 32), 1u);
+        EXPECT_EQ(Le16(p + 34), 8u);
+        EXPECT_EQ(Tag(p + 36), "data");
+        const uint32_t n = Le32(p + 40);
+        EXPECT_EQ(s.size, 44 + n + (n % 2)) << "one pad byte after an odd count";
+        EXPECT_GE(n, 1436u);  // 0.18 s
+        EXPECT_LE(n, 2592u);  // 0.32 s
+
+        const uint8_t* pcm = nullptr;
+        size_t count = 0;
+        int rate = 0;
+        ASSERT_TRUE(VoicePcm(s, &pcm, &count, &rate));
+        EXPECT_EQ(pcm, p + 44);
+        EXPECT_EQ(count, n);
+        EXPECT_EQ(rate, 8000);
+    }
+}
+
+TEST(VoiceSamples, EmbeddedImagesAreTheCommittedFiles) {
+    for (const char* name : kNames) {
+        SCOPED_TRACE(name);
+        std::ifstream file(std::string(MURMO_SOURCE_DIR) + "/resources/voice/" + name + ".wav",
+                           std::ios::binary);
+        ASSERT_TRUE(file);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+        const VoiceSample& s = Sample(name);
+        ASSERT_EQ(bytes.size(), s.size);
+        EXPECT_EQ(std::memcmp(bytes.data(), s.image, s.size), 0);
+    }
+}
+
+TEST(VoiceSamples, PauseIsAQuarterSecondOfSilence) {
+    const VoiceSample& pause = Sample("IDW_S");
+    ASSERT_EQ(Le32(pause.image + 40), 2036u);
+    EXPECT_EQ(pause.size, 44u + 2036u);
+    EXPECT_TRUE(
+        std::all_of(pause.image + 44, pause.image + 44 + 2036, [](uint8_t b) { return b == 128; }));
+}
+
+TEST(VoiceSamples, VSamplesAreTheBSamples) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"IDW_VA", "IDW_BA"}, {"IDW_VI", "IDW_BI"}, {"IDW_VE", "IDW_BE"}, {"IDW_VO", "IDW_BO"}};
+    for (const auto& [v, b] : pairs) {
+        SCOPED_TRACE(v);
+        const VoiceSample& vs = Sample(v);
+        const VoiceSample& bs = Sample(b);
+        ASSERT_EQ(vs.size, bs.size);
+        EXPECT_EQ(std::memcmp(vs.image, bs.image, vs.size), 0);
+    }
+}
+
+TEST(VoiceSamples, OtherSamplesAreDistinctRecordings) {
+    std::set<std::string> images;
+    for (const char* name : kNames) {
+        const std::string_view n(name);
+        if (n == "IDW_VA" || n == "IDW_VI" || n == "IDW_VE" || n == "IDW_VO") continue;
+        const VoiceSample& s = Sample(name);
+        EXPECT_TRUE(images.emplace(reinterpret_cast<const char*>(s.image), s.size).second)
+            << name << " repeats another sample";
+    }
+}
+
+// Checks the sound without ears: each mora has energy, starts and ends quietly (the
+// fades keep a cut-off from clicking), and the morae are about equally loud.
+TEST(VoiceSamples, SoundHasEnergyQuietEndsAndEvenLoudness) {
+    constexpr size_t kEdge = 8;  // 1 ms
+    std::vector<std::pair<double, std::string>> levels;
+    for (const char* name : kNames) {
+        if (std::string_view(name) == "IDW_S") continue;
+        SCOPED_TRACE(name);
+        const std::vector<double> x = Signal(Sample(name));
+        const auto [first, last] = SoundingPart(x);
+        ASSERT_GT(last - first, 800u) << "under 0.1 s of sound";
+        const double level = Rms(x, first, last);
+        EXPECT_GT(level, 0.03);  // above -30 dB of full scale
+        EXPECT_LT(Rms(x, 0, kEdge), 0.03) << "loud start";
+        EXPECT_LT(Rms(x, x.size() - kEdge, x.size()), 0.03) << "loud end";
+        levels.emplace_back(20 * std::log10(level), name);
+    }
+    std::sort(levels.begin(), levels.end());
+    const double spread = levels.back().first - levels.front().first;
+    std::printf("loudness: %.1f dB (%s) to %.1f dB (%s), spread %.1f dB\n", levels.front().first,
+                levels.front().second.c_str(), levels.back().first, levels.back().second.c_str(),
+                spread);
+    EXPECT_LT(spread, 10.0);
+}
+
+// VoicePcm must refuse anything but the plain layout, so that no malformed image
+// reaches the device.
+TEST(VoicePcm, RejectsImagesOutsideTheLayout) {
+    const VoiceSample& good = Sample("IDW_KA");
+    struct Case {
+        const char* what;
+        size_t offset;  // byte to overwrite, or SIZE_MAX for none
+        uint8_t value;
+        long sizeChange;
+    };
+    const Case cases[] = {
+        {"RIFF tag", 0, 'X', 0},
+        {"RIFF size", 4, 0x00, 0},
+        {"WAVE tag", 8, 'X', 0},
+        {"fmt tag", 12, 'X', 0},
+        {"fmt length", 16, 18, 0},
+        {"format not PCM", 20, 3, 0},
+        {"stereo", 22, 2, 0},
+        {"byte rate", 28, 0x41, 0},
+        {"block align", 32, 2, 0},
+        {"16 bits", 34, 16, 0},
+        {"data tag", 36, 'X', 0},
+        {"data too long", 41, 0x7f, 0},
+        {"image cut short", SIZE_MAX, 0, -100},
+        {"header only", SIZE_MAX, 0, -long(good.size) + 43},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes(good.image, good.image + good.size);
+        if (c.offset != SIZE_MAX) bytes[c.offset] = c.value;
+        bytes.resize(size_t(long(bytes.size()) + c.sizeChange));
+        const VoiceSample bad{"IDW_BAD", bytes.data(), bytes.size()};
+        const uint8_t* pcm = nullptr;
+        size_t count = 0;
+        int rate = 0;
+        EXPECT_FALSE(VoicePcm(bad, &pcm, &count, &rate));
+    }
+    const VoiceSample empty{"IDW_BAD", nullptr, 0};
+    const uint8_t* pcm = nullptr;
+    size_t count = 0;
+    int rate = 0;
+    EXPECT_FALSE(VoicePcm(empty, &pcm, &count, &rate));
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The SDL2 output for real, through SDL's "disk" driver, which writes what would
+// have sounded to a file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "speech/SdlAudioOutput.h"
+#include "speech/VoiceSample.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Pcm {
+    const uint8_t* data = nullptr;
+    size_t count = 0;
+    int rate = 0;
+};
+
+Pcm PcmOf(const char* name) {
+    Pcm pcm;
+    const VoiceSample* sample = FindVoiceSample(name);
+    if (sample == nullptr || !VoicePcm(*sample, &pcm.data, &pcm.count, &pcm.rate))
+        throw std::runtime_error(std::string("no sample ") + name);
+    return pcm;
+}
+
+class SdlDiskOutputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_file = testing::TempDir() + "murmo_disk_audio_" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+        std::remove(m_file.c_str());
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", m_file.c_str(), 1);
+    }
+    void TearDown() override { std::remove(m_file.c_str()); }
+
+    void WaitUntilQuiet() {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (m_output.IsPlaying() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_FALSE(m_output.IsPlaying());
+    }
+
+    // Closes the device and gives what it was handed, as floats in -1..1.
+    std::vector<double> Written() {
+        const int channels = 1;
+        m_rate = m_output.DeviceRate();
+        m_output.Close();
+        std::ifstream in(m_file, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        std::vector<double> out(bytes.size() / 2 / channels);
+        for (size_t i = 0; i < out.size(); ++i) {
+            int16_t v;
+            std::memcpy(&v, bytes.data() + 2 * i * channels, 2);
+            out[i] = v / 32768.0;
+        }
+        return out;
+    }
+
+    // Correlation of the written frames from lag on, taken every step frames, with the
+    // first n source samples.
+    static double Correlation(const std::vector<double>& written, size_t lag, size_t step,
+                              const Pcm& pcm, size_t n) {
+        double xy = 0, xx = 0, yy = 0;
+        for (size_t k = 0; k < n && lag + k * step < written.size(); ++k) {
+            const double x = written[lag + k * step];
+            const double y = (pcm.data[k] - 128) / 128.0;
+            xy += x * y;
+            xx += x * x;
+            yy += y * y;
+        }
+        return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0;
+    }
+
+    // The lag at which the whole sample is found best in the written frames.
+    static size_t FindSample(const std::vector<double>& written, size_t step, const Pcm& pcm,
+                             size_t from, double* best) {
+        size_t bestLag = from;
+        *best = -1;
+        for (size_t lag = from; lag + (pcm.count - 1) * step < written.size(); ++lag) {
+            const double c = Correlation(written, lag, step, pcm, std::min<size_t>(pcm.count, 400));
+            if (c > *best) {
+                *best = c;
+                bestLag = lag;
+            }
+        }
+        *best = Correlation(written, bestLag, step, pcm, pcm.count);
+        return bestLag;
+    }
+
+    static size_t LastSounding(const std::vector<double>& x) {
+        size_t last = x.size();
+        while (last > 0 && std::fabs(x[last - 1]) < 1e-4) --last;
+        return last;
+    }
+
+    std::string m_file;
+    SdlAudioOutput m_output;
+    int m_rate = 0;
+};
+
+TEST_F(SdlDiskOutputTest, WritesTheSampleResampledToTheDeviceRate) {
+    const Pcm ka = PcmOf("IDW_KA");
+    ASSERT_TRUE(m_output.Play(ka.data, ka.count, ka.rate));
+    ASSERT_TRUE(m_output.IsOpen());
+    EXPECT_LE(m_output.DeviceBufferFrames() * 1000 / m_output.DeviceRate(), 21)
+        << "device buffer longer than about 20 ms";
+    WaitUntilQuiet();
+    const auto timing = m_output.LastTiming();
+    EXPECT_NE(timing.firstFrame, std::chrono::steady_clock::time_point{});
+    EXPECT_GE(timing.lastFrame, timing.firstFrame);
+
+    const std::vector<double> written = Written();
+    ASSERT_EQ(m_rate % ka.rate, 0) << "the test compares every (device rate / 8000)th frame";
+    const size_t step = size_t(m_rate / ka.rate);
+    double correlation = 0;
+    const size_t lag = FindSample(written, step, ka, 0, &correlation);
+    EXPECT_GT(correlation, 0.99);
+    // Nothing sounds after the sample: its length is kept.
+    EXPECT_LE(LastSounding(written), lag + ka.count * step);
+    EXPECT_GT(LastSounding(written), lag + (ka.count - 20) * step);
+}
+
+TEST_F(SdlDiskOutputTest, NewSampleCutsOffTheOldOne) {
+    const Pcm a = PcmOf("IDW_A");
+    const Pcm ka = PcmOf("IDW_KA");
+    ASSERT_TRUE(m_output.Play(a.data, a.count, a.rate));
+    std::this_thread::sleep_for(60ms);
+    ASSERT_TRUE(m_output.Play(ka.data, ka.count, ka.rate));
+    WaitUntilQuiet();
+    const std::vector<double> written = Written();
+    const size_t step = size_t(m_rate / a.rate);
+
+    double correlationA = 0, correlationKa = 0;
+    const size_t lagA = FindSample(written, step, a, 0, &correlationA);
+    const size_t lagKa = FindSample(written, step, ka, lagA + 1, &correlationKa);
+    EXPECT_GT(correlationKa, 0.99);
+    ASSERT_GT(lagKa, lagA);
+    const size_t heardA = (lagKa - lagA) / step;  // source samples of IDW_A that were heard
+    EXPECT_LT(heardA, a.count) << "IDW_A was not cut off";
+    EXPECT_GT(Correlation(written, lagA, step, a, heardA), 0.99);
+    EXPECT_LE(LastSounding(written), lagKa + ka.count * step);
+}
+
+TEST_F(SdlDiskOutputTest, StopSilencesAtOnce) {
+    const Pcm a = PcmOf("IDW_A");
+    ASSERT_TRUE(m_output.Play(a.data, a.count, a.rate));
+    std::this_thread::sleep_for(40ms);
+    m_output.Stop();
+    EXPECT_FALSE(m_output.IsPlaying());
+    std::this_thread::sleep_for(100ms);
+    const std::vector<double> written = Written();
+    const size_t step = size_t(m_rate / a.rate);
+    double correlation = 0;
+    const size_t lag = FindSample(written, step, a, 0, &correlation);
+    EXPECT_LT(LastSounding(written), lag + a.count * step / 2);
+}
+
+TEST(SdlAudioOutput, MissingDriverGivesFalseAndOpensLater) {
+    const Pcm ka = PcmOf("IDW_KA");
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlAudioOutput output;
+    EXPECT_FALSE(output.Play(ka.data, ka.count, ka.rate));
+    EXPECT_FALSE(output.Play(ka.data, ka.count, ka.rate));
+    EXPECT_FALSE(output.IsOpen());
+    EXPECT_FALSE(output.IsPlaying());
+    output.Stop();
+
+    // Once a device is there, a later Play opens it.
+    const std::string file = testing::TempDir() + "murmo_disk_audio_retry.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    std::this_thread::sleep_for(1100ms);  // failed opens are retried at most once a second
+    EXPECT_TRUE(output.Play(ka.data, ka.count, ka.rate));
+    output.Close();
+    std::remove(file.c_str());
+}
+
+TEST(SdlAudioOutput, RejectsEmptyPcm) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlAudioOutput output;
+    const uint8_t one = 128;
+    EXPECT_FALSE(output.Play(nullptr, 10, 8000));
+    EXPECT_FALSE(output.Play(&one, 0, 8000));
+    EXPECT_FALSE(output.Play(&one, 1, 0));
+}
+
+}  // namespace
