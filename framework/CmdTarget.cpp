@@ -24,9 +24,12 @@ bool CCmdTarget::OnCmdMsg(unsigned id, CCmdUI* pUpdate) {
     return true;
 }
 
-void CCmdTarget::OnCommand(unsigned id, Handler handler) { m_commands[id] = std::move(handler); }
+void CCmdTarget::OnCommand(unsigned id, Handler handler) {
+    m_commands[id] = std::move(handler);
+}
 
-void CCmdTarget::OnCommandRange(unsigned first, unsigned last, std::function<void(unsigned)> handler) {
+void CCmdTarget::OnCommandRange(unsigned first, unsigned last,
+                                std::function<void(unsigned)> handler) {
     for (unsigned id = first; id <= last; ++id) m_commands[id] = [handler, id] { handler(id); };
 }
 

@@ -63,7 +63,8 @@ private:
 // One exchange between dialog controls and members (save: controls -> members).
 class CDataExchange {
 public:
-    CDataExchange(CDialog* dlg, bool saveAndValidate) : m_pDlgWnd(dlg), m_bSaveAndValidate(saveAndValidate) {}
+    CDataExchange(CDialog* dlg, bool saveAndValidate)
+        : m_pDlgWnd(dlg), m_bSaveAndValidate(saveAndValidate) {}
     // A failed check shows its message, puts the focus on the control and ends the
     // exchange (every later DDX/DDV call of this exchange does nothing).
     void Fail(unsigned messageId, const QStringList& args = {});

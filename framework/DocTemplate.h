@@ -21,7 +21,15 @@ public:
 
     // The document string (string idResource) has the fields: window title, document
     // name, new-file type name, filter name, filter extension, file type id, type name.
-    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+    enum DocStringIndex {
+        windowTitle,
+        docName,
+        fileNewName,
+        filterName,
+        filterExt,
+        regFileTypeId,
+        regFileTypeName
+    };
 
     CDocTemplate(unsigned idResource, DocFactory doc, FrameFactory frame, ViewFactory view);
     ~CDocTemplate() override;

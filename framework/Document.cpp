@@ -6,12 +6,12 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "framework/AfxRes.h"
 #include "framework/DocTemplate.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
+#include "resources/ResourceIds.h"
 
 qint64 CArchive::GetLength() const {
     if (auto* file = qobject_cast<QFileDevice*>(m_file)) return file->size();
@@ -36,13 +36,13 @@ QByteArray CArchive::Read(qint64 maxBytes) {
 }
 
 void CArchive::Write(const QByteArray& bytes) {
-    if (m_file->write(bytes) != bytes.size()) Fail(afx::AFX_IDP_FILE_DISKFULL);
+    if (m_file->write(bytes) != bytes.size()) Fail(AFX_IDP_FILE_DISKFULL);
 }
 
 CDocument::CDocument() {
-    OnCommand(afx::ID_FILE_CLOSE, this, &CDocument::OnFileClose);
-    OnCommand(afx::ID_FILE_SAVE, this, &CDocument::OnFileSave);
-    OnCommand(afx::ID_FILE_SAVE_AS, this, &CDocument::OnFileSaveAs);
+    OnCommand(ID_FILE_CLOSE, this, &CDocument::OnFileClose);
+    OnCommand(ID_FILE_SAVE, this, &CDocument::OnFileSave);
+    OnCommand(ID_FILE_SAVE_AS, this, &CDocument::OnFileSaveAs);
 }
 
 CDocument::~CDocument() {
@@ -78,7 +78,8 @@ void CDocument::UpdateFrameCounts() {
     std::vector<CMDIChildWnd*> frames;
     for (CView* view : m_viewList)
         if (CMDIChildWnd* frame = view->GetParentFrame())
-            if (std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
+            if (std::find(frames.begin(), frames.end(), frame) == frames.end())
+                frames.push_back(frame);
     int n = 1;
     for (CMDIChildWnd* frame : frames) {
         frame->SetWindowNumber(frames.size() > 1 ? n++ : 0);
@@ -97,7 +98,7 @@ bool CDocument::OnNewDocument() {
 
 void CDocument::ReportFileError(unsigned messageId, const QString& path) {
     QString text = AfxString(messageId, path);
-    if (text.isEmpty()) text = AfxString(afx::AFX_IDP_FILE_GENERIC, path);
+    if (text.isEmpty()) text = AfxString(AFX_IDP_FILE_GENERIC, path);
     if (text.isEmpty()) text = path;
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -106,19 +107,21 @@ namespace {
 
 unsigned OpenErrorId(const QString& path) {
     QFileInfo info(path);
-    if (!info.exists()) return QFileInfo(info.absolutePath()).isDir() ? afx::AFX_IDP_FILE_NOT_FOUND : afx::AFX_IDP_FILE_BAD_PATH;
-    if (info.isDir() || !info.isReadable()) return afx::AFX_IDP_FILE_ACCESS_DENIED;
-    return afx::AFX_IDP_FILE_GENERIC;
+    if (!info.exists())
+        return QFileInfo(info.absolutePath()).isDir() ? AFX_IDP_FILE_NOT_FOUND
+                                                      : AFX_IDP_FILE_BAD_PATH;
+    if (info.isDir() || !info.isReadable()) return AFX_IDP_FILE_ACCESS_DENIED;
+    return AFX_IDP_FILE_GENERIC;
 }
 
 unsigned SaveErrorId(const QString& path, QFileDevice::FileError error) {
     QFileInfo info(path);
     QFileInfo dir(info.absolutePath());
-    if (!dir.isDir()) return afx::AFX_IDP_FILE_BAD_PATH;
+    if (!dir.isDir()) return AFX_IDP_FILE_BAD_PATH;
     if (info.isDir() || (info.exists() && !info.isWritable()) || !dir.isWritable())
-        return afx::AFX_IDP_FILE_ACCESS_DENIED;
-    if (error == QFileDevice::ResourceError) return afx::AFX_IDP_FILE_DISKFULL;
-    return afx::AFX_IDP_FAILED_TO_SAVE_DOC;
+        return AFX_IDP_FILE_ACCESS_DENIED;
+    if (error == QFileDevice::ResourceError) return AFX_IDP_FILE_DISKFULL;
+    return AFX_IDP_FAILED_TO_SAVE_DOC;
 }
 
 }  // namespace
@@ -135,7 +138,7 @@ bool CDocument::OnOpenDocument(const QString& path) {
     Serialize(ar);
     if (ar.Failed()) {
         DeleteContents();
-        ReportFileError(ar.MessageId() ? ar.MessageId() : afx::AFX_IDP_FAILED_TO_OPEN_DOC, path);
+        ReportFileError(ar.MessageId() ? ar.MessageId() : AFX_IDP_FAILED_TO_OPEN_DOC, path);
         return false;
     }
     SetModifiedFlag(false);
@@ -156,7 +159,7 @@ bool CDocument::OnSaveDocument(const QString& path) {
     if (ar.Failed()) {
         file.cancelWriting();
         file.commit();
-        ReportFileError(ar.MessageId() ? ar.MessageId() : afx::AFX_IDP_FAILED_TO_SAVE_DOC, path);
+        ReportFileError(ar.MessageId() ? ar.MessageId() : AFX_IDP_FAILED_TO_SAVE_DOC, path);
         return false;
     }
     if (!file.commit()) {
@@ -196,7 +199,7 @@ bool CDocument::DoFileSave() {
 bool CDocument::SaveModified() {
     if (!IsModified()) return true;
     QString name = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
-    QString prompt = AfxString(afx::AFX_IDP_ASK_TO_SAVE, name);
+    QString prompt = AfxString(AFX_IDP_ASK_TO_SAVE, name);
     if (prompt.isEmpty()) prompt = name + QStringLiteral(" への変更を保存しますか？");
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL)) {
         case IDCANCEL:
@@ -221,8 +224,7 @@ void CDocument::OnCloseDocument() {
         if (view->GetParentFrame()) frames.push_back(view->GetParentFrame());
     for (CMDIChildWnd* frame : frames) frame->DestroyFrame();
     DeleteContents();
-    if (m_pDocTemplate)
-        m_pDocTemplate->RemoveDocument(this);  // destroys this
+    if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);  // destroys this
 }
 
 void CDocument::OnFileClose() {
@@ -230,6 +232,10 @@ void CDocument::OnFileClose() {
     OnCloseDocument();
 }
 
-void CDocument::OnFileSave() { DoFileSave(); }
+void CDocument::OnFileSave() {
+    DoFileSave();
+}
 
-void CDocument::OnFileSaveAs() { DoSave(QString()); }
+void CDocument::OnFileSaveAs() {
+    DoSave(QString());
+}

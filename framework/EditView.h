@@ -63,6 +63,7 @@ private:
     void ConnectModified();
     void ShowFindReplace(bool replace);
 
+    struct Private;
+    std::unique_ptr<Private> d;
     std::unique_ptr<QFont> m_printerFont;
-    QString m_lastFind;
 };

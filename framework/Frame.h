@@ -67,7 +67,8 @@ public:
 
     // Creates the window from resource id: runs OnCreate, then attaches the menu, the
     // accelerator table, the icon and the title string. False when OnCreate fails.
-    virtual bool LoadFrame(unsigned idResource, unsigned style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
+    virtual bool LoadFrame(unsigned idResource,
+                           unsigned style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
     virtual bool PreCreateWindow(unsigned& style) {
         (void)style;
         return true;
@@ -99,7 +100,8 @@ public:
     CMDIFrameWnd();
     ~CMDIFrameWnd() override;
 
-    bool LoadFrame(unsigned idResource, unsigned style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE) override;
+    bool LoadFrame(unsigned idResource,
+                   unsigned style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE) override;
     // Creates the MDI client area.
     int OnCreate() override;
 
@@ -130,6 +132,9 @@ public:
     // Main-window caption.
     void OnUpdateFrameTitle();
     void ActivateChild(CMDIChildWnd* child);
+    // Activation moves from the old view to the new one.
+    void OnMDIActivate(CMDIChildWnd* child);
+    void OnViewDestroyed(CView* view);
 
     // Every action that sends id (menu items and toolbar buttons).
     std::vector<QAction*> ActionsFor(unsigned id) const;
@@ -171,4 +176,5 @@ private:
     QTimer* m_idleTimer = nullptr;
     QTimer* m_indicatorTimer = nullptr;
     bool m_closing = false;
+    CView* m_activeView = nullptr;
 };

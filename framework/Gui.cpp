@@ -5,9 +5,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "framework/AfxRes.h"
 #include "framework/Frame.h"
 #include "framework/WinApp.h"
+#include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 
 std::function<QString(bool, const QString&)> g_fileDialogHook;
@@ -45,7 +45,8 @@ int QtMessageBoxHandler::Show(const std::string& text, unsigned type) {
     std::vector<ButtonDef> buttons;
     switch (type & MB_TYPEMASK) {
         case MB_OKCANCEL:
-            buttons = {{IDOK, "OK", QMessageBox::AcceptRole}, {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
+            buttons = {{IDOK, "OK", QMessageBox::AcceptRole},
+                       {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
             break;
         case MB_YESNOCANCEL:
             buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole},
@@ -53,7 +54,8 @@ int QtMessageBoxHandler::Show(const std::string& text, unsigned type) {
                        {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
             break;
         case MB_YESNO:
-            buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole}, {IDNO, "いいえ(&N)", QMessageBox::NoRole}};
+            buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole},
+                       {IDNO, "いいえ(&N)", QMessageBox::NoRole}};
             break;
         default:
             buttons = {{IDOK, "OK", QMessageBox::AcceptRole}};
@@ -82,7 +84,9 @@ int AfxMessageBox(const QString& text, unsigned type) {
     return AfxMessageBox(std::string_view(text.toStdString()), type);
 }
 
-int AfxMessageBox(unsigned stringId, unsigned type) { return AfxMessageBox(AfxString(stringId), type); }
+int AfxMessageBox(unsigned stringId, unsigned type) {
+    return AfxMessageBox(AfxString(stringId), type);
+}
 
 CWaitCursor::CWaitCursor() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -90,13 +94,14 @@ CWaitCursor::CWaitCursor() {
 }
 
 CWaitCursor::~CWaitCursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::restoreOverrideCursor();
 }
 
 QString AfxPromptFileName(bool open, const QString& initialName) {
     if (g_fileDialogHook) return g_fileDialogHook(open, initialName);
-    QString title = LoadString(open ? afx::AFX_IDS_OPENFILE : afx::AFX_IDS_SAVEFILE);
-    QString filter = LoadString(afx::AFX_IDS_ALLFILTER);
+    QString title = LoadString(open ? AFX_IDS_OPENFILE : AFX_IDS_SAVEFILE);
+    QString filter = LoadString(AFX_IDS_ALLFILTER);
     if (filter.isEmpty()) filter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)");
     // The label keeps "(*.*)"; the pattern that follows it (hidden) matches names
     // without a dot too.

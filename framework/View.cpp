@@ -3,13 +3,13 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "framework/AfxRes.h"
 #include "framework/Document.h"
 #include "framework/Frame.h"
+#include "resources/ResourceIds.h"
 
 CView::CView() {
     // The program never splits its windows: the pane keys have nothing to move to.
-    for (unsigned id : {afx::ID_NEXT_PANE, afx::ID_PREV_PANE}) {
+    for (unsigned id : {ID_NEXT_PANE, ID_PREV_PANE}) {
         OnCommand(id, [] {});
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(false); });
     }
@@ -21,11 +21,17 @@ CView::~CView() {
     delete m_widget.data();
 }
 
-bool CView::PreCreateWindow(CREATESTRUCT&) { return true; }
+bool CView::PreCreateWindow(CREATESTRUCT&) {
+    return true;
+}
 
-QWidget* CView::CreateWidget(const CREATESTRUCT&, QWidget* parent) { return new QWidget(parent); }
+QWidget* CView::CreateWidget(const CREATESTRUCT&, QWidget* parent) {
+    return new QWidget(parent);
+}
 
-int CView::OnCreate(const CREATESTRUCT&) { return 0; }
+int CView::OnCreate(const CREATESTRUCT&) {
+    return 0;
+}
 
 bool CView::Create(CMDIChildWnd* frame, CDocument* doc) {
     m_pFrame = frame;

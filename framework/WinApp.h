@@ -11,6 +11,7 @@
 class CDocTemplate;
 class CDocument;
 class CMDIFrameWnd;
+class QPrinter;
 
 // Command line: switches "p" and "pt" after "/" or "-", the first other word is the
 // file name (further words are the printer, driver and port of "pt").
@@ -73,7 +74,8 @@ public:
 
     // Profile
     int GetProfileInt(const QString& section, const QString& entry, int defaultValue);
-    QString GetProfileString(const QString& section, const QString& entry, const QString& defaultValue = QString());
+    QString GetProfileString(const QString& section, const QString& entry,
+                             const QString& defaultValue = QString());
     bool WriteProfileInt(const QString& section, const QString& entry, int value);
     bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
 
@@ -101,6 +103,10 @@ public:
     void OnAppExit();
 
     void Enable3dControls() {}
+    // The printer that all printing uses (chosen by printer setup).
+    QPrinter& Printer();
+    // The command line being processed (the print switches read the printer name).
+    const CCommandLineInfo* CommandLineInfo() const { return m_pCmdInfo; }
 
     // Show state for the main window that command-line processing leaves.
     enum ShowState { SW_SHOWNORMAL, SW_HIDE };
@@ -113,6 +119,8 @@ protected:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     int m_nNumPreviewPages = 0;
     QStringList m_args;
+    CCommandLineInfo* m_pCmdInfo = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
 
 private:
     CWinApp* m_previous = nullptr;
