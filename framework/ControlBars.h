@@ -12,7 +12,7 @@ class CMDIFrameWnd;
 constexpr unsigned CBRS_TOOLTIPS = 0x0010;
 constexpr unsigned CBRS_FLYBY = 0x0020;
 constexpr unsigned CBRS_FLOAT_MULTI = 0x0040;
-constexpr unsigned CBRS_SIZE_DYNAMIC = 0x0400;
+constexpr unsigned CBRS_SIZE_DYNAMIC = 0x0004;
 constexpr unsigned CBRS_TOP = 0x2000;
 constexpr unsigned CBRS_BOTTOM = 0x8000;
 constexpr unsigned CBRS_ALIGN_ANY = 0xF000;

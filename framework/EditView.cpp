@@ -3,41 +3,26 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-#include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "framework/Document.h"
+#include "framework/EditControl.h"
+#include "framework/FindReplaceDialog.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
-#include "framework/core/Cp932.h"
+#include "framework/WinApp.h"
 #include "resources/ResourceIds.h"
 
-namespace {
-
-// The edit control's text as code page 932 bytes and back.
-QByteArray EncodeText(const QString& text, cp932::LineEnd style) {
-    std::string bytes = cp932::Encode(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()), style);
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-QString DecodeText(const QByteArray& bytes, cp932::LineEnd* style) {
-    std::u16string text = cp932::Decode(std::string_view(bytes.constData(), bytes.size()), style);
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 struct CEditView::Private {
-    QPlainTextEdit* edit = nullptr;
-    cp932::LineEnd lineEnd = cp932::LineEnd::CrLf;
+    EditControl* edit = nullptr;
     bool settingText = false;
-    // A text shared with other windows of the same document is owned here, by all of
-    // them together, so closing any one window leaves it to the others.
-    std::shared_ptr<QTextDocument> shared;
 };
+
+namespace {
+// True while a change is being copied into the other windows of a document.
+bool g_mirroring = false;
+}  // namespace
 
 CEditView::CEditView() : d(std::make_unique<Private>()) {
     OnCommand(ID_EDIT_UNDO, this, &CEditView::OnEditUndo);
@@ -60,52 +45,75 @@ CEditView::CEditView() : d(std::make_unique<Private>()) {
     OnUpdateCommandUI(ID_EDIT_REPEAT, this, &CEditView::OnUpdateNeedFind);
 }
 
-CEditView::~CEditView() {
-    // The control goes before the shared text it shows.
-    delete GetWidget();
-}
+CEditView::~CEditView() = default;
 
 QWidget* CEditView::CreateWidget(const CREATESTRUCT&, QWidget* parent) {
-    d->edit = new QPlainTextEdit(parent);
+    d->edit = new EditControl(parent);
     d->edit->setFrameShape(QFrame::StyledPanel);
     return d->edit;
 }
 
 int CEditView::OnCreate(const CREATESTRUCT&) {
-    QFontMetricsF metrics(d->edit->font());
-    d->edit->setTabStopDistance(metrics.averageCharWidth() * kTabStopDialogUnits / 4);
-    ConnectModified();
+    d->edit->SetLimitText(kTextLimit);
+    // Tab stops of kTabStopDialogUnits (eight average character widths) are kept by the
+    // control itself, also when its font changes.
+    QObject::connect(d->edit->document(), &QTextDocument::contentsChange, d->edit,
+                     [this](int position, int removed, int added) { OnTextChange(position, removed, added); });
     return 0;
 }
 
-EditControl* CEditView::GetEditCtrl() const {
-    return nullptr;
+EditControl* CEditView::GetEditCtrl() const { return d->edit; }
+
+void CEditView::OnTextChange(int position, int removed, int added) {
+    if (d->settingText || (removed == 0 && added == 0)) return;
+    CDocument* doc = GetDocument();
+    if (!doc) return;
+    doc->SetModifiedFlag(true);
+    if (g_mirroring) return;
+    // Every window of a document shows the same text: the change is made in the others.
+    QString inserted = d->edit->text().mid(position, added);
+    g_mirroring = true;
+    for (CView* view : doc->Views()) {
+        auto* other = dynamic_cast<CEditView*>(view);
+        if (!other || other == this) continue;
+        EditControl* target = other->d->edit;
+        QTextCursor cursor(target->document());
+        int end = std::min(position + removed, static_cast<int>(target->text().size()));
+        cursor.setPosition(std::min(position, end));
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.insertText(inserted);
+        if (target->text().size() != d->edit->text().size()) other->CopyTextFrom(this);
+    }
+    g_mirroring = false;
 }
 
-QPlainTextEdit* CEditView::GetTextEdit() const {
-    return d->edit;
-}
-
-void CEditView::ConnectModified() {
-    QObject::connect(d->edit->document(), &QTextDocument::contentsChange, d->edit,
-                     [this](int, int removed, int added) {
-                         if (d->settingText || (removed == 0 && added == 0)) return;
-                         if (CDocument* doc = GetDocument()) doc->SetModifiedFlag(true);
-                     });
+void CEditView::CopyTextFrom(CEditView* other) {
+    bool wasMirroring = g_mirroring;
+    g_mirroring = true;
+    d->settingText = true;
+    d->edit->SetBytes(other->d->edit->GetBytes());
+    d->settingText = false;
+    g_mirroring = wasMirroring;
 }
 
 QByteArray CEditView::GetWindowText() const {
-    return EncodeText(d->edit->toPlainText(), d->lineEnd);
+    std::string bytes = d->edit->GetBytes();
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-int CEditView::GetWindowTextLength() const {
-    return GetWindowText().size();
-}
+int CEditView::GetWindowTextLength() const { return d->edit->GetByteLength(); }
 
 void CEditView::SetWindowText(const QByteArray& bytes) {
+    bool wasMirroring = g_mirroring;
     d->settingText = true;
-    d->edit->setPlainText(DecodeText(bytes, &d->lineEnd));
+    g_mirroring = true;
+    d->edit->SetBytes(std::string_view(bytes.constData(), bytes.size()));
+    g_mirroring = wasMirroring;
     d->settingText = false;
+    // Other windows of the document show the new text too.
+    if (CDocument* doc = GetDocument())
+        for (CView* view : doc->Views())
+            if (auto* other = dynamic_cast<CEditView*>(view); other && other != this) other->CopyTextFrom(this);
 }
 
 void CEditView::SerializeRaw(CArchive& ar) {
@@ -124,67 +132,38 @@ void CEditView::SerializeRaw(CArchive& ar) {
 }
 
 void CEditView::ShareTextWith(CEditView* other) {
-    if (!other || other == this) return;
-    QTextDocument* text = other->d->edit->document();
-    if (!other->d->shared) {
-        text->setParent(nullptr);
-        other->d->shared =
-            std::shared_ptr<QTextDocument>(text, [](QTextDocument* t) { t->deleteLater(); });
-    }
-    d->shared = other->d->shared;
-    d->lineEnd = other->d->lineEnd;
-    d->edit->setDocument(text);
-    ConnectModified();
+    if (other && other != this) CopyTextFrom(other);
 }
 
 void CEditView::SetPrinterFont(const QFont* font) {
     m_printerFont = font ? std::make_unique<QFont>(*font) : nullptr;
 }
 
-void CEditView::OnEditUndo() {
-    d->edit->undo();
-}
-void CEditView::OnEditCut() {
-    d->edit->cut();
-}
-void CEditView::OnEditCopy() {
-    d->edit->copy();
-}
-void CEditView::OnEditPaste() {
-    d->edit->paste();
-}
-void CEditView::OnEditClear() {
-    d->edit->textCursor().removeSelectedText();
-}
-void CEditView::OnEditSelectAll() {
-    d->edit->selectAll();
+void CEditView::OnEditUndo() { d->edit->undo(); }
+void CEditView::OnEditCut() { d->edit->cut(); }
+void CEditView::OnEditCopy() { d->edit->copy(); }
+void CEditView::OnEditPaste() { d->edit->paste(); }
+void CEditView::OnEditClear() { d->edit->Clear(); }
+void CEditView::OnEditSelectAll() { d->edit->selectAll(); }
+
+void CEditView::OnEditFind() { ShowFindReplace(false); }
+void CEditView::OnEditReplace() { ShowFindReplace(true); }
+void CEditView::OnEditRepeat() { FindReplaceDialog::Repeat(d->edit, AfxGetMainWnd()); }
+
+void CEditView::ShowFindReplace(bool replace) {
+    FindReplaceDialog::Open(d->edit, replace ? FindReplaceDialog::Mode::Replace : FindReplaceDialog::Mode::Find,
+                            AfxGetMainWnd());
 }
 
-void CEditView::OnEditFind() {
-    ShowFindReplace(false);
-}
-void CEditView::OnEditReplace() {
-    ShowFindReplace(true);
-}
-void CEditView::OnEditRepeat() {}
-void CEditView::ShowFindReplace(bool) {}
-FindReplaceDialog* CEditView::GetFindReplaceDialog() const {
-    return nullptr;
-}
+FindReplaceDialog* CEditView::GetFindReplaceDialog() const { return FindReplaceDialog::Current(); }
 
-void CEditView::OnUpdateNeedUndo(CCmdUI* ui) {
-    ui->Enable(d->edit->document()->isUndoAvailable());
-}
-void CEditView::OnUpdateNeedSel(CCmdUI* ui) {
-    ui->Enable(d->edit->textCursor().hasSelection());
-}
+void CEditView::OnUpdateNeedUndo(CCmdUI* ui) { ui->Enable(d->edit->CanUndo()); }
+void CEditView::OnUpdateNeedSel(CCmdUI* ui) { ui->Enable(d->edit->HasSelection()); }
 void CEditView::OnUpdateNeedClip(CCmdUI* ui) {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ui->Enable(data && data->hasText());
 }
-void CEditView::OnUpdateNeedText(CCmdUI* ui) {
-    ui->Enable(!d->edit->document()->isEmpty());
-}
+void CEditView::OnUpdateNeedText(CCmdUI* ui) { ui->Enable(d->edit->GetByteLength() > 0); }
 void CEditView::OnUpdateNeedFind(CCmdUI* ui) {
-    ui->Enable(!d->edit->document()->isEmpty());
+    ui->Enable(d->edit->GetByteLength() > 0 && !FindReplaceDialog::Settings().findWhat.isEmpty());
 }

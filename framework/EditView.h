@@ -10,7 +10,6 @@
 class CArchive;
 class EditControl;
 class FindReplaceDialog;
-class QPlainTextEdit;
 
 class CEditView : public CView {
 public:
@@ -24,7 +23,6 @@ public:
     int OnCreate(const CREATESTRUCT& cs) override;
 
     EditControl* GetEditCtrl() const;
-    QPlainTextEdit* GetTextEdit() const;
 
     // The whole text as code page 932 bytes (CR LF line ends unless the file had bare LF).
     QByteArray GetWindowText() const;
@@ -35,7 +33,8 @@ public:
     // writes the text unchanged.
     void SerializeRaw(CArchive& ar);
 
-    // Shares the text of another edit view of the same document (a second window).
+    // A second window on the same document starts with the text of other; from then on
+    // every change in one window of a document is made in all of them.
     void ShareTextWith(CEditView* other);
 
     void SetPrinterFont(const QFont* font);
@@ -60,7 +59,8 @@ public:
     FindReplaceDialog* GetFindReplaceDialog() const;
 
 private:
-    void ConnectModified();
+    void OnTextChange(int position, int removed, int added);
+    void CopyTextFrom(CEditView* other);
     void ShowFindReplace(bool replace);
 
     struct Private;
