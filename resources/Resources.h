@@ -60,7 +60,7 @@ struct DialogItemDef {
     const char* text;       // UTF-8; for an icon control the icon id as text, e.g. "128"
     unsigned id;            // control id (0xFFFF / -1 for static texts)
     int x, y, cx, cy;
-    unsigned style;         // window and control style bits of the original platform
+    unsigned style;  // window and control style bits of the original platform
     unsigned exStyle;
 };
 struct DialogTemplateDef {
@@ -77,7 +77,10 @@ const DialogTemplateDef* FindDialogTemplate(unsigned id);
 
 // Version information block.
 struct VersionInfoDef {
-    const char* fileVersion;  // "1.0.0.1"
-    const char* strings[9][2];  // key, value (UTF-8)
+    const char* fileVersion;    // "1.0.0.1"
+    const char* strings[9][2];  // key, value (UTF-8); unused slots have a null key
+    const char* productVersion = "1.0.0.1";
+    unsigned language = 0x0411;  // Japanese
+    unsigned codePage = 0x04B0;  // Unicode
 };
 const VersionInfoDef& VersionInfo();

@@ -1,13 +1,49 @@
 #include "speech/SdlAudioOutput.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 constexpr int kWantedRate = 48000;
 constexpr int kWantedFrames = 512;  // 10.7 ms at 48 kHz
 constexpr auto kRetryPause = std::chrono::seconds(1);
+constexpr double kFadeSeconds = 0.0025;
+
+// Lanczos kernel (a = 8): 16 taps around the position, tabulated at 256 fractional
+// phases, each phase normalised to unit gain. Phase 0 is the source sample itself.
+constexpr int kTaps = 16;
+constexpr int kHalf = kTaps / 2;
+constexpr int kPhases = 256;
+using Kernel = std::array<std::array<float, kTaps>, kPhases>;
+
+const Kernel& LanczosKernel() {
+    static const Kernel kernel = [] {
+        Kernel k{};
+        const double pi = std::numbers::pi;
+        for (int p = 0; p < kPhases; ++p) {
+            const double fraction = double(p) / kPhases;
+            double sum = 0;
+            for (int t = 0; t < kTaps; ++t) {
+                const double x = double(t - (kHalf - 1)) - fraction;  // taps at i-7 .. i+8
+                double w = 1.0;
+                if (x != 0.0) {
+                    w = std::fabs(x) >= kHalf ? 0.0
+                                              : kHalf * std::sin(pi * x) *
+                                                    std::sin(pi * x / kHalf) / (pi * pi * x * x);
+                }
+                if (p == 0) w = (t == kHalf - 1) ? 1.0 : 0.0;
+                k[p][t] = float(w);
+                sum += w;
+            }
+            for (float& w : k[p]) w = float(w / sum);
+        }
+        return k;
+    }();
+    return kernel;
+}
 
 }  // namespace
 
@@ -56,6 +92,8 @@ bool SdlAudioOutput::EnsureOpen() {
     m_deviceRate = have.freq;
     m_deviceChannels = std::max<int>(have.channels, 1);
     m_bufferFrames = have.samples;
+    m_fadeFrames = std::max(1, int(std::lround(kFadeSeconds * have.freq)));
+    LanczosKernel();  // built here rather than in the first callback
     SDL_PauseAudioDevice(m_device, 0);
     return true;
 }
@@ -70,7 +108,9 @@ void SdlAudioOutput::Close() {
         m_subsystemUp = false;
     }
     std::lock_guard<std::mutex> guard(m_lock);
-    m_pcm = nullptr;
+    m_current = Voice{};
+    m_fading = Voice{};
+    m_fadeLeft = 0;
     m_deviceRate = 0;
     m_deviceChannels = 0;
     m_bufferFrames = 0;
@@ -80,22 +120,28 @@ bool SdlAudioOutput::Play(const uint8_t* pcm, size_t count, int rate) {
     if (pcm == nullptr || count == 0 || rate <= 0) return false;
     if (!EnsureOpen()) return false;
     std::lock_guard<std::mutex> guard(m_lock);
-    m_pcm = pcm;
-    m_count = count;
-    m_position = 0;
-    m_step = double(rate) / m_deviceRate;
+    FadeOutCurrent();
+    m_current = Voice{pcm, count, 0.0, double(rate) / m_deviceRate};
     m_timing = Timing{Clock::now(), {}, {}};
     return true;
 }
 
 void SdlAudioOutput::Stop() {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_pcm = nullptr;
+    FadeOutCurrent();
+}
+
+// Called with m_lock held.
+void SdlAudioOutput::FadeOutCurrent() {
+    if (m_current.pcm == nullptr) return;
+    m_fading = m_current;
+    m_fadeLeft = m_fadeFrames;
+    m_current = Voice{};
 }
 
 bool SdlAudioOutput::IsPlaying() const {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_pcm != nullptr) return true;
+    if (m_current.pcm != nullptr) return true;
     if (m_timing.lastFrame == Clock::time_point{} || m_deviceRate == 0) return false;
     // The last frames were copied into a buffer that the device plays out after the one
     // it is playing now: allow two buffers.
@@ -114,30 +160,47 @@ void SDLCALL SdlAudioOutput::Callback(void* self, Uint8* stream, int len) {
     output->Fill(reinterpret_cast<Sint16*>(stream), frames);
 }
 
-// Linear interpolation from the sample's rate to the device's; 128 is silence.
+double SdlAudioOutput::Next(Voice& voice) {
+    const Kernel& kernel = LanczosKernel();
+    auto i = long(voice.position);
+    int phase = int(std::lround((voice.position - double(i)) * kPhases));
+    if (phase == kPhases) {
+        phase = 0;
+        ++i;
+    }
+    const auto& w = kernel[phase];
+    const long first = i - (kHalf - 1);
+    double value = 0;
+    for (int t = 0; t < kTaps; ++t) {
+        const long j = first + t;
+        if (j >= 0 && j < long(voice.count)) value += w[t] * (int(voice.pcm[j]) - 128);
+    }
+    voice.position += voice.step;
+    return value;
+}
+
 void SdlAudioOutput::Fill(Sint16* out, int frames) {
     const int channels = m_deviceChannels;
     std::lock_guard<std::mutex> guard(m_lock);
-    int frame = 0;
-    if (m_pcm != nullptr) {
-        if (m_timing.firstFrame == Clock::time_point{}) m_timing.firstFrame = Clock::now();
-        const double last = double(m_count);
-        for (; frame < frames && m_position < last; ++frame) {
-            const size_t i = size_t(m_position);
-            const double fraction = m_position - double(i);
-            const int a = int(m_pcm[i]) - 128;
-            const int b = i + 1 < m_count ? int(m_pcm[i + 1]) - 128 : 0;
-            const double value = (a + (b - a) * fraction) * 256.0;
-            const auto sample = Sint16(std::clamp(std::lround(value), -32768L, 32767L));
-            for (int c = 0; c < channels; ++c) out[frame * channels + c] = sample;
-            m_position += m_step;
+    if (m_current.pcm != nullptr && m_timing.firstFrame == Clock::time_point{})
+        m_timing.firstFrame = Clock::now();
+    for (int frame = 0; frame < frames; ++frame) {
+        double value = 0;
+        if (m_current.pcm != nullptr) {
+            value = Next(m_current);
+            if (m_current.position >= double(m_current.count)) {
+                m_current = Voice{};
+                m_timing.lastFrame = Clock::now();
+            }
         }
-        if (m_position >= last) {
-            m_pcm = nullptr;
-            m_timing.lastFrame = Clock::now();
+        if (m_fading.pcm != nullptr) {
+            value += Next(m_fading) * m_fadeLeft / m_fadeFrames;
+            if (--m_fadeLeft <= 0 || m_fading.position >= double(m_fading.count))
+                m_fading = Voice{};
         }
+        const auto sample = Sint16(std::clamp(std::lround(value * 256.0), -32768L, 32767L));
+        for (int c = 0; c < channels; ++c) out[frame * channels + c] = sample;
     }
-    std::fill(out + frame * channels, out + frames * channels, Sint16(0));
 }
 
 SdlAudioOutput& TheSdlAudioOutput() {

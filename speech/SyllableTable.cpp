@@ -181,7 +181,8 @@ SyllableMatch MatchSyllable(const char* reading, size_t size, size_t position) {
         bytes[i] = reading[position + i];
     for (const SyllableTable& table : kSyllableTables) {
         for (int row = 0; row < table.count; ++row) {
-            if (std::memcmp(bytes, table.rows[row].syllable, table.length) == 0)
+            const char* syllable = table.rows[row].syllable;
+            if (syllable[0] == bytes[0] && std::memcmp(bytes, syllable, table.length) == 0)
                 return {table.rows[row].name, table.length};
         }
     }

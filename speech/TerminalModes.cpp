@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "dictionary/DictionaryFile.h"
 #include "dictionary/SpeechSettings.h"
 #include "dictionary/WordTable.h"
 #include "speech/SpeechSequencer.h"
@@ -42,11 +43,12 @@ int UsageError() {
     return 2;
 }
 
-// Wiring point for the dictionary: load MURM.DIC from the current directory as the
-// first editor view does, filling the user slots of TheWordTable() and the speed of
-// TheSpeechSettings(). Until the dictionary loader is wired here the built-in words and
-// the default speed are used.
-void LoadDictionaryForTerminal() {}
+// Loads MURM.DIC from the current directory as the first editor view does (creating it
+// when missing), filling the user slots of TheWordTable() and the speed of
+// TheSpeechSettings(). Its messages go to standard error.
+void LoadDictionaryForTerminal() {
+    LoadDictionary();
+}
 
 // The whole of path, or of standard input when path is null or "-".
 bool ReadInput(const char* path, std::string* text) {

@@ -30,6 +30,10 @@ public:
     virtual bool Play(const uint8_t* pcm, size_t count, int rate) = 0;
     // Stops any sound.
     virtual void Stop() = 0;
+    // True while the last started sound may still be heard (for a caller that must
+    // wait for the end, such as the terminal's speak mode). Outputs that play nothing
+    // keep the default.
+    virtual bool IsPlaying() const { return false; }
 };
 
 // Installs output (not owned); nullptr restores the default SDL output.

@@ -28,7 +28,14 @@ int FindWordPlain(const WordTable& table, const unsigned char* text, size_t size
     return -1;
 }
 
-WordIndex::WordIndex() : entries_{}, wordLength_{}, firstByte_{}, maxLength_(0), built_(false) {}
+WordIndex::WordIndex()
+    : entries_{},
+      wordLength_{},
+      firstByte_{},
+      pairs_{},
+      lengths_(0),
+      maxLength_(0),
+      built_(false) {}
 
 uint32_t WordIndex::Hash(uint64_t bytes, int length) {
     uint64_t h = (bytes ^ (static_cast<uint64_t>(length) << 59)) * 0x9E3779B97F4A7C15ull;
@@ -51,6 +58,8 @@ void WordIndex::Build(const WordTable& table) {
     std::memset(entries_, 0, sizeof entries_);
     std::memset(wordLength_, 0, sizeof wordLength_);
     std::memset(firstByte_, 0, sizeof firstByte_);
+    std::memset(pairs_, 0, sizeof pairs_);
+    lengths_ = 0;
     maxLength_ = 0;
     for (int slot = 0; slot < WORD_TABLE_CAPACITY && !table.IsEmptySlot(slot); ++slot) {
         int length = WordLength(table, slot);
@@ -60,7 +69,9 @@ void WordIndex::Build(const WordTable& table) {
             bytes |= static_cast<uint64_t>(static_cast<unsigned char>(table.word[slot][i]))
                      << (8 * i);
         wordLength_[slot] = static_cast<uint8_t>(length);
-        firstByte_[static_cast<unsigned char>(table.word[slot][0])] = true;
+        firstByte_[bytes & 0xFF] = true;
+        if (length >= 2) pairs_[(bytes & 0xFFFF) >> 3] |= 1 << (bytes & 7);
+        lengths_ |= 1u << length;
         if (length > maxLength_) maxLength_ = length;
         Insert(bytes, length, slot);
     }
@@ -80,6 +91,9 @@ int WordIndex::Find(const unsigned char* text, size_t size, size_t position) con
         unsigned char b = ByteAt(text, size, position + length - 1);
         if (b == 0) break;  // no word holds a zero byte
         bytes |= static_cast<uint64_t>(b) << (8 * (length - 1));
+        // No longer word starts with these two bytes: nothing more can match.
+        if (length == 2 && !(pairs_[(bytes & 0xFFFF) >> 3] & (1 << (bytes & 7)))) break;
+        if (!(lengths_ & (1u << length))) continue;
         for (uint32_t i = Hash(bytes, length); entries_[i].length != 0;
              i = (i + 1) & (kBuckets - 1)) {
             const Entry& e = entries_[i];

@@ -55,7 +55,9 @@ private:
 
     Entry entries_[kBuckets];
     uint8_t wordLength_[WORD_TABLE_CAPACITY];
-    bool firstByte_[256];  // some word starts with this byte
+    bool firstByte_[256];       // some word starts with this byte
+    uint8_t pairs_[65536 / 8];  // bit set: some word of two or more bytes starts so
+    unsigned lengths_;          // bit L set: some word has L bytes
     int maxLength_;
     bool built_;
     WordTable snapshot_;

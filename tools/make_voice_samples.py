@@ -74,13 +74,14 @@ SYLLABLES = [
     ("-", "IDW_S"),
 ]
 
-# Morae that espeak-ng's kana rules read wrongly (they drop the small vowel or
-# read it as a second mora); given in espeak-ng's own phoneme notation instead.
+# Morae that espeak-ng's kana rules read wrongly (they drop the small vowel, or
+# glide into a second vowel); given in espeak-ng's own phoneme notation instead.
 PHONEMES = {
     "IDW_GYE": "g_j'e", "IDW_KYE": "k_j'e", "IDW_NYE": "n_j'e", "IDW_HYE": "C'e",
     "IDW_MYE": "m_j'e", "IDW_RYE": "r`_j'e", "IDW_BYE": "b_j'e", "IDW_PYE": "p_j'e",
     "IDW_DHA": "d_j'a", "IDW_DHE": "d'e", "IDW_DHO": "d_j'o",
     "IDW_THA": "t_j'a", "IDW_THE": "t'e", "IDW_THO": "t_j'o",
+    "IDW_RYA": "r`_j'a", "IDW_RYU": "r`_j'u", "IDW_RYO": "r`_j'o",
     "IDW_UXA": "w'a",
 }
 
@@ -180,6 +181,7 @@ def make_sample(name, work):
     pcm = to_u8(samples)
     if len(pcm) < MIN_BYTES:
         pcm += bytes([SILENCE]) * (MIN_BYTES - len(pcm))
+    assert MIN_BYTES <= len(pcm) <= MAX_BYTES, (name, len(pcm))
     return pcm
 
 

@@ -147,10 +147,11 @@ uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
     return static_cast<uint64_t>(position);
 }
 
-void CFile::CheckForeignLock(unsigned count) const {
+void CFile::CheckForeignLock(unsigned count, bool forWriting) const {
     if (count == 0) return;
     struct flock query {};
-    query.l_type = F_WRLCK;  // conflicts with every lock another description holds
+    // A write meets every lock another description holds, a read only exclusive ones.
+    query.l_type = forWriting ? F_WRLCK : F_RDLCK;
     query.l_whence = SEEK_CUR;
     query.l_start = 0;
     query.l_len = static_cast<off_t>(count);
@@ -162,7 +163,7 @@ void CFile::CheckForeignLock(unsigned count) const {
 
 unsigned CFile::Read(void* buffer, unsigned count) {
     ThrowIfNotOpen();
-    CheckForeignLock(count);
+    CheckForeignLock(count, false);
     unsigned done = 0;
     while (done < count) {
         ssize_t n = ::read(m_hFile, static_cast<char*>(buffer) + done, count - done);
@@ -178,7 +179,7 @@ unsigned CFile::Read(void* buffer, unsigned count) {
 
 void CFile::Write(const void* buffer, unsigned count) {
     ThrowIfNotOpen();
-    CheckForeignLock(count);
+    CheckForeignLock(count, true);
     unsigned done = 0;
     while (done < count) {
         ssize_t n = ::write(m_hFile, static_cast<const char*>(buffer) + done, count - done);

@@ -100,8 +100,9 @@ private:
     [[noreturn]] void Throw(int osError) const;
     void ThrowIfNotOpen() const;
     // Throws lockViolation when another open file description holds a lock over the
-    // count bytes from the current position.
-    void CheckForeignLock(unsigned count) const;
+    // count bytes from the current position that forbids the transfer (any lock for a
+    // write, an exclusive one for a read).
+    void CheckForeignLock(unsigned count, bool forWriting) const;
 
     struct Range {
         uint64_t position;

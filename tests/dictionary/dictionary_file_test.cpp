@@ -215,19 +215,25 @@ TEST(DictionaryFileTest, UnopenableFileChangesNothing) {
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
-TEST(DictionaryFileTest, UnreadableFile) {
+// A file this user may not read, or not write, is neither read nor replaced.
+TEST(DictionaryFileTest, FileWithoutReadOrWritePermission) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    ScratchDir dir;
-    std::string path = dir.File("MURM.DIC");
-    std::vector<uint8_t> content = ImageBuilder().Entry(0, kGo, kGoReading).Take();
-    WriteBytes(path, content);
-    chmod(path.c_str(), 0);
-    TestStore t(path);
-    MessageRecorder recorder;
-    LoadDictionary(*t.store);
-    EXPECT_EQ(recorder.shown, std::vector<ShownBox>{kCannotOpen});
-    chmod(path.c_str(), 0600);
-    EXPECT_EQ(ReadBytes(path), content);
+    for (mode_t mode : {0200, 0400}) {
+        SCOPED_TRACE(mode);
+        ScratchDir dir;
+        std::string path = dir.File("MURM.DIC");
+        std::vector<uint8_t> content = ImageBuilder().Entry(0, kGo, kGoReading).Take();
+        WriteBytes(path, content);
+        chmod(path.c_str(), mode);
+        TestStore t(path);
+        MessageRecorder recorder;
+        LoadDictionary(*t.store);
+        SaveSpeechSettings(*t.store, 300, REPEAT_OFF);
+        EXPECT_EQ(recorder.shown, (std::vector<ShownBox>{kCannotOpen, kCannotOpen, kCannotWrite}));
+        EXPECT_TRUE(UserEntries(t.table).empty());
+        chmod(path.c_str(), 0600);
+        EXPECT_EQ(ReadBytes(path), content);
+    }
 }
 
 TEST(DictionaryFileTest, FileReplacedOrRemovedBetweenLoads) {

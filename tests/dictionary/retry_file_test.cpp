@@ -158,6 +158,8 @@ TEST(RetryFileTest, RecordsAreAddressedBySizeTimesIndex) {
     EXPECT_EQ(back, record);
     EXPECT_EQ(file.ReadRecord(back.data(), 16, 1, LOCK_NONE), 0);
     EXPECT_EQ(back, zero);
+    EXPECT_EQ(file.ReadRecord(back.data(), 16, -1, LOCK_NONE), -2);  // before the start
+    EXPECT_EQ(file.WriteRecord(record.data(), 16, -1, LOCK_NONE), -2);
     file.CloseFile();
     std::vector<uint8_t> bytes = ReadBytes(path);
     ASSERT_EQ(bytes.size(), 64u);
@@ -274,6 +276,20 @@ TEST(RetryFileTest, ForeignLockRefusesTransfersWithLockViolation) {
     }
     EXPECT_THROW(other.LockRange(15, 1), CFileException);
     EXPECT_THROW(holder.LockRange(12, 1), CFileException);  // overlaps its own lock
+
+    // Another program's shared lock lets reads through and refuses writes.
+    CFile sharer;
+    ASSERT_TRUE(sharer.Open(path.c_str(), CFile::modeReadWrite));
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    shared.l_start = 40;
+    shared.l_len = 10;
+    ASSERT_EQ(fcntl(sharer.Handle(), F_OFD_SETLK, &shared), 0);
+    other.Seek(40, CFile::begin);
+    EXPECT_EQ(other.Read(buffer, 10), 10u);
+    other.Seek(40, CFile::begin);
+    EXPECT_THROW(other.Write(buffer, 10), CFileException);
 }
 
 TEST(RetryFileTest, FailureCausesKeepTheFrameworkNumbers) {

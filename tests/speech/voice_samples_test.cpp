@@ -8,11 +8,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "speech/SyllableTable.h"
 #include "speech/VoiceSample.h"
 
 namespace {
@@ -92,6 +94,22 @@ TEST(VoiceSamples, SetHoldsExactlyTheTableNamesOnce) {
     }
 }
 
+// The syllable tables and the embedded set must agree both ways: a row naming a missing
+// sample would be a silent step, a sample no row names is dead weight.
+TEST(VoiceSamples, SyllableTablesNameExactlyTheEmbeddedSamples) {
+    std::set<std::string> named;
+    for (const SyllableTable& table : kSyllableTables) {
+        for (int i = 0; i < table.count; ++i) {
+            SCOPED_TRACE(table.rows[i].name);
+            EXPECT_NE(FindVoiceSample(table.rows[i].name), nullptr);
+            named.insert(table.rows[i].name);
+        }
+    }
+    std::set<std::string> embedded;
+    for (int i = 0; i < VOICE_SAMPLE_COUNT; ++i) embedded.insert(VoiceSamples()[i].name);
+    EXPECT_EQ(named, embedded);
+}
+
 TEST(VoiceSamples, FindRejectsNamesThatAreNoSample) {
     for (const char* name : {"", "IDW_", "IDW_XX", "idw_ka", "IDW_KA ", "IDW_KAA", "KA"}) {
         SCOPED_TRACE(name);
@@ -166,14 +184,22 @@ TEST(VoiceSamples, VSamplesAreTheBSamples) {
     }
 }
 
-TEST(VoiceSamples, OtherSamplesAreDistinctRecordings) {
-    std::set<std::string> images;
+// Apart from the V samples and morae that Japanese sounds alike, every sample is its
+// own recording (a generator that wrote one sound under many names fails here).
+TEST(VoiceSamples, OnlyHomophonesShareARecording) {
+    const std::set<std::pair<std::string, std::string>> alike = {
+        {"IDW_BA", "IDW_VA"},  {"IDW_BI", "IDW_VI"}, {"IDW_BE", "IDW_VE"}, {"IDW_BO", "IDW_VO"},
+        {"IDW_ZI", "IDW_DI"},  {"IDW_ZU", "IDW_DU"}, {"IDW_O", "IDW_WO"},  {"IDW_WA", "IDW_UXA"},
+        {"IDW_TE", "IDW_THE"}, {"IDW_DE", "IDW_DHE"}};
+    std::map<std::string, std::string> firstNameOfImage;
     for (const char* name : kNames) {
-        const std::string_view n(name);
-        if (n == "IDW_VA" || n == "IDW_VI" || n == "IDW_VE" || n == "IDW_VO") continue;
         const VoiceSample& s = Sample(name);
-        EXPECT_TRUE(images.emplace(reinterpret_cast<const char*>(s.image), s.size).second)
-            << name << " repeats another sample";
+        const auto [it, isNew] = firstNameOfImage.emplace(
+            std::string(reinterpret_cast<const char*>(s.image), s.size), name);
+        if (isNew) continue;
+        const std::string& other = it->second;
+        EXPECT_TRUE(alike.count({other, name}) || alike.count({name, other}))
+            << name << " repeats " << it->second;
     }
 }
 

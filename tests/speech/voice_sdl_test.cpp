@@ -100,6 +100,26 @@ protected:
         return bestLag;
     }
 
+    // Share of the energy of frames [from, from + n) above 4.5 kHz, in dB: the 8 kHz
+    // source has nothing there, so this is what the resampling adds (images).
+    static double EnergyAboveSourceBandDb(const std::vector<double>& x, size_t from, size_t n,
+                                          int rate) {
+        double above = 0, total = 0;
+        const double pi = 3.14159265358979323846;
+        for (size_t bin = 1; bin < n / 2; ++bin) {
+            double re = 0, im = 0;
+            for (size_t k = 0; k < n; ++k) {
+                const double window = 0.5 - 0.5 * std::cos(2 * pi * double(k) / double(n));
+                re += window * x[from + k] * std::cos(2 * pi * double(bin * k) / double(n));
+                im -= window * x[from + k] * std::sin(2 * pi * double(bin * k) / double(n));
+            }
+            const double power = re * re + im * im;
+            total += power;
+            if (double(bin) * rate / double(n) > 4500) above += power;
+        }
+        return 10 * std::log10(above / total);
+    }
+
     static size_t LastSounding(const std::vector<double>& x) {
         size_t last = x.size();
         while (last > 0 && std::fabs(x[last - 1]) < 1e-4) --last;
@@ -131,6 +151,9 @@ TEST_F(SdlDiskOutputTest, WritesTheSampleResampledToTheDeviceRate) {
     // Nothing sounds after the sample: its length is kept.
     EXPECT_LE(LastSounding(written), lag + ka.count * step);
     EXPECT_GT(LastSounding(written), lag + (ka.count - 20) * step);
+    const double images = EnergyAboveSourceBandDb(written, lag + 100 * step, 1024, m_rate);
+    std::printf("energy above the source band: %.1f dB\n", images);
+    EXPECT_LT(images, -35.0);  // linear interpolation gives about -14 dB
 }
 
 TEST_F(SdlDiskOutputTest, NewSampleCutsOffTheOldOne) {
@@ -152,6 +175,10 @@ TEST_F(SdlDiskOutputTest, NewSampleCutsOffTheOldOne) {
     EXPECT_LT(heardA, a.count) << "IDW_A was not cut off";
     EXPECT_GT(Correlation(written, lagA, step, a, heardA), 0.99);
     EXPECT_LE(LastSounding(written), lagKa + ka.count * step);
+    // IDW_A is ramped down rather than cut mid-wave: no click above the source band.
+    const double click = EnergyAboveSourceBandDb(written, lagKa - 256, 512, m_rate);
+    std::printf("energy above the source band at the cut: %.1f dB\n", click);
+    EXPECT_LT(click, -42.0);  // a plain cut gives about -32 dB
 }
 
 TEST_F(SdlDiskOutputTest, StopSilencesAtOnce) {
@@ -165,7 +192,7 @@ TEST_F(SdlDiskOutputTest, StopSilencesAtOnce) {
     const size_t step = size_t(m_rate / a.rate);
     double correlation = 0;
     const size_t lag = FindSample(written, step, a, 0, &correlation);
-    EXPECT_LT(LastSounding(written), lag + a.count * step / 2);
+    EXPECT_LT(LastSounding(written), lag + (a.count - 400) * step) << "not cut by 50 ms or more";
 }
 
 TEST(SdlAudioOutput, MissingDriverGivesFalseAndOpensLater) {

@@ -1,0 +1,123 @@
+// Cost of the reading conversion (once per speak command) and of one speech step (once
+// per timer tick).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "framework/core/Cp932.h"
+#include "speech/ReadingConverter.h"
+#include "speech/SpeechSequencer.h"
+#include "speech/WordIndex.h"
+
+namespace {
+
+// 4000 bytes of ordinary mixed text: kana, kanji, digits, Latin letters, punctuation,
+// line ends.
+std::string MixedText() {
+    const std::string piece = cp932::FromUtf8ToCp932(
+        "今日は、がっこうでラーメンを食べました。Win95 の入力は 123 回。\r\n"
+        "ヴァイオリンとＡＢＣの練習をしています！\r\n");
+    std::string text;
+    while (text.size() < MAX_SPOKEN_TEXT) text += piece;
+    text.resize(MAX_SPOKEN_TEXT);
+    return text;
+}
+
+// Every slot filled, no word ever matching: each word is a piece of the text with its
+// last byte changed to one the text never holds, so the plain scan compares as far as it
+// can at every position.
+void FillNoMatchTable(WordTable& table, const std::string& text) {
+    table.Reset();
+    std::mt19937 rng(1);
+    for (int slot = BUILTIN_WORD_COUNT; slot < WORD_TABLE_CAPACITY; ++slot) {
+        // Longer words first, as the dictionary loader orders them.
+        int length =
+            8 - (slot - BUILTIN_WORD_COUNT) * 8 / (WORD_TABLE_CAPACITY - BUILTIN_WORD_COUNT);
+        std::string word = text.substr(rng() % (text.size() - 8), length);
+        for (char& c : word)
+            if (c == 0) c = 'x';
+        word.back() = '\xFC';
+        std::strncpy(table.word[slot], word.c_str(), WORD_FIELD_SIZE);
+        std::strcpy(table.reading[slot], "\xB1\xB2\xB3");
+    }
+}
+
+void BM_ConvertBuiltinWords(benchmark::State& st) {
+    const std::string text = MixedText();
+    WordTable table;
+    table.Reset();
+    SpeechState state{};
+    for (auto _ : st) {
+        ConvertTextToReading(state, table, text.data(), text.size());
+        benchmark::DoNotOptimize(state.readingLength);
+    }
+}
+BENCHMARK(BM_ConvertBuiltinWords)->Unit(benchmark::kMicrosecond);
+
+void BM_ConvertFullTableNoMatch(benchmark::State& st) {
+    const std::string text = MixedText();
+    static WordTable table;
+    FillNoMatchTable(table, text);
+    SpeechState state{};
+    for (auto _ : st) {
+        ConvertTextToReading(state, table, text.data(), text.size());
+        benchmark::DoNotOptimize(state.readingLength);
+    }
+}
+BENCHMARK(BM_ConvertFullTableNoMatch)->Unit(benchmark::kMicrosecond);
+
+// The same conversion with the index rebuilt every time (the first speak command after
+// the dictionary changed).
+void BM_ConvertFullTableAfterChange(benchmark::State& st) {
+    const std::string text = MixedText();
+    static WordTable table;
+    FillNoMatchTable(table, text);
+    SpeechState state{};
+    for (auto _ : st) {
+        table.reading[WORD_TABLE_CAPACITY - 1][0] ^= 1;  // a change the index must notice
+        ConvertTextToReading(state, table, text.data(), text.size());
+        benchmark::DoNotOptimize(state.readingLength);
+    }
+}
+BENCHMARK(BM_ConvertFullTableAfterChange)->Unit(benchmark::kMicrosecond);
+
+// For comparison: the dictionary lookups of one conversion done by a plain scan from
+// slot 0 at every byte.
+void BM_PlainScanFullTableNoMatch(benchmark::State& st) {
+    const std::string text = MixedText();
+    static WordTable table;
+    FillNoMatchTable(table, text);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (auto _ : st) {
+        int found = 0;
+        for (size_t p = 0; p < text.size(); ++p)
+            found += FindWordPlain(table, bytes, text.size(), p);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_PlainScanFullTableNoMatch)->Unit(benchmark::kMicrosecond);
+
+bool NoPlay(const char*) {
+    return true;
+}
+
+void BM_SpeechStep(benchmark::State& st) {
+    const std::string text = MixedText();
+    WordTable table;
+    table.Reset();
+    SpeechSettings settings;
+    settings.repeat = REPEAT_ON;  // never ends
+    SpeechState state{};
+    BeginSpeaking(state, table, settings, text.data(), text.size());
+    for (auto _ : st) {
+        SpeechStepResult r = SpeechStep(state, settings, &NoPlay);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_SpeechStep)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

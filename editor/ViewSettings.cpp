@@ -1,0 +1,120 @@
+#include "editor/ViewSettings.h"
+
+#include <cstring>
+
+#include "framework/core/Cp932.h"
+
+const QString kViewSettingsSection = QStringLiteral("ミュルモWin95のセッティング");
+const QString kScreenFontSection = QStringLiteral("フォント");
+const QString kPrinterFontSection = QStringLiteral("プリンタ用フォント");
+
+namespace {
+
+// Every key of the profile, with its field and the value an absent key gives.
+struct SwitchKey {
+    const char* key;
+    int32_t ViewSettings::*field;
+    int32_t absent;
+};
+constexpr SwitchKey kWordWrapKey{"右端で折り返す", &ViewSettings::wordWrap, 0};
+constexpr SwitchKey kPrintKeys[] = {
+    {"ファイル名の印字", &ViewSettings::printFileName, 0},
+    {"日付の印字", &ViewSettings::printDate, 0},
+    {"ページ印字", &ViewSettings::printPageNumber, 1},
+};
+
+constexpr char kHeightKey[] = "Height";
+constexpr char kWeightKey[] = "Weight";
+// The 8-bit fields, in the order they are read and written.
+struct ByteKey {
+    const char* key;
+    uint8_t LOGFONT::*field;
+    int absent;
+};
+constexpr ByteKey kByteKeys[] = {
+    {"Italic", &LOGFONT::lfItalic, 0},
+    {"Underline", &LOGFONT::lfUnderline, 0},
+    {"PitchAndFamily", &LOGFONT::lfPitchAndFamily, 0},
+    {"CharSet", &LOGFONT::lfCharSet, 1},
+};
+constexpr char kFaceNameKey[] = "FaceName";
+constexpr char kFaceNameAbsent[] = "System";
+
+QString Key(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+bool IsLeadByte(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Copies at most LF_FACESIZE - 1 bytes of name, never half a double-byte character, and
+// zero-fills the rest of the field.
+void SetFaceName(LOGFONT& font, const std::string& name) {
+    size_t end = 0;
+    size_t length = std::min(name.size(), name.find('\0'));
+    while (end < length) {
+        size_t width = IsLeadByte(static_cast<uint8_t>(name[end])) && end + 1 < length ? 2 : 1;
+        if (end + width > LF_FACESIZE - 1) break;
+        end += width;
+    }
+    std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+    std::memcpy(font.lfFaceName, name.data(), end);
+}
+
+std::string FaceNameOf(const LOGFONT& font) {
+    return std::string(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
+}
+
+}  // namespace
+
+ViewSettings& TheViewSettings() {
+    static ViewSettings settings{};
+    return settings;
+}
+
+void ReadFontSection(const QString& section, LOGFONT& font, Profile& profile) {
+    font.lfHeight = profile.GetInt(section, Key(kHeightKey), 0);
+    if (font.lfHeight == 0) return;
+    font.lfWeight = profile.GetInt(section, Key(kWeightKey), 0);
+    for (const ByteKey& k : kByteKeys)
+        font.*k.field = static_cast<uint8_t>(profile.GetInt(section, Key(k.key), k.absent) & 0xFF);
+    QString face = profile.GetString(section, Key(kFaceNameKey), Key(kFaceNameAbsent));
+    SetFaceName(font, cp932::FromUtf8ToCp932(face.toStdString()));
+}
+
+void WriteFontSection(const QString& section, const LOGFONT& current, LOGFONT& stored,
+                      Profile& profile) {
+    profile.WriteInt(section, Key(kHeightKey), current.lfHeight);
+    if (current.lfWeight != stored.lfWeight)
+        profile.WriteInt(section, Key(kWeightKey), current.lfWeight);
+    for (const ByteKey& k : kByteKeys) {
+        if (current.*k.field != stored.*k.field)
+            profile.WriteInt(section, Key(k.key), current.*k.field);
+    }
+    std::string face = FaceNameOf(current);
+    if (face != FaceNameOf(stored))
+        profile.WriteString(section, Key(kFaceNameKey),
+                            QString::fromStdString(cp932::FromCp932ToUtf8(face)));
+    stored = current;
+}
+
+void LoadViewSettings(ViewSettings& settings, Profile& profile) {
+    settings.*kWordWrapKey.field =
+        profile.GetInt(kViewSettingsSection, Key(kWordWrapKey.key), kWordWrapKey.absent);
+    ReadFontSection(kScreenFontSection, settings.screenFont, profile);
+    settings.screenFontStored = settings.screenFont;
+    ReadFontSection(kPrinterFontSection, settings.printerFont, profile);
+    settings.printerFontStored = settings.printerFont;
+    for (const SwitchKey& k : kPrintKeys)
+        settings.*k.field = profile.GetInt(kViewSettingsSection, Key(k.key), k.absent);
+}
+
+void SaveViewSettings(ViewSettings& settings, Profile& profile) {
+    profile.WriteInt(kViewSettingsSection, Key(kWordWrapKey.key), settings.*kWordWrapKey.field);
+    WriteFontSection(kScreenFontSection, settings.screenFont, settings.screenFontStored, profile);
+    WriteFontSection(kPrinterFontSection, settings.printerFont, settings.printerFontStored,
+                     profile);
+    for (const SwitchKey& k : kPrintKeys)
+        profile.WriteInt(kViewSettingsSection, Key(k.key), settings.*k.field);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The editor's settings kept from one run to the next: word wrap, screen and printer
+// fonts and the three page header and footer switches. Loaded from the profile once at
+// start-up, saved once at exit; in between they change only in memory.
+#include <QString>
+#include <cstdint>
+
+#include "framework/Profile.h"
+#include "framework/core/LogFont.h"
+
+struct ViewSettings {
+    int32_t wordWrap;
+    LOGFONT screenFont;   // height 0: no font of its own
+    LOGFONT printerFont;  // height 0: none, in the printer's device units otherwise
+    int32_t printFileName;
+    int32_t printDate;
+    int32_t printPageNumber;
+    // The fonts as last read from or written to the profile: a font key is written only
+    // when its field differs from these.
+    LOGFONT screenFontStored;
+    LOGFONT printerFontStored;
+};
+
+// The process-wide record, all zero until LoadViewSettings.
+ViewSettings& TheViewSettings();
+
+void LoadViewSettings(ViewSettings& settings = TheViewSettings(), Profile& profile = TheProfile());
+void SaveViewSettings(ViewSettings& settings = TheViewSettings(), Profile& profile = TheProfile());
+
+// Fills font from one font section. With "Height" 0 or absent, only the height is set
+// and the rest of font keeps its content.
+void ReadFontSection(const QString& section, LOGFONT& font, Profile& profile = TheProfile());
+// Writes "Height" always and every other key whose field differs from stored, then
+// makes stored a copy of current.
+void WriteFontSection(const QString& section, const LOGFONT& current, LOGFONT& stored,
+                      Profile& profile = TheProfile());
+
+// The profile's section names.
+extern const QString kViewSettingsSection;  // "ミュルモWin95のセッティング"
+extern const QString kScreenFontSection;    // "フォント"
+extern const QString kPrinterFontSection;   // "プリンタ用フォント"

@@ -1,0 +1,425 @@
+#include "framework/EditControl.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+std::u16string_view View(const QString& s) {
+    return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())};
+}
+
+bool HasForm(QChar c) {
+    return c.unicode() != 0 && !c.isSurrogate() && cp932::HasForm(c.unicode());
+}
+
+}  // namespace
+
+EditControl::EditControl(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(NoWrap);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTabChangesFocus(false);
+    connect(document(), &QTextDocument::contentsChange, this, &EditControl::OnContentsChange);
+    UpdateTabStops();
+}
+
+void EditControl::SetBytes(std::string_view bytes) {
+    cp932::LineEnd style;
+    const std::u16string decoded = cp932::Decode(bytes, &style);
+    m_lineEnd = style;
+    m_text = QString(reinterpret_cast<const QChar*>(decoded.data()),
+                     static_cast<qsizetype>(decoded.size()));
+    // The decoded text is already fit for the control and its bytes are the given ones.
+    m_loading = true;
+    setPlainText(m_text);
+    m_loading = false;
+    m_byteCount = static_cast<int>(bytes.size());
+    if (m_text.size() != document()->characterCount() - 1) Resync();
+    document()->setModified(false);
+}
+
+std::string EditControl::GetBytes() const {
+    return cp932::Encode(View(m_text), m_lineEnd);
+}
+
+void EditControl::setLineEnd(cp932::LineEnd style) {
+    if (style == m_lineEnd) return;
+    m_lineEnd = style;
+    m_byteCount = CountBytes(0, static_cast<int>(m_text.size()));
+}
+
+int EditControl::CountBytes(int from, int count) const {
+    return CountBytes(m_text, from, count);
+}
+
+int EditControl::CountBytes(const QString& text, int from, int count) const {
+    const int newline = m_lineEnd == cp932::LineEnd::CrLf ? 2 : 1;
+    const QChar* s = text.constData() + from;
+    int bytes = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80) {
+            bytes += c == u'\n' ? newline : 1;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            // A surrogate pair is written as one "?"; so is a lone surrogate.
+            const bool lowAfterHigh = c >= 0xDC00 && from + i > 0 &&
+                                      QChar::isHighSurrogate(text.at(from + i - 1).unicode());
+            bytes += lowAfterHigh ? 0 : 1;
+        } else {
+            char out[2];
+            const int n = cp932::EncodeChar(c, out);
+            bytes += n == 0 ? 1 : n;
+        }
+    }
+    return bytes;
+}
+
+int EditControl::ByteLengthOf(const QString& text) const {
+    return CountBytes(text, 0, static_cast<int>(text.size()));
+}
+
+int EditControl::ByteOffsetOfPosition(int position) const {
+    position = std::clamp(position, 0, static_cast<int>(m_text.size()));
+    return CountBytes(0, position);
+}
+
+int EditControl::PositionOfByteOffset(int byteOffset) const {
+    int bytes = 0;
+    const int n = static_cast<int>(m_text.size());
+    for (int i = 0; i < n; ++i) {
+        const int next = bytes + CountBytes(i, 1);
+        if (next > byteOffset) return i;
+        bytes = next;
+    }
+    return n;
+}
+
+void EditControl::GetSel(int& start, int& end) const {
+    const QTextCursor c = textCursor();
+    start = ByteOffsetOfPosition(c.selectionStart());
+    end = start + CountBytes(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+}
+
+void EditControl::SetSel(int start, int end) {
+    QTextCursor c = textCursor();
+    c.setPosition(PositionOfByteOffset(start));
+    c.setPosition(PositionOfByteOffset(end), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+int EditControl::CaretByteOffset() const {
+    return ByteOffsetOfPosition(textCursor().position());
+}
+
+int EditControl::SelectionBytes() const {
+    const QTextCursor c = textCursor();
+    return CountBytes(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+}
+
+bool EditControl::Fits(int addedBytes, int removedBytes) {
+    if (static_cast<qint64>(m_byteCount) - removedBytes + addedBytes <= m_limit) return true;
+    QApplication::beep();
+    emit maxTextReached();
+    return false;
+}
+
+bool EditControl::ReplaceSel(const QString& text) {
+    const QString clean = Sanitize(text);
+    if (!Fits(ByteLengthOf(clean), SelectionBytes())) return false;
+    QTextCursor c = textCursor();
+    c.insertText(clean);
+    setTextCursor(c);
+    return true;
+}
+
+void EditControl::Clear() {
+    QTextCursor c = textCursor();
+    c.removeSelectedText();
+    setTextCursor(c);
+}
+
+QString EditControl::Sanitize(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            if (i + 1 < n && text.at(i + 1) == u'\n') ++i;
+            out.append(u'\n');
+        } else if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            out.append(u'\n');
+        } else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            out.append(u'?');
+        } else {
+            out.append(HasForm(c) ? c : QChar(u'?'));
+        }
+    }
+    return out;
+}
+
+void EditControl::OnContentsChange(int position, int removed, int added) {
+    Q_UNUSED(removed);
+    if (m_loading) return;
+    // The reported counts are not always exact (a reset or a format change reports the
+    // whole range); the span of the change in the new text is, so the removed part
+    // follows from the lengths.
+    const int oldLength = static_cast<int>(m_text.size());
+    const int newLength = document()->characterCount() - 1;
+    const int inserted = std::clamp(added, 0, std::max(0, newLength - position));
+    const int gone = oldLength - newLength + inserted;
+    if (position < 0 || position > oldLength || gone < 0 || position + gone > oldLength) {
+        Resync();
+        return;
+    }
+    QTextCursor c(document());
+    c.setPosition(position);
+    c.setPosition(position + inserted, QTextCursor::KeepAnchor);
+    QString segment = c.selectedText();
+    segment.replace(QChar::ParagraphSeparator, u'\n');
+    m_byteCount -= CountBytes(position, gone);
+    m_text.replace(position, gone, segment);
+    m_byteCount += CountBytes(position, inserted);
+    if (m_fixPending) return;
+    for (const QChar ch : std::as_const(segment)) {
+        if (ch != u'\n' && !HasForm(ch)) {
+            // Input that came in by a way that was not cleaned beforehand.
+            m_fixPending = true;
+            QTimer::singleShot(0, this, &EditControl::FixUnencodable);
+            break;
+        }
+    }
+}
+
+void EditControl::FixUnencodable() {
+    m_fixPending = false;
+    QTextCursor c(document());
+    bool editing = false;
+    for (int i = static_cast<int>(m_text.size()) - 1; i >= 0; --i) {
+        const QChar ch = m_text.at(i);
+        if (ch == u'\n' || HasForm(ch)) continue;
+        int start = i;
+        if (ch.isLowSurrogate() && i > 0 && m_text.at(i - 1).isHighSurrogate()) start = i - 1;
+        if (!editing) {
+            c.joinPreviousEditBlock();
+            editing = true;
+        }
+        c.setPosition(start);
+        c.setPosition(i + 1, QTextCursor::KeepAnchor);
+        c.insertText(QStringLiteral("?"));
+        i = start;
+    }
+    if (editing) c.endEditBlock();
+    Resync();
+}
+
+void EditControl::Resync() {
+    QString text;
+    text.reserve(document()->characterCount());
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        if (b != document()->begin()) text.append(u'\n');
+        text.append(b.text());
+    }
+    m_text = text;
+    m_byteCount = CountBytes(0, static_cast<int>(m_text.size()));
+}
+
+void EditControl::keyPressEvent(QKeyEvent* event) {
+    if (isReadOnly()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (!Fits(m_lineEnd == cp932::LineEnd::CrLf ? 2 : 1, SelectionBytes())) {
+            event->accept();
+            return;
+        }
+        if (mods & Qt::ShiftModifier) {
+            // Shift+Enter would insert a Unicode line separator; here it is a line end.
+            QKeyEvent plain(event->type(), event->key(), mods & ~Qt::ShiftModifier, event->text(),
+                            event->isAutoRepeat(), event->count());
+            QPlainTextEdit::keyPressEvent(&plain);
+            event->setAccepted(plain.isAccepted());
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const QString text = event->text();
+    bool typed = false;
+    if (!text.isEmpty()) {
+        const QChar c = text.at(0);
+        const bool ctrlOnly =
+            mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier);
+        typed = c.category() == QChar::Other_Format ||
+                (!ctrlOnly && (c.isPrint() || c.category() == QChar::Other_PrivateUse ||
+                               c.isHighSurrogate() || c == u'\t'));
+    }
+    if (typed && !event->matches(QKeySequence::Paste)) {
+        const QString clean = Sanitize(text);
+        if (!Fits(ByteLengthOf(clean), SelectionBytes())) {
+            event->accept();
+            return;
+        }
+        if (clean != text) {
+            QKeyEvent replaced(event->type(), event->key(), mods, clean, event->isAutoRepeat(),
+                               event->count());
+            QPlainTextEdit::keyPressEvent(&replaced);
+            event->setAccepted(replaced.isAccepted());
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void EditControl::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (!commit.isEmpty() && !isReadOnly()) {
+        QString clean = Sanitize(commit);
+        int replaced = SelectionBytes();
+        if (event->replacementLength() > 0) {
+            const int at = textCursor().position() + event->replacementStart();
+            replaced += CountBytes(
+                std::clamp(at, 0, static_cast<int>(m_text.size())),
+                std::min(event->replacementLength(), static_cast<int>(m_text.size()) - at));
+        }
+        if (!Fits(ByteLengthOf(clean), replaced)) clean.clear();
+        if (clean != commit) {
+            QInputMethodEvent cleaned(event->preeditString(), event->attributes());
+            cleaned.setCommitString(clean, event->replacementStart(), event->replacementLength());
+            QPlainTextEdit::inputMethodEvent(&cleaned);
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void EditControl::insertFromMimeData(const QMimeData* source) {
+    if (isReadOnly() || !source || !source->hasText()) return;
+    const QString clean = Sanitize(source->text());
+    if (clean.isEmpty()) return;
+    if (!Fits(ByteLengthOf(clean), SelectionBytes())) return;
+    QTextCursor c = textCursor();
+    c.insertText(clean);
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+void EditControl::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) UpdateTabStops();
+}
+
+void EditControl::UpdateTabStops() {
+    setTabStopDistance(8 * QFontMetricsF(font()).averageCharWidth());
+}
+
+void EditControl::setWrap(bool on) {
+    if (on == wrap()) return;
+    const int topBlock = firstVisibleBlock().blockNumber();
+    const bool caretShown = viewport()->rect().intersects(cursorRect());
+    setLineWrapMode(on ? WidgetWidth : NoWrap);
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (!on) horizontalScrollBar()->setValue(0);
+    const QTextBlock block = document()->findBlockByNumber(topBlock);
+    if (block.isValid()) verticalScrollBar()->setValue(block.firstLineNumber());
+    if (caretShown) ensureCursorVisible();
+}
+
+bool EditControl::IsModified() const {
+    return document()->isModified();
+}
+
+void EditControl::SetModified(bool modified) {
+    document()->setModified(modified);
+}
+
+bool EditControl::CanUndo() const {
+    return document()->isUndoAvailable();
+}
+
+bool EditControl::FindText(const QString& what, bool matchCase, bool down, bool wrapAround) {
+    if (what.isEmpty()) return false;
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QTextCursor current = textCursor();
+    qsizetype found;
+    if (down) {
+        found = m_text.indexOf(what, current.selectionEnd(), cs);
+        if (found < 0 && wrapAround) found = m_text.indexOf(what, 0, cs);
+    } else {
+        const int start = current.selectionStart();
+        found = start > 0 ? m_text.lastIndexOf(what, start - 1, cs) : -1;
+        if (found < 0 && wrapAround) found = m_text.lastIndexOf(what, -1, cs);
+    }
+    if (found < 0) return false;
+    QTextCursor c = textCursor();
+    c.setPosition(static_cast<int>(found));
+    c.setPosition(static_cast<int>(found + what.size()), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    ensureCursorVisible();
+    return true;
+}
+
+bool EditControl::SelectionMatches(const QString& what, bool matchCase) const {
+    const QTextCursor c = textCursor();
+    if (what.isEmpty() || c.selectionEnd() - c.selectionStart() != what.size()) return false;
+    return QStringView(m_text)
+               .mid(c.selectionStart(), what.size())
+               .compare(what, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
+int EditControl::ReplaceAll(const QString& what, const QString& with, bool matchCase) {
+    if (what.isEmpty()) return 0;
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QString replacement = Sanitize(with);
+    const int replacementBytes = ByteLengthOf(replacement);
+    // Matches from the start, as many as the text limit allows.
+    std::vector<int> matches;
+    qint64 bytes = m_byteCount;
+    bool cut = false;
+    for (qsizetype at = m_text.indexOf(what, 0, cs); at >= 0;
+         at = m_text.indexOf(what, at + what.size(), cs)) {
+        const qint64 after = bytes -
+                             CountBytes(static_cast<int>(at), static_cast<int>(what.size())) +
+                             replacementBytes;
+        if (after > m_limit) {
+            cut = true;
+            break;
+        }
+        bytes = after;
+        matches.push_back(static_cast<int>(at));
+    }
+    if (cut) {
+        QApplication::beep();
+        emit maxTextReached();
+    }
+    if (matches.empty()) return 0;
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+        c.setPosition(*it);
+        c.setPosition(*it + static_cast<int>(what.size()), QTextCursor::KeepAnchor);
+        c.insertText(replacement);
+    }
+    c.endEditBlock();
+    const int last = matches.back() + static_cast<int>(matches.size() - 1) *
+                                          static_cast<int>(replacement.size() - what.size());
+    QTextCursor caret = textCursor();
+    caret.setPosition(last + static_cast<int>(replacement.size()));
+    setTextCursor(caret);
+    ensureCursorVisible();
+    return static_cast<int>(matches.size());
+}

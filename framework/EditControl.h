@@ -1,0 +1,102 @@
+#pragma once
+// The multi-line text control of the editor view. It shows Unicode but presents its
+// text as code page 932 bytes: the whole text, its length, the selection and the text
+// limit are all in bytes of that encoding, and the document's line-end style (CR LF, or
+// bare LF for files that use it throughout) is kept. A character with no code page 932
+// form never enters: typing, pasting, dropping or an input method gets "?" in its place.
+#include <QPlainTextEdit>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "framework/core/Cp932.h"
+
+class EditControl : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultTextLimit = 0xFFFFF;  // 1,048,575 bytes
+
+    explicit EditControl(QWidget* parent = nullptr);
+
+    // The whole text. SetBytes takes any bytes (the limit holds for user input only),
+    // detects the line-end style, empties the undo history, clears the modified flag and
+    // puts the caret at the start.
+    void SetBytes(std::string_view bytes);
+    std::string GetBytes() const;
+    int GetByteLength() const { return m_byteCount; }
+    cp932::LineEnd lineEnd() const { return m_lineEnd; }
+    void setLineEnd(cp932::LineEnd style);
+
+    // The text as the control holds it, lines separated by '\n' (positions in it are
+    // the control's character positions).
+    const QString& text() const { return m_text; }
+
+    // Byte offsets of the selection (start <= end) and of the caret.
+    void GetSel(int& start, int& end) const;
+    void SetSel(int start, int end);  // byte offsets; a position inside a character
+                                      // moves to that character's start
+    int CaretByteOffset() const;
+    int ByteOffsetOfPosition(int position) const;
+    int PositionOfByteOffset(int byteOffset) const;
+    int ByteLengthOf(const QString& text) const;  // bytes text would take in this control
+
+    int GetLimitText() const { return m_limit; }
+    void SetLimitText(int bytes) { m_limit = bytes; }
+
+    // Replaces the selection; refused (false, with a beep) when the text would pass
+    // the limit.
+    bool ReplaceSel(const QString& text);
+    void Clear();  // deletes the selection
+
+    bool wrap() const { return lineWrapMode() != NoWrap; }
+    // Switches wrapping at the right edge in place: text, font, tab stops, limit, caret,
+    // first visible line, undo history and modified flag stay as they are.
+    void setWrap(bool wrap);
+
+    bool IsModified() const;
+    void SetModified(bool modified);
+    bool CanUndo() const;
+    bool HasSelection() const { return textCursor().hasSelection(); }
+
+    // Searching. FindText selects the next match after the selection (down) or the
+    // previous one before it (up), going round the end of the text when wrapAround is
+    // set; false when there is none. ReplaceAll replaces every match in one undo step,
+    // leaves the caret after the last one and returns how many it replaced.
+    bool FindText(const QString& what, bool matchCase, bool down, bool wrapAround = true);
+    bool SelectionMatches(const QString& what, bool matchCase) const;
+    int ReplaceAll(const QString& what, const QString& with, bool matchCase);
+
+    // Text made fit for the control: CR LF, CR and the Unicode line and paragraph
+    // separators become '\n'; NUL and characters without a code page 932 form become "?".
+    static QString Sanitize(const QString& text);
+
+    qreal tabStopWidth() const { return tabStopDistance(); }
+
+signals:
+    // Input was refused because the text would have passed the limit.
+    void maxTextReached();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void OnContentsChange(int position, int removed, int added);
+    void Resync();
+    void FixUnencodable();
+    void UpdateTabStops();
+    int CountBytes(int from, int count) const;
+    int CountBytes(const QString& text, int from, int count) const;
+    int SelectionBytes() const;
+    bool Fits(int addedBytes, int removedBytes);
+
+    QString m_text;  // mirror of the document, '\n' between blocks
+    int m_byteCount = 0;
+    int m_limit = kDefaultTextLimit;
+    cp932::LineEnd m_lineEnd = cp932::LineEnd::CrLf;
+    bool m_loading = false;
+    bool m_fixPending = false;
+};

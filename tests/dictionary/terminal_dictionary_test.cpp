@@ -1,0 +1,71 @@
+// The terminal modes read with the dictionary file of the current folder.
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "DictionaryTestSupport.h"
+#include "gtest/gtest.h"
+
+using namespace dicttest;
+
+namespace {
+// Runs command in folder and returns its standard output.
+std::string RunIn(const std::string& folder, const std::string& command, int* status) {
+    std::string line = "cd '" + folder + "' && " + command;
+    std::string output;
+    FILE* pipe = popen(line.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    *status = pclose(pipe);
+    return output;
+}
+}  // namespace
+
+TEST(TerminalDictionaryTest, ReadingUsesTheWordsOfTheFolderDictionary) {
+    ScratchDir dir;
+    WriteBytes(dir.File("MURM.DIC"), ImageBuilder()
+                                         .Entry(0, "\x93\xFA\x96\x7B", "\xC6\xCE\xDD")  // 日本 ﾆﾎﾝ
+                                         .Entry(1, "\x8C\xEA", "\xBA\xDE")  // 語 ｺﾞ
+                                         .Speed(200)
+                                         .Take());
+    // 日本語の漢字
+    WriteBytes(dir.File("text.txt"),
+               {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0x82, 0xCC, 0x8A, 0xBF, 0x8E, 0x9A});
+    int status = -1;
+    std::string reading =
+        RunIn(dir.path(), std::string("'") + MURMO_BINARY + "' --reading text.txt", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(reading, "\xC6\xCE\xDD\xBA\xDE\xC9\xB6\xDD\xBC\xDE");  // ﾆﾎﾝｺﾞﾉｶﾝｼﾞ
+}
+
+TEST(TerminalDictionaryTest, MissingDictionaryIsCreated) {
+    ScratchDir dir;
+    WriteBytes(dir.File("text.txt"), {'a'});
+    int status = -1;
+    RunIn(dir.path(), std::string("'") + MURMO_BINARY + "' --reading text.txt", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("MURM.DIC")), ImageBuilder().Speed(200).Take());
+}
+
+// The speed of the folder's dictionary paces the rendered steps: one step at 1000 ms
+// makes a file of at least a second, at 10 ms one only as long as its sample.
+TEST(TerminalDictionaryTest, WavUsesTheSpeedOfTheFolderDictionary) {
+    struct Case {
+        int32_t speed;
+        bool atLeastASecond;
+    } cases[] = {{1000, true}, {10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        ScratchDir dir;
+        WriteBytes(dir.File("MURM.DIC"), ImageBuilder().Speed(c.speed).Take());
+        WriteBytes(dir.File("text.txt"), {0x82, 0xA0});  // あ
+        int status = -1;
+        RunIn(dir.path(), std::string("'") + MURMO_BINARY + "' --wav out.wav text.txt", &status);
+        EXPECT_EQ(status, 0);
+        std::vector<uint8_t> wav = ReadBytes(dir.File("out.wav"));
+        ASSERT_GT(wav.size(), 44u);
+        EXPECT_EQ(wav.size() - 44 >= 8000, c.atLeastASecond) << wav.size();
+    }
+}

@@ -1,0 +1,224 @@
+// Loading and saving the view settings through the profile.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "editor/ViewSettings.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// One run of the program against a profile: start-up loads, the run may change the
+// settings, exit saves.
+struct ProgramRun {
+    explicit ProgramRun(Profile& profile) : profile(profile) {
+        LoadViewSettings(settings, profile);
+    }
+    void Exit() { SaveViewSettings(settings, profile); }
+    Profile& profile;
+    ViewSettings settings{};
+};
+
+LOGFONT Font(int32_t height, const char* faceCp932) {
+    LOGFONT font{};
+    font.lfHeight = height;
+    std::strncpy(font.lfFaceName, faceCp932, LF_FACESIZE - 1);
+    return font;
+}
+
+class ViewSettingsTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath("murmo.ini");
+    Profile profile{path};
+};
+
+}  // namespace
+
+TEST_F(ViewSettingsTest, FirstRunStartsWithTheDefaults) {
+    ProgramRun run(profile);
+    EXPECT_EQ(run.settings.wordWrap, 0);
+    EXPECT_EQ(run.settings.screenFont.lfHeight, 0);
+    EXPECT_EQ(run.settings.printerFont.lfHeight, 0);
+    EXPECT_EQ(run.settings.printFileName, 0);
+    EXPECT_EQ(run.settings.printDate, 0);
+    EXPECT_EQ(run.settings.printPageNumber, 1);
+    EXPECT_FALSE(QFile::exists(path));  // loading writes nothing
+}
+
+TEST_F(ViewSettingsTest, FirstRunWithNothingChangedWritesThisProfile) {
+    ProgramRun(profile).Exit();
+    EXPECT_EQ(QString::fromUtf8(ReadAll(path)), QStringLiteral("[ミュルモWin95のセッティング]\n"
+                                                               "右端で折り返す=0\n"
+                                                               "ファイル名の印字=0\n"
+                                                               "日付の印字=0\n"
+                                                               "ページ印字=1\n"
+                                                               "\n"
+                                                               "[フォント]\n"
+                                                               "Height=0\n"
+                                                               "\n"
+                                                               "[プリンタ用フォント]\n"
+                                                               "Height=0\n"));
+    // A second run with nothing changed leaves it as it is.
+    QByteArray first = ReadAll(path);
+    ProgramRun(profile).Exit();
+    EXPECT_EQ(ReadAll(path), first);
+}
+
+TEST_F(ViewSettingsTest, FontsComeBackInTheNextRun) {
+    LOGFONT screen =
+        Font(-16, "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E");  // ＭＳ ゴシック
+    screen.lfWeight = 700;
+    screen.lfItalic = 1;
+    screen.lfUnderline = 1;
+    screen.lfPitchAndFamily = 49;
+    screen.lfCharSet = 128;
+    screen.lfWidth = 8;  // not kept
+    screen.lfQuality = 2;
+    screen.lfStrikeOut = 1;
+    LOGFONT printer = Font(50, "Courier");
+    printer.lfCharSet = 0;
+    {
+        ProgramRun run(profile);
+        run.settings.screenFont = screen;
+        run.settings.printerFont = printer;
+        run.Exit();
+    }
+    ProgramRun next(profile);
+    struct Case {
+        const char* name;
+        const LOGFONT& chosen;
+        const LOGFONT& loaded;
+        const LOGFONT& stored;
+        int charSet;
+    } cases[] = {
+        {"screen", screen, next.settings.screenFont, next.settings.screenFontStored, 128},
+        // A character set of 0 equals the stored copy's zero, so it is not written and
+        // comes back as the absent key's 1.
+        {"printer", printer, next.settings.printerFont, next.settings.printerFontStored, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.loaded.lfHeight, c.chosen.lfHeight);
+        EXPECT_EQ(c.loaded.lfWeight, c.chosen.lfWeight);
+        EXPECT_EQ(c.loaded.lfItalic, c.chosen.lfItalic);
+        EXPECT_EQ(c.loaded.lfUnderline, c.chosen.lfUnderline);
+        EXPECT_EQ(c.loaded.lfPitchAndFamily, c.chosen.lfPitchAndFamily);
+        EXPECT_EQ(c.loaded.lfCharSet, c.charSet);
+        EXPECT_STREQ(c.loaded.lfFaceName, c.chosen.lfFaceName);
+        EXPECT_EQ(c.loaded.lfWidth, 0);
+        EXPECT_EQ(c.loaded.lfQuality, 0);
+        EXPECT_EQ(c.loaded.lfStrikeOut, 0);
+        EXPECT_EQ(std::memcmp(&c.loaded, &c.stored, sizeof(LOGFONT)), 0);
+    }
+    EXPECT_EQ(profile.GetString(kScreenFontSection, "Height", ""), "-16");
+    EXPECT_EQ(profile.GetString(kScreenFontSection, "FaceName", ""), "ＭＳ ゴシック");
+    EXPECT_EQ(profile.GetString(kPrinterFontSection, "CharSet", "absent"), "absent");
+}
+
+TEST_F(ViewSettingsTest, FontSectionsAsOtherProgramsMayLeaveThem) {
+    struct Case {
+        const char* name;
+        QByteArray section;
+        int32_t height;
+        int32_t weight;
+        int italic;
+        int charSet;
+        const char* face;  // code page 932
+    } cases[] = {
+        {"height 0 with other keys", "Height=0\nWeight=700\nFaceName=Arial\nCharSet=128\n", 0, 0, 0,
+         0, ""},
+        {"height not a number", "Height=big\nFaceName=Arial\n", 0, 0, 0, 0, ""},
+        {"only a height", "Height=12\n", 12, 0, 0, 1, "System"},
+        {"low 8 bits", "Height=12\nItalic=257\nCharSet=-1\n", 12, 0, 1, 255, "System"},
+        {"face name cut to 31 bytes", "Height=12\nFaceName=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\n",
+         12, 0, 0, 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"},
+        {"face name cut before a split character",
+         "Height=12\nFaceName=Aあいうえおかきくけこさしすせそた\n", 12, 0, 0, 1,
+         "A\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\x82\xA9\x82\xAB\x82\xAD\x82\xAF\x82\xB1"
+         "\x82\xB3\x82\xB5\x82\xB7\x82\xB9\x82\xBB"},
+        {"empty face name", "Height=-9\nFaceName=\nWeight=400\n", -9, 400, 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path, "[フォント]\n" + c.section);
+        ProgramRun run(profile);
+        const LOGFONT& font = run.settings.screenFont;
+        EXPECT_EQ(font.lfHeight, c.height);
+        EXPECT_EQ(font.lfWeight, c.weight);
+        EXPECT_EQ(font.lfItalic, c.italic);
+        EXPECT_EQ(font.lfCharSet, c.charSet);
+        EXPECT_STREQ(font.lfFaceName, c.face);
+        EXPECT_EQ(font.lfFaceName[LF_FACESIZE - 1], 0);
+    }
+}
+
+TEST_F(ViewSettingsTest, OnlyChangedFontKeysAreWritten) {
+    WriteAll(path,
+             "[フォント]\nHeight=12\nWeight=400\nItalic=0\nFaceName=Arial\n; mine\nCharSet=1\n");
+    {
+        ProgramRun run(profile);
+        run.settings.screenFont.lfWeight = 700;
+        run.Exit();
+    }
+    QByteArray text = ReadAll(path);
+    EXPECT_TRUE(text.startsWith(
+        "[フォント]\nHeight=12\nWeight=700\nItalic=0\nFaceName=Arial\n; mine\nCharSet=1\n"))
+        << text.toStdString();
+}
+
+TEST_F(ViewSettingsTest, PrintSwitchesAndWrapComeBack) {
+    {
+        ProgramRun run(profile);
+        run.settings.printDate = 1;
+        run.settings.wordWrap = 1;
+        run.settings.printPageNumber = 0;
+        run.Exit();
+    }
+    EXPECT_EQ(profile.GetString(kViewSettingsSection, "日付の印字", ""), "1");
+    ProgramRun next(profile);
+    EXPECT_EQ(next.settings.printDate, 1);
+    EXPECT_EQ(next.settings.wordWrap, 1);
+    EXPECT_EQ(next.settings.printPageNumber, 0);
+    EXPECT_EQ(next.settings.printFileName, 0);
+}
+
+// Two copies started from the same profile exit one after the other: the later one
+// decides the main section and the heights; a font key changed only by the earlier one
+// keeps its value.
+TEST_F(ViewSettingsTest, TwoCopiesExitingOneAfterTheOther) {
+    ProgramRun first(profile);
+    ProgramRun second(profile);
+    first.settings.screenFont = Font(20, "Arial");
+    first.settings.printDate = 1;
+    second.settings.wordWrap = 1;
+    first.Exit();
+    second.Exit();
+    ProgramRun next(profile);
+    EXPECT_EQ(next.settings.wordWrap, 1);
+    EXPECT_EQ(next.settings.printDate, 0);
+    EXPECT_EQ(next.settings.screenFont.lfHeight, 0);
+    EXPECT_EQ(profile.GetString(kScreenFontSection, "FaceName", ""), "Arial");
+}
+
+TEST_F(ViewSettingsTest, TheProcessWideRecordUsesTheProgramsProfile) {
+    SetProfilePath(path);
+    WriteAll(path, "[ミュルモWin95のセッティング]\n右端で折り返す=1\n");
+    LoadViewSettings();
+    EXPECT_EQ(TheViewSettings().wordWrap, 1);
+    TheViewSettings().printFileName = 1;
+    SaveViewSettings();
+    EXPECT_EQ(profile.GetInt(kViewSettingsSection, "ファイル名の印字", 0), 1);
+}

@@ -1,0 +1,198 @@
+// The INI profile: what is read from a file, and what a write leaves of it.
+#include "framework/Profile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <climits>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+const QByteArray kSample =
+    "; a comment = not a key\n"
+    "[Main]\n"
+    "Alpha = 12\n"
+    "beta=-7\n"
+    "gamma=  +3xyz\n"
+    "delta=abc\n"
+    "empty=\n"
+    "big=99999999999\n"
+    "small=-99999999999\n"
+    "quoted=\"  spaced  \"\n"
+    "  [ Spaced Section ]  \n"
+    "key = value with = sign \n"
+    "[main]\n"
+    "alpha=99\n"
+    "extra=1\n"
+    "[日本語]\n"
+    "キー=値\n";
+
+}  // namespace
+
+TEST(ProfileTest, ReadsWithTheOriginalPlatformsSemantics) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("murmo.ini");
+    WriteAll(path, kSample);
+    Profile profile(path);
+    struct IntCase {
+        const char* section;
+        const char* key;
+        int expected;
+    } ints[] = {
+        {"Main", "Alpha", 12},       {"MAIN", "ALPHA", 12},
+        {"main", "Beta", -7},        {"Main", "gamma", 3},
+        {"Main", "delta", 0},        {"Main", "empty", 0},
+        {"Main", "big", INT_MAX},    {"Main", "small", INT_MIN},
+        {"Main", "missing", 42},     {"Nowhere", "Alpha", 42},
+        {"Main", "extra", 42},  // only the first [Main] counts
+        {"Main", "; a comment", 42}, {"Spaced Section", "Alpha", 42},
+    };
+    for (const IntCase& c : ints) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(profile.GetInt(QString::fromUtf8(c.section), QString::fromUtf8(c.key), 42),
+                  c.expected);
+    }
+    struct StringCase {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } strings[] = {
+        {"Main", "quoted", "  spaced  "},
+        {"Main", "Alpha", "12"},
+        {"Main", "empty", ""},
+        {"spaced section", "KEY", "value with = sign"},
+        {"日本語", "キー", "値"},
+        {"Main", "missing", "default"},
+    };
+    for (const StringCase& c : strings) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(profile.GetString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                    QStringLiteral("default")),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(ProfileTest, WritesChangeOnlyTheirOwnLine) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("murmo.ini");
+    struct Case {
+        const char* name;
+        QByteArray before;
+        const char* section;
+        const char* key;
+        const char* value;
+        QByteArray after;
+    } cases[] = {
+        {"existing key, other spelling", "; c\n[A]\nx=1\nY=2\n[B]\ny=3\n", "a", "y", "9",
+         "; c\n[A]\nx=1\ny=9\n[B]\ny=3\n"},
+        {"new key after the section's last line", "[A]\nx=1\n\n[B]\ny=3\n", "A", "z", "5",
+         "[A]\nx=1\nz=5\n\n[B]\ny=3\n"},
+        {"new section at the end", "[A]\nx=1\n", "B", "k", "v", "[A]\nx=1\n\n[B]\nk=v\n"},
+        {"no final newline", "[A]\nx=1", "A", "z", "2", "[A]\nx=1\nz=2\n"},
+        {"no final newline, new section", "[A]\nx=1", "B", "z", "2", "[A]\nx=1\n\n[B]\nz=2\n"},
+        {"CR LF line ends", "[A]\r\nx=1\r\n", "A", "z", "2", "[A]\r\nx=1\r\nz=2\r\n"},
+        {"empty file", "", "A", "x", "1", "[A]\nx=1\n"},
+        {"value on one line", "", "A", "x", "a\nb", "[A]\nx=a b\n"},
+        {"negative number", "[A]\nx=1\n", "A", "x", "-16", "[A]\nx=-16\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path, c.before);
+        Profile profile(path);
+        EXPECT_TRUE(profile.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                        QString::fromUtf8(c.value)));
+        EXPECT_EQ(ReadAll(path), c.after);
+    }
+}
+
+// Files the program did not write: read as far as they make sense, and every line a
+// write does not touch stays byte for byte.
+TEST(ProfileTest, OddFilesAreReadAsFarAsTheyMakeSense) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("murmo.ini");
+    QByteArray longLine(2 * 1024 * 1024, 'x');
+    struct Case {
+        const char* name;
+        QByteArray content;
+        int expected;  // GetInt("A", "x", -1)
+    } cases[] = {
+        {"not UTF-8", "[A]\n\x82\xA0\xFF=1\nx=5\n\x93\xFA=\x96\x7B\n", 5},
+        {"NUL bytes", QByteArray("[A]\nx=7\0junk\ny=\0\n", 17), 7},
+        {"NUL inside a name", QByteArray("[A\0B]\nx=7\n", 10), 7},
+        {"very long lines", "[A]\n" + longLine + "\nx=3\n" + longLine, 3},
+        {"no final newline", "[A]\nx=4", 4},
+        {"byte order mark", "\xEF\xBB\xBF[A]\nx=6\n", 6},
+        {"only a bracket", "[", -1},
+        {"section never closed", "[A\nx=8\n", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path, c.content);
+        Profile profile(path);
+        EXPECT_EQ(profile.GetInt("A", "x", -1), c.expected);
+        ASSERT_TRUE(profile.WriteInt("Z", "k", 1));
+        QByteArray after = ReadAll(path);
+        EXPECT_TRUE(after.startsWith(c.content)) << after.left(80).toStdString();
+        EXPECT_EQ(profile.GetInt("Z", "k", -1), 1);
+    }
+}
+
+TEST(ProfileTest, MissingFileGivesDefaultsAndIsCreatedOnWrite) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("sub/folder/murmo.ini");
+    Profile profile(path);
+    EXPECT_EQ(profile.GetInt("A", "x", 3), 3);
+    EXPECT_EQ(profile.GetString("A", "x", "d"), "d");
+    EXPECT_TRUE(profile.WriteInt("A", "x", 4));
+    EXPECT_EQ(profile.GetInt("A", "x", 3), 4);
+}
+
+TEST(ProfileTest, FailedWritesAreReportedAndDestroyNothing) {
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("file"), "x");
+    QDir(dir.path()).mkdir("folder.ini");
+    const char* cases[] = {"file/murmo.ini",  // a file where a folder should be
+                           "folder.ini"};     // a folder where the file should be
+    for (const char* name : cases) {
+        SCOPED_TRACE(name);
+        Profile profile(dir.filePath(name));
+        EXPECT_FALSE(profile.WriteInt("A", "x", 1));
+        EXPECT_EQ(profile.GetInt("A", "x", 3), 3);
+    }
+    EXPECT_EQ(ReadAll(dir.filePath("file")), "x");
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder.ini")).isDir());
+}
+
+TEST(ProfileTest, UnreadableFileIsNeverReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    QTemporaryDir dir;
+    QString path = dir.filePath("murmo.ini");
+    WriteAll(path, "[A]\nx=1\n");
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    Profile profile(path);
+    EXPECT_FALSE(profile.WriteInt("A", "y", 2));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadAll(path), "[A]\nx=1\n");
+}
+
+TEST(ProfileTest, TheProgramsProfileIsMurmoIniInTheConfigFolder) {
+    EXPECT_TRUE(TheProfile().path().endsWith("/murmo.ini"));
+    QTemporaryDir dir;
+    SetProfilePath(dir.filePath("other.ini"));
+    EXPECT_EQ(TheProfile().path(), dir.filePath("other.ini"));
+}

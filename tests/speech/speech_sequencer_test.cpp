@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "speech/SpeechSequencer.h"
+
+namespace {
+
+// What the steps asked to play, in order.
+std::vector<std::string> g_played;
+bool RecordPlay(const char* name) {
+    g_played.push_back(name);
+    return true;
+}
+
+class SpeechSequencerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table_.Reset();
+        g_played.clear();
+    }
+
+    int32_t Speak(const std::string& text) {
+        return BeginSpeaking(state_, table_, settings_, text.data(), text.size());
+    }
+    SpeechStepResult Tick() { return SpeechStep(state_, settings_, &RecordPlay); }
+
+    // Ticks until the run ends (at most limit ticks); one entry per tick, "-" for silence.
+    std::vector<std::string> RunToEnd(int limit = 1000) {
+        std::vector<std::string> steps;
+        for (int i = 0; i < limit; ++i) {
+            SpeechStepResult r = Tick();
+            steps.push_back(r.sample ? r.sample : "-");
+            if (r.endRun) break;
+        }
+        return steps;
+    }
+
+    WordTable table_;
+    SpeechSettings settings_;
+    SpeechState state_{};
+};
+
+using Steps = std::vector<std::string>;
+
+TEST_F(SpeechSequencerTest, RunWithRepeatOffEndsAfterOneSilentStep) {
+    settings_.speed = 350;
+    EXPECT_TRUE(CanSpeak(state_));
+    EXPECT_EQ(Speak("\xB6\xDE\xAF\r\n\xBA"), 350);  // ｶﾞｯ CR LF ｺ
+    EXPECT_EQ(state_.speaking, 1);
+    EXPECT_FALSE(CanSpeak(state_));
+    EXPECT_TRUE(g_played.empty());  // nothing sounds before the first tick
+    EXPECT_EQ(RunToEnd(), (Steps{"IDW_GA", "-", "IDW_KO", "-"}));
+    EXPECT_EQ(g_played, (std::vector<std::string>{"IDW_GA", "IDW_KO"}));
+    EXPECT_EQ(state_.speaking, 0);
+    EXPECT_EQ(state_.stopRequested, 0);
+    EXPECT_TRUE(CanSpeak(state_));
+}
+
+TEST_F(SpeechSequencerTest, StepsOfReadings) {
+    const struct {
+        const char* what;
+        std::string text;
+        Steps steps;
+    } cases[] = {
+        {"empty: ends at the first tick", "", {"-"}},
+        {"line ends take no step", "\xB1\r\n\r\n\xB2", {"IDW_A", "IDW_I", "-"}},
+        {"text ending in a line end", "\xB1\r\n", {"IDW_A", "-"}},
+        {"space and ASCII punctuation take one step each",
+         "\xB1 .\xB2",
+         {"IDW_A", "-", "-", "IDW_I", "-"}},
+        {"ｳﾞ alone then its mark", "\xB3\xDE", {"IDW_U", "-", "-"}},
+        {"ｷﾞｬ is one step", "\xB7\xDE\xAC", {"IDW_GYA", "-"}},
+        {"pause", "\x81\x42", {"IDW_S", "-"}},  // 。
+        {"digit 2 and its space", "2", {"IDW_NI", "-", "-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state_ = {};
+        Speak(c.text);
+        EXPECT_EQ(RunToEnd(), c.steps);
+        EXPECT_EQ(state_.speaking, 0);
+    }
+}
+
+TEST_F(SpeechSequencerTest, RepeatOnStartsOverUntilStopped) {
+    settings_.repeat = REPEAT_ON;
+    Speak("\xB1\xB2");  // ｱｲ
+    Steps steps;
+    for (int i = 0; i < 7; ++i) {
+        SpeechStepResult r = Tick();
+        EXPECT_FALSE(r.endRun);
+        steps.push_back(r.sample ? r.sample : "-");
+    }
+    EXPECT_EQ(steps, (Steps{"IDW_A", "IDW_I", "-", "IDW_A", "IDW_I", "-", "IDW_A"}));
+    EXPECT_EQ(state_.speaking, 1);
+
+    RequestStop(state_);
+    EXPECT_EQ(state_.speaking, 0);
+    EXPECT_EQ(state_.stopRequested, 1);
+    EXPECT_TRUE(CanSpeak(state_));  // enabled again at once
+    // One more step sounds, then the run ends.
+    SpeechStepResult last = Tick();
+    EXPECT_STREQ(last.sample, "IDW_I");
+    EXPECT_TRUE(last.endRun);
+    EXPECT_EQ(state_.stopRequested, 0);
+    EXPECT_EQ(state_.speaking, 0);
+}
+
+TEST_F(SpeechSequencerTest, EmptyReadingWithRepeatOnStaysSilent) {
+    settings_.repeat = REPEAT_ON;
+    Speak("");
+    for (int i = 0; i < 5; ++i) {
+        SpeechStepResult r = Tick();
+        EXPECT_EQ(r.sample, nullptr);
+        EXPECT_FALSE(r.endRun);
+    }
+    EXPECT_EQ(state_.speaking, 1);
+    RequestStop(state_);
+    EXPECT_TRUE(Tick().endRun);
+}
+
+TEST_F(SpeechSequencerTest, RepeatIsReadAtEveryEndOfTheReading) {
+    settings_.repeat = REPEAT_ON;
+    Speak("\xB1");
+    EXPECT_FALSE(Tick().endRun);  // ｱ
+    EXPECT_FALSE(Tick().endRun);  // silent, start over
+    settings_.repeat = REPEAT_OFF;
+    EXPECT_STREQ(Tick().sample, "IDW_A");
+    EXPECT_TRUE(Tick().endRun);
+}
+
+TEST_F(SpeechSequencerTest, StopWithNoRunIsClearedByTheNextSpeak) {
+    RequestStop(state_);
+    EXPECT_EQ(state_.stopRequested, 1);
+    Speak("\xB1\xB2");
+    EXPECT_EQ(state_.stopRequested, 0);
+    EXPECT_EQ(RunToEnd(), (Steps{"IDW_A", "IDW_I", "-"}));
+}
+
+TEST_F(SpeechSequencerTest, SpeakAfterStopBeforeTheTickKeepsTheNewRun) {
+    Speak("\xB1\xB2\xB3");
+    Tick();
+    RequestStop(state_);
+    ASSERT_TRUE(CanSpeak(state_));
+    settings_.speed = 120;
+    EXPECT_EQ(Speak("\xB6\xB7"), 120);  // ｶｷ replaces the reading
+    EXPECT_EQ(state_.stopRequested, 0);
+    EXPECT_EQ(RunToEnd(), (Steps{"IDW_KA", "IDW_KI", "-"}));
+}
+
+TEST_F(SpeechSequencerTest, PlayerFailureIsASilentStepThatGoesOn) {
+    Speak("\xB1\xB2");
+    SpeechStepResult r = SpeechStep(state_, settings_, [](const char*) { return false; });
+    EXPECT_STREQ(r.sample, "IDW_A");
+    EXPECT_FALSE(r.played);
+    EXPECT_FALSE(r.endRun);
+    EXPECT_EQ(state_.cursor, 1);
+}
+
+TEST_F(SpeechSequencerTest, CursorOutsideTheReadingEndsThePass) {
+    Speak("\xB1");
+    state_.cursor = 100000;
+    SpeechStepResult r = Tick();
+    EXPECT_EQ(r.sample, nullptr);
+    EXPECT_TRUE(r.endRun);
+}
+
+}  // namespace

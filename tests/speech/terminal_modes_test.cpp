@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "speech/VoiceSample.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs murmo with arguments (already quoted for the shell) in a folder with no
+// dictionary file, so that the default speed of 200 ms holds.
+class TerminalModesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("murmo_terminal_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Result Murmo(const std::string& args, const std::string& stdinFile = "") {
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        std::string command = "cd '" + dir_.string() + "' && SDL_AUDIODRIVER=dummy '" +
+                              MURMO_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
+                              err.string() + "' <" + (stdinFile.empty() ? "/dev/null" : stdinFile);
+        int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
+    }
+
+    fs::path dir_;
+};
+
+const std::string kFixture = std::string(MURMO_TEST_DATA_DIR) + "/gakkou.txt";
+
+// がっこう、ラーメン。Win95 and a line end.
+const std::vector<std::string> kFixtureSteps = {
+    "IDW_GA", "-",      "IDW_KO", "IDW_U",   "IDW_S",  "IDW_RA", "IDW_S",
+    "IDW_ME", "IDW_NN", "IDW_S",  "IDW_UXI", "IDW_NN", "-",      "IDW_KYU",
+    "IDW_U",  "IDW_JU", "IDW_U",  "IDW_GO",  "-",
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(TerminalModesTest, StepsOfAFile) {
+    Result run = Murmo("--steps '" + kFixture + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), kFixtureSteps);
+    // The same from standard input.
+    EXPECT_EQ(Murmo("--steps", kFixture).out, run.out);
+    EXPECT_EQ(Murmo("--steps -", kFixture).out, run.out);
+}
+
+TEST_F(TerminalModesTest, ReadingIsTheRawBytes) {
+    Result run = Murmo("--reading '" + kFixture + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    // ｶﾞｯｺｳ-ﾗ-ﾒﾝ-ｳｨﾝ､ｷｭｳｼﾞｭｳｺﾞ CR LF
+    EXPECT_EQ(run.out,
+              "\xB6\xDE\xAF\xBA\xB3-\xD7-\xD2\xDD-"
+              "\xB3\xA8\xDD\xA4\xB7\xAD\xB3\xBC\xDE\xAD\xB3\xBA\xDE\r\n");
+}
+
+TEST_F(TerminalModesTest, OnlyTheFirst4000BytesAreSpoken) {
+    const fs::path big = dir_ / "big.txt";
+    std::ofstream(big, std::ios::binary) << std::string(4000, '\xB1') << "ABC";
+    Result run = Murmo("--reading '" + big.string() + "'");
+    EXPECT_EQ(run.out, std::string(4000, '\xB1'));
+}
+
+uint32_t Le(const std::string& s, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(s[at + i]);
+    return v;
+}
+
+TEST_F(TerminalModesTest, WavHasOneSamplePerStepAtSpeedSpacing) {
+    Result run = Murmo("--wav out.wav '" + kFixture + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string wav = ReadAll(dir_ / "out.wav");
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(Le(wav, 4, 4), wav.size() - 8);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(Le(wav, 16, 4), 16u);
+    EXPECT_EQ(Le(wav, 20, 2), 1u);     // PCM
+    EXPECT_EQ(Le(wav, 22, 2), 1u);     // mono
+    EXPECT_EQ(Le(wav, 24, 4), 8000u);  // rate
+    EXPECT_EQ(Le(wav, 28, 4), 8000u);  // bytes per second
+    EXPECT_EQ(Le(wav, 32, 2), 1u);
+    EXPECT_EQ(Le(wav, 34, 2), 8u);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    const uint32_t n = Le(wav, 40, 4);
+    ASSERT_EQ(wav.size(), 44u + n + (n & 1));
+    const std::string pcm = wav.substr(44, n);
+
+    // Step k (from 1) starts at k * 200 ms = k * 1600 samples and sounds until the next
+    // sample starts; silent steps cut nothing off.
+    const size_t tick = 1600;
+    size_t expectedEnd = tick * kFixtureSteps.size();  // the last (silent) tick
+    size_t lastStart = 0, lastLength = 0;
+    int sampled = 0;
+    for (size_t i = 0; i < kFixtureSteps.size(); ++i) {
+        const VoiceSample* sample = FindVoiceSample(kFixtureSteps[i].c_str());
+        const uint8_t* data;
+        size_t count;
+        int rate;
+        if (kFixtureSteps[i] == "-" || sample == nullptr ||
+            !VoicePcm(*sample, &data, &count, &rate))
+            continue;
+        ASSERT_EQ(rate, 8000);
+        const size_t start = tick * (i + 1);
+        // Up to the next sample's start (at least one tick later).
+        const size_t heard = std::min(count, tick);
+        SCOPED_TRACE(kFixtureSteps[i]);
+        ASSERT_LE(start + heard, pcm.size());
+        EXPECT_EQ(pcm.compare(start, heard, reinterpret_cast<const char*>(data), heard), 0);
+        lastStart = start;
+        lastLength = count;
+        ++sampled;
+    }
+    if (sampled > 0) expectedEnd = std::max(expectedEnd, lastStart + lastLength);
+    EXPECT_EQ(pcm.size(), expectedEnd);
+    // Before the first step there is one interval of silence.
+    EXPECT_EQ(pcm.substr(0, tick), std::string(tick, '\x80'));
+}
+
+TEST_F(TerminalModesTest, EmptyTextSpeaksOneSilentStep) {
+    EXPECT_EQ(Murmo("--steps").out, "-\n");
+    Result speak = Murmo("--speak");
+    EXPECT_EQ(speak.status, 0) << speak.err;
+    Result wav = Murmo("--wav empty.wav");
+    EXPECT_EQ(wav.status, 0) << wav.err;
+    EXPECT_EQ(ReadAll(dir_ / "empty.wav").size(), 44u + 1600u);
+}
+
+TEST_F(TerminalModesTest, SpeakReturnsWhenTheRunIsOver) {
+    // With SDL's dummy driver the samples "play"; without samples or a device the run
+    // ends with a message. Either way the call returns.
+    const fs::path one = dir_ / "one.txt";
+    std::ofstream(one, std::ios::binary) << "\xB1\xB2";  // ｱｲ
+    Result run = Murmo("--speak '" + one.string() + "'");
+    EXPECT_TRUE(run.status == 0 || (run.status == 1 && !run.err.empty())) << run.status;
+}
+
+TEST_F(TerminalModesTest, UnreadableFileIsReported) {
+    for (const std::string& path : {std::string("missing.txt"), dir_.string()}) {
+        for (const char* mode : {"--reading", "--steps", "--speak"}) {
+            SCOPED_TRACE(std::string(mode) + " " + path);
+            Result run = Murmo(std::string(mode) + " '" + path + "'");
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+            EXPECT_TRUE(run.out.empty());
+        }
+    }
+    Result wav = Murmo("--wav out.wav missing.txt");
+    EXPECT_EQ(wav.status, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+    Result unwritable =
+        Murmo("--wav '" + (dir_ / "no" / "such" / "out.wav").string() + "' '" + kFixture + "'");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_FALSE(unwritable.err.empty());
+}
+
+TEST_F(TerminalModesTest, BadArgumentsGiveUsage) {
+    for (const char* args : {"--bogus", "--", "--wav", "--wav --steps", "--steps a b",
+                             "--reading --x", "--wav out.wav a b", "--help extra"}) {
+        SCOPED_TRACE(args);
+        Result run = Murmo(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("--wav"), std::string::npos);
+        EXPECT_TRUE(run.out.empty());
+    }
+    Result help = Murmo("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--steps"), std::string::npos);
+    EXPECT_TRUE(help.err.empty());
+}
+
+}  // namespace
