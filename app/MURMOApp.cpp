@@ -34,6 +34,7 @@ bool CMURMOApp::InitInstance() {
         [] { return std::make_unique<CMURMOView>(); }));
 
     auto mainFrame = std::make_unique<CMainFrame>();
+    mainFrame->resize(960, 720);
     mainFrame->SetDocumentMenu(IDR_MURMOTYPE);
     if (!mainFrame->LoadFrame(IDR_MAINFRAME)) return false;
     SetMainWnd(std::move(mainFrame));

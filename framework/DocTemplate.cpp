@@ -83,6 +83,7 @@ void CDocTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument*, bool make
     frame->OnUpdateFrameTitle();
     if (makeVisible) {
         CMDIFrameWnd* main = AfxGetMainWnd();
+        if (main) main->PlaceNewChild(frame);
         frame->show();
         if (main) main->ActivateChild(frame);
     }

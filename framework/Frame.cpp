@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -277,6 +278,16 @@ void CMDIFrameWnd::AddChild(CMDIChildWnd* child) {
     m_mdiArea->addSubWindow(child);
     QObject::connect(child, &QMdiSubWindow::windowStateChanged, this,
                      [this] { OnUpdateFrameTitle(); });
+}
+
+void CMDIFrameWnd::PlaceNewChild(CMDIChildWnd* child) {
+    QSize space = m_mdiArea->viewport()->size();
+    if (space.width() < 200 || space.height() < 150) space = QSize(800, 560);
+    int step = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child) + 4;
+    int index = static_cast<int>(Children().size()) - 1;
+    int cascade = std::max(1, (space.height() / 4) / std::max(step, 1));
+    int offset = (index % cascade) * step;
+    child->setGeometry(offset, offset, space.width() * 3 / 4, space.height() * 3 / 4);
 }
 
 std::vector<CMDIChildWnd*> CMDIFrameWnd::Children() const {
@@ -560,19 +571,19 @@ void CMDIFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui) {
 }
 
 void CMDIFrameWnd::closeEvent(QCloseEvent* event) {
-    if (m_closing) {
-        event->accept();
+    // Asks about modified documents; any cancel keeps the program running.
+    CWinApp* app = AfxGetApp();
+    if (!m_closing && app && !app->SaveAllModified()) {
+        event->ignore();
         return;
     }
-    event->ignore();
-    OnClose();
+    if (app) app->CloseAllDocuments(false);
+    m_closing = true;
+    event->accept();
+    QCoreApplication::exit(0);
 }
 
 void CMDIFrameWnd::OnClose() {
-    CWinApp* app = AfxGetApp();
-    if (app && !app->SaveAllModified()) return;
-    if (app) app->CloseAllDocuments(false);
-    m_closing = true;
+    m_closing = false;
     close();
-    QCoreApplication::exit(0);
 }

@@ -110,6 +110,8 @@ public:
     CView* GetActiveView() const;
     CDocument* GetActiveDocument() const;
     void AddChild(CMDIChildWnd* child);
+    // A new child window gets most of the client area, each one a step down and right.
+    void PlaceNewChild(CMDIChildWnd* child);
     std::vector<CMDIChildWnd*> Children() const;
 
     // The route: active child frame (view, document, frame), this frame, the application.
