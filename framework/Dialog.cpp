@@ -29,12 +29,9 @@ std::function<void(CDialog&)> CDialog::s_modalHook;
 namespace {
 
 constexpr unsigned kStaticId = 0xFFFF;
-constexpr unsigned WS_EX_CLIENTEDGE = 0x200;
-constexpr unsigned WS_EX_STATICEDGE = 0x20000;
 constexpr unsigned SS_BLACKRECT = 0x4, SS_GRAYRECT = 0x5, SS_WHITERECT = 0x6, SS_BLACKFRAME = 0x7,
                    SS_GRAYFRAME = 0x8, SS_WHITEFRAME = 0x9, SS_ETCHEDHORZ = 0x10,
                    SS_ETCHEDVERT = 0x11, SS_ETCHEDFRAME = 0x12;
-constexpr unsigned UDS_ALIGNRIGHT = 0x4;
 
 // The dialog window: Enter and Escape come back to the CDialog as OK and Cancel.
 class TemplateDialog : public QDialog {
@@ -234,6 +231,9 @@ void DDX_Check(CDataExchange* pDX, unsigned id, int& value) {
 CDialog::CDialog(unsigned idTemplate, QWidget* parent)
     : m_idTemplate(idTemplate), m_parent(parent) {}
 
+CDialog::CDialog(const DialogTemplateDef* tmpl, QWidget* parent)
+    : m_idTemplate(tmpl ? tmpl->id : 0), m_template(tmpl), m_parent(parent) {}
+
 CDialog::~CDialog() {
     delete m_dialog;
 }
@@ -243,7 +243,7 @@ QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
 }
 
 bool CDialog::CreateFromTemplate() {
-    const DialogTemplateDef* def = FindDialogTemplate(m_idTemplate);
+    const DialogTemplateDef* def = m_template ? m_template : FindDialogTemplate(m_idTemplate);
     if (!def) return false;
     delete m_dialog;
     m_controls.clear();

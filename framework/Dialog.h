@@ -11,34 +11,19 @@
 #include <vector>
 
 class CDialog;
+struct DialogTemplateDef;
 class QScrollBar;
 class QAbstractButton;
 
-// Template style bits the dialog layer interprets.
-constexpr unsigned WS_GROUP = 0x00020000;
-constexpr unsigned WS_TABSTOP = 0x00010000;
-constexpr unsigned WS_DISABLED = 0x08000000;
-constexpr unsigned WS_VISIBLE = 0x10000000;
-constexpr unsigned BS_TYPEMASK = 0x0F;
-constexpr unsigned BS_PUSHBUTTON = 0x0;
-constexpr unsigned BS_DEFPUSHBUTTON = 0x1;
-constexpr unsigned BS_CHECKBOX = 0x2;
-constexpr unsigned BS_AUTOCHECKBOX = 0x3;
-constexpr unsigned BS_RADIOBUTTON = 0x4;
-constexpr unsigned BS_GROUPBOX = 0x7;
-constexpr unsigned BS_AUTORADIOBUTTON = 0x9;
+#include "resources/DialogStyles.h"
+
+// Style bits the dialog layer interprets beyond the common ones.
 constexpr unsigned SS_TYPEMASK = 0x1F;
-constexpr unsigned SS_CENTER = 0x1;
-constexpr unsigned SS_RIGHT = 0x2;
-constexpr unsigned SS_ICON = 0x3;
-constexpr unsigned SS_NOPREFIX = 0x80;
 constexpr unsigned ES_CENTER = 0x1;
 constexpr unsigned ES_RIGHT = 0x2;
-constexpr unsigned ES_MULTILINE = 0x4;
-constexpr unsigned ES_READONLY = 0x800;
-constexpr unsigned ES_NUMBER = 0x2000;
 constexpr unsigned SBS_VERT = 0x1;
 constexpr unsigned UDS_SETBUDDYINT = 0x2;
+constexpr unsigned UDS_ALIGNRIGHT = 0x4;
 constexpr unsigned UDS_AUTOBUDDY = 0x10;
 
 // An up-down control: two arrow buttons stepping a position within a range, shown in
@@ -92,6 +77,8 @@ void DDX_Control(CDataExchange* pDX, unsigned id, T*& control);
 class CDialog {
 public:
     explicit CDialog(unsigned idTemplate, QWidget* parent = nullptr);
+    // A dialog from a template that is not in the resources (tests, generated dialogs).
+    explicit CDialog(const DialogTemplateDef* tmpl, QWidget* parent = nullptr);
     virtual ~CDialog();
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
@@ -140,6 +127,7 @@ public:
 protected:
     bool CreateFromTemplate();
     unsigned m_idTemplate;
+    const DialogTemplateDef* m_template = nullptr;
     QWidget* m_parent;
     QDialog* m_dialog = nullptr;
 
