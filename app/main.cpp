@@ -1,9 +1,27 @@
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+
+#include "app/MURMOApp.h"
+#include "resources/Resources.h"
 #include "speech/TerminalModes.h"
 
+namespace {
+
+int PrintVersion() {
+    const VersionInfoDef& info = VersionInfo();
+    std::printf("murmo %s\n", info.fileVersion);
+    for (const auto& entry : info.strings)
+        if (entry[0] && entry[1] && *entry[1]) std::printf("%s: %s\n", entry[0], entry[1]);
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintVersion();
     int status = RunTerminalMode(argc, argv);
     if (status >= 0) return status;
-    char help[] = "--help";
-    char* helpArgv[] = {argv[0], help};
-    return RunTerminalMode(2, helpArgv);
+    QApplication app(argc, argv);
+    return theApp.Run(argc, argv);
 }

@@ -1,0 +1,10 @@
+#pragma once
+// The About box (dialog 100).
+#include "framework/Dialog.h"
+
+class CAboutDlg : public CDialog {
+public:
+    CAboutDlg();
+    ~CAboutDlg() override;
+    void DoDataExchange(CDataExchange* pDX) override { CDialog::DoDataExchange(pDX); }
+};

@@ -1,0 +1,4 @@
+#include "app/ChildFrm.h"
+
+CChildFrame::CChildFrame() = default;
+CChildFrame::~CChildFrame() = default;

@@ -1,0 +1,63 @@
+#include "app/MURMOApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/ChildFrm.h"
+#include "app/MainFrm.h"
+#include "editor/MURMODoc.h"
+#include "editor/MURMOView.h"
+#include "framework/DocTemplate.h"
+#include "resources/ResourceIds.h"
+
+#if __has_include("editor/ViewSettings.h")
+#include "editor/ViewSettings.h"
+#define MURMO_HAVE_VIEW_SETTINGS 1
+#endif
+
+CMURMOApp theApp;
+
+CMURMOApp::CMURMOApp() {
+    OnCommand(ID_APP_ABOUT, this, &CMURMOApp::OnAppAbout);
+}
+
+CMURMOApp::~CMURMOApp() = default;
+
+bool CMURMOApp::InitInstance() {
+    Enable3dControls();
+    LoadStdProfileSettings(4);
+#ifdef MURMO_HAVE_VIEW_SETTINGS
+    LoadViewSettings();
+#endif
+
+    AddDocTemplate(std::make_unique<CMultiDocTemplate>(
+        IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
+        [] { return std::make_unique<CChildFrame>(); },
+        [] { return std::make_unique<CMURMOView>(); }));
+
+    auto mainFrame = std::make_unique<CMainFrame>();
+    mainFrame->resize(960, 720);
+    mainFrame->SetDocumentMenu(IDR_MURMOTYPE);
+    if (!mainFrame->LoadFrame(IDR_MAINFRAME)) return false;
+    SetMainWnd(std::move(mainFrame));
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo)) return false;
+
+    if (m_nCmdShow != SW_HIDE) {
+        m_pMainWnd->show();
+        m_pMainWnd->repaint();
+    }
+    return true;
+}
+
+int CMURMOApp::ExitInstance() {
+#ifdef MURMO_HAVE_VIEW_SETTINGS
+    SaveViewSettings();
+#endif
+    return CWinApp::ExitInstance();
+}
+
+void CMURMOApp::OnAppAbout() {
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}

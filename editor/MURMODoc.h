@@ -1,0 +1,14 @@
+#pragma once
+// The text document. It holds no text of its own: the text lives in its first view.
+#include "framework/Document.h"
+
+class CMURMODoc : public CDocument {
+public:
+    CMURMODoc();
+    ~CMURMODoc() override;
+
+    void Serialize(CArchive& ar) override;
+    bool IsModified() override { return CDocument::IsModified(); }
+    void SetModifiedFlag(bool modified = true) override { CDocument::SetModifiedFlag(modified); }
+    bool OnNewDocument() override;
+};

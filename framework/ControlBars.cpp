@@ -1,0 +1,157 @@
+#include "framework/ControlBars.h"
+
+#include <QPixmap>
+
+#include "framework/Frame.h"
+#include "resources/ResourceIds.h"
+#include "resources/Resources.h"
+
+int KeyIndicatorState(unsigned indicatorId);  // KeyState.cpp
+
+int (*CStatusBar::s_keyState)(unsigned) = &KeyIndicatorState;
+
+CToolBar::CToolBar() {
+    setObjectName(QStringLiteral("ToolBar"));
+}
+
+bool CToolBar::Create(CFrameWnd* frame, unsigned style, unsigned id) {
+    m_frame = dynamic_cast<CMDIFrameWnd*>(frame);
+    if (!frame) return false;
+    m_id = id;
+    setParent(frame);
+    setWindowTitle(QStringLiteral("ﾂｰﾙ ﾊﾞｰ"));
+    frame->m_toolBar = this;
+    frame->addToolBar((style & CBRS_BOTTOM) ? Qt::BottomToolBarArea : Qt::TopToolBarArea, this);
+    SetBarStyle(style);
+    return true;
+}
+
+bool CToolBar::LoadToolBar(unsigned id) {
+    const ToolbarDef* def = FindToolbar(id);
+    QImage strip = ToolbarBitmap(id);
+    if (!def || strip.isNull() || !m_frame) return false;
+    if (!strip.hasAlphaChannel()) {
+        // 16-colour button images are drawn on the light grey of the button face.
+        strip = strip.convertToFormat(QImage::Format_ARGB32);
+        QRgb face = qRgb(192, 192, 192);
+        for (int y = 0; y < strip.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+            for (int x = 0; x < strip.width(); ++x)
+                if ((line[x] & 0xFFFFFF) == (face & 0xFFFFFF)) line[x] = 0;
+        }
+    }
+    setIconSize(QSize(def->imageWidth, def->imageHeight));
+    int image = 0;
+    for (int i = 0; i < def->count; ++i) {
+        unsigned command = def->commands[i];
+        m_commands.push_back(command);
+        if (command == 0) {
+            m_slots.push_back(addSeparator());
+            continue;
+        }
+        QAction* action = m_frame->MakeCommandAction(QString(), command, this);
+        QImage picture =
+            strip.copy(image++ * def->imageWidth, 0, def->imageWidth, def->imageHeight);
+        action->setIcon(QIcon(QPixmap::fromImage(picture)));
+        if (action->toolTip().isEmpty()) action->setToolTip(QString());
+        addAction(action);
+        m_slots.push_back(action);
+    }
+    return true;
+}
+
+QAction* CToolBar::ButtonAction(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(m_slots.size()) ? m_slots[slot] : nullptr;
+}
+
+void CToolBar::SetBarStyle(unsigned style) {
+    m_barStyle = style;
+    setFloatable((style & (CBRS_FLOAT_MULTI | CBRS_SIZE_DYNAMIC)) != 0);
+    setMovable(true);
+    // Tool tips and fly-by prompts are shown only with their style bits.
+    for (QAction* action : m_slots) {
+        if (!action || action->isSeparator()) continue;
+        unsigned id = action->property("murmoCommand").toUInt();
+        QString text = LoadString(id);
+        action->setStatusTip((style & CBRS_FLYBY) ? text.section(QLatin1Char('\n'), 0, 0)
+                                                  : QString());
+        action->setToolTip((style & CBRS_TOOLTIPS) ? text.section(QLatin1Char('\n'), 1, 1)
+                                                   : QString());
+    }
+}
+
+void CToolBar::EnableDocking(unsigned style) {
+    Qt::ToolBarAreas areas;
+    if (style & CBRS_TOP) areas |= Qt::TopToolBarArea;
+    if (style & CBRS_BOTTOM) areas |= Qt::BottomToolBarArea;
+    if (style & 0x1000) areas |= Qt::LeftToolBarArea;
+    if (style & 0x4000) areas |= Qt::RightToolBarArea;
+    setAllowedAreas(areas);
+}
+
+CStatusBar::CStatusBar() {
+    setObjectName(QStringLiteral("StatusBar"));
+}
+
+bool CStatusBar::Create(CFrameWnd* frame, unsigned, unsigned id) {
+    if (!frame) return false;
+    m_id = id;
+    frame->m_statusBar = this;
+    frame->setStatusBar(this);
+    return true;
+}
+
+bool CStatusBar::SetIndicators(const unsigned* ids, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (ids[i] == ID_SEPARATOR) {
+            if (m_message) continue;
+            m_message = new QLabel(this);
+            m_message->setObjectName(QStringLiteral("MessagePane"));
+            addWidget(m_message, 1);
+            continue;
+        }
+        QString text = LoadString(ids[i]);
+        if (text.isEmpty()) return false;
+        auto* pane = new QLabel(this);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 12);
+        pane->setObjectName(QStringLiteral("Indicator%1").arg(ids[i]));
+        addPermanentWidget(pane);
+        m_indicators.emplace_back(ids[i], pane);
+    }
+    ShowIdle();
+    UpdateIndicators();
+    return true;
+}
+
+void CStatusBar::SetMessage(const QString& text) {
+    if (text.isEmpty())
+        ShowIdle();
+    else
+        showMessage(text);
+}
+
+QString CStatusBar::MessageText() const {
+    QString shown = currentMessage();
+    return shown.isEmpty() && m_message ? m_message->text() : shown;
+}
+
+void CStatusBar::ShowIdle() {
+    clearMessage();
+    if (m_message) m_message->setText(LoadString(AFX_IDS_IDLEMESSAGE));
+}
+
+void CStatusBar::UpdateIndicators() {
+    for (auto& [id, pane] : m_indicators) {
+        QString text = s_keyState && s_keyState(id) == 1 ? LoadString(id) : QString();
+        if (pane->text() != text) pane->setText(text);
+    }
+}
+
+QString CStatusBar::IndicatorText(unsigned id) const {
+    for (const auto& [paneId, pane] : m_indicators)
+        if (paneId == id) return pane->text();
+    return QString();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The toolbar and the status bar of the main frame.
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <vector>
+
+class CFrameWnd;
+class CMDIFrameWnd;
+
+// Bar style bits used by the frame's create handler.
+constexpr unsigned CBRS_TOOLTIPS = 0x0010;
+constexpr unsigned CBRS_FLYBY = 0x0020;
+constexpr unsigned CBRS_FLOAT_MULTI = 0x0040;
+constexpr unsigned CBRS_SIZE_DYNAMIC = 0x0004;
+constexpr unsigned CBRS_TOP = 0x2000;
+constexpr unsigned CBRS_BOTTOM = 0x8000;
+constexpr unsigned CBRS_ALIGN_ANY = 0xF000;
+
+class CToolBar : public QToolBar {
+public:
+    CToolBar();
+    // Creates the bar as a child of frame with control id (59392 for the main toolbar).
+    bool Create(CFrameWnd* frame, unsigned style = CBRS_TOP, unsigned id = 59392);
+    // Loads the buttons of toolbar resource id: one action per slot sending its command,
+    // images cut from the strip, prompts and tool tips from the string table.
+    bool LoadToolBar(unsigned id);
+    unsigned GetBarStyle() const { return m_barStyle; }
+    void SetBarStyle(unsigned style);
+    void EnableDocking(unsigned style);
+
+    unsigned GetDlgCtrlID() const { return m_id; }
+    // The command of each slot, 0 for separators.
+    const std::vector<unsigned>& Commands() const { return m_commands; }
+    QAction* ButtonAction(int slot) const;
+
+private:
+    CMDIFrameWnd* m_frame = nullptr;
+    unsigned m_barStyle = 0;
+    unsigned m_id = 0;
+    std::vector<unsigned> m_commands;
+    std::vector<QAction*> m_slots;
+};
+
+class CStatusBar : public QStatusBar {
+public:
+    CStatusBar();
+    bool Create(CFrameWnd* frame, unsigned style = CBRS_BOTTOM, unsigned id = 59393);
+    // Panes: the message pane for ID_SEPARATOR, an indicator for every other id (its
+    // text from the string table, shown while the key state is on).
+    bool SetIndicators(const unsigned* ids, int count);
+
+    void SetMessage(const QString& text);
+    QString MessageText() const;
+    // The idle text "ﾚﾃﾞｨ".
+    void ShowIdle();
+    // Reads the lock keys and shows or blanks the indicators.
+    void UpdateIndicators();
+    QString IndicatorText(unsigned id) const;  // what the pane shows now ("" when off)
+    unsigned GetDlgCtrlID() const { return m_id; }
+
+    // Key state of an indicator: 1 on, 0 off, -1 when the platform cannot tell. Tests
+    // may replace it.
+    static int (*s_keyState)(unsigned indicatorId);
+
+private:
+    unsigned m_id = 0;
+    QLabel* m_message = nullptr;
+    std::vector<std::pair<unsigned, QLabel*>> m_indicators;
+};

@@ -1,0 +1,100 @@
+#pragma once
+// Documents: title, path, modified flag and the views that show them; reading and
+// writing through CArchive.
+#include <QByteArray>
+#include <QString>
+#include <list>
+
+#include "framework/CmdTarget.h"
+
+class QIODevice;
+class CView;
+class CDocTemplate;
+
+// A file being read (loading) or written (storing) by Serialize.
+class CArchive {
+public:
+    enum Mode { load, store };
+    CArchive(QIODevice* file, Mode mode, QString path) : m_file(file), m_mode(mode), m_path(path) {}
+
+    bool IsLoading() const { return m_mode == load; }
+    bool IsStoring() const { return m_mode == store; }
+    QIODevice* GetFile() const { return m_file; }
+    const QString& GetPath() const { return m_path; }
+    qint64 GetLength() const;
+
+    // Reading and writing set the error flag on failure instead of throwing.
+    QByteArray Read(qint64 maxBytes);
+    void Write(const QByteArray& bytes);
+
+    // Serialize reports a failure with a string id (0 = the generic message) and the
+    // operation stops without changing the document.
+    void Fail(unsigned messageId = 0) {
+        m_failed = true;
+        if (!m_messageId) m_messageId = messageId;
+    }
+    bool Failed() const { return m_failed; }
+    unsigned MessageId() const { return m_messageId; }
+
+private:
+    QIODevice* m_file;
+    Mode m_mode;
+    QString m_path;
+    bool m_failed = false;
+    unsigned m_messageId = 0;
+};
+
+class CDocument : public CCmdTarget {
+public:
+    CDocument();
+    ~CDocument() override;
+
+    const QString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const QString& title);
+    const QString& GetPathName() const { return m_strPathName; }
+    // Sets the path and the title (file name) and, when addToMru, puts the file at the
+    // top of the application's recent-file list.
+    virtual void SetPathName(const QString& path, bool addToMru = true);
+
+    virtual bool IsModified() { return m_bModified; }
+    virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    const std::list<CView*>& Views() const { return m_viewList; }
+    CView* GetFirstView() const { return m_viewList.empty() ? nullptr : m_viewList.front(); }
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    // Frame captions follow the title; called when it changes.
+    void UpdateFrameCounts();
+
+    virtual void Serialize(CArchive& ar);
+    virtual bool OnNewDocument();
+    virtual bool OnOpenDocument(const QString& path);
+    virtual bool OnSaveDocument(const QString& path);
+    virtual void OnCloseDocument();
+    virtual void DeleteContents() {}
+
+    // Asks "%1 への変更を保存しますか？" when modified; false when the user cancels or the
+    // save fails.
+    virtual bool SaveModified();
+    virtual bool CanCloseFrame(class CMDIChildWnd* frame);
+    // Save under the current path, or under a new one (asking for it).
+    bool DoSave(const QString& path, bool replace = true);
+    bool DoFileSave();
+
+    // Commands
+    void OnFileClose();
+    void OnFileSave();
+    void OnFileSaveAs();
+
+    // Shows a file error message: the string id's text with %1 replaced by path.
+    static void ReportFileError(unsigned messageId, const QString& path);
+
+private:
+    friend class CDocTemplate;
+    QString m_strTitle;
+    QString m_strPathName;
+    bool m_bModified = false;
+    CDocTemplate* m_pDocTemplate = nullptr;
+    std::list<CView*> m_viewList;
+};

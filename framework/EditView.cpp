@@ -1,0 +1,169 @@
+#include "framework/EditView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "framework/Document.h"
+#include "framework/EditControl.h"
+#include "framework/FindReplaceDialog.h"
+#include "framework/Frame.h"
+#include "framework/Gui.h"
+#include "framework/WinApp.h"
+#include "resources/ResourceIds.h"
+
+struct CEditView::Private {
+    EditControl* edit = nullptr;
+    bool settingText = false;
+};
+
+namespace {
+// True while a change is being copied into the other windows of a document.
+bool g_mirroring = false;
+}  // namespace
+
+CEditView::CEditView() : d(std::make_unique<Private>()) {
+    OnCommand(ID_EDIT_UNDO, this, &CEditView::OnEditUndo);
+    OnUpdateCommandUI(ID_EDIT_UNDO, this, &CEditView::OnUpdateNeedUndo);
+    OnCommand(ID_EDIT_CUT, this, &CEditView::OnEditCut);
+    OnUpdateCommandUI(ID_EDIT_CUT, this, &CEditView::OnUpdateNeedSel);
+    OnCommand(ID_EDIT_COPY, this, &CEditView::OnEditCopy);
+    OnUpdateCommandUI(ID_EDIT_COPY, this, &CEditView::OnUpdateNeedSel);
+    OnCommand(ID_EDIT_PASTE, this, &CEditView::OnEditPaste);
+    OnUpdateCommandUI(ID_EDIT_PASTE, this, &CEditView::OnUpdateNeedClip);
+    OnCommand(ID_EDIT_CLEAR, this, &CEditView::OnEditClear);
+    OnUpdateCommandUI(ID_EDIT_CLEAR, this, &CEditView::OnUpdateNeedSel);
+    OnCommand(ID_EDIT_SELECT_ALL, this, &CEditView::OnEditSelectAll);
+    OnUpdateCommandUI(ID_EDIT_SELECT_ALL, this, &CEditView::OnUpdateNeedText);
+    OnCommand(ID_EDIT_FIND, this, &CEditView::OnEditFind);
+    OnUpdateCommandUI(ID_EDIT_FIND, this, &CEditView::OnUpdateNeedText);
+    OnCommand(ID_EDIT_REPLACE, this, &CEditView::OnEditReplace);
+    OnUpdateCommandUI(ID_EDIT_REPLACE, this, &CEditView::OnUpdateNeedText);
+    OnCommand(ID_EDIT_REPEAT, this, &CEditView::OnEditRepeat);
+    OnUpdateCommandUI(ID_EDIT_REPEAT, this, &CEditView::OnUpdateNeedFind);
+}
+
+CEditView::~CEditView() = default;
+
+QWidget* CEditView::CreateWidget(const CREATESTRUCT&, QWidget* parent) {
+    d->edit = new EditControl(parent);
+    d->edit->setFrameShape(QFrame::StyledPanel);
+    return d->edit;
+}
+
+int CEditView::OnCreate(const CREATESTRUCT&) {
+    d->edit->SetLimitText(kTextLimit);
+    // Tab stops of kTabStopDialogUnits (eight average character widths) are kept by the
+    // control itself, also when its font changes.
+    QObject::connect(d->edit->document(), &QTextDocument::contentsChange, d->edit,
+                     [this](int position, int removed, int added) { OnTextChange(position, removed, added); });
+    return 0;
+}
+
+EditControl* CEditView::GetEditCtrl() const { return d->edit; }
+
+void CEditView::OnTextChange(int position, int removed, int added) {
+    if (d->settingText || (removed == 0 && added == 0)) return;
+    CDocument* doc = GetDocument();
+    if (!doc) return;
+    doc->SetModifiedFlag(true);
+    if (g_mirroring) return;
+    // Every window of a document shows the same text: the change is made in the others.
+    QString inserted = d->edit->text().mid(position, added);
+    g_mirroring = true;
+    for (CView* view : doc->Views()) {
+        auto* other = dynamic_cast<CEditView*>(view);
+        if (!other || other == this) continue;
+        EditControl* target = other->d->edit;
+        QTextCursor cursor(target->document());
+        int end = std::min(position + removed, static_cast<int>(target->text().size()));
+        cursor.setPosition(std::min(position, end));
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.insertText(inserted);
+        if (target->text().size() != d->edit->text().size()) other->CopyTextFrom(this);
+    }
+    g_mirroring = false;
+}
+
+void CEditView::CopyTextFrom(CEditView* other) {
+    bool wasMirroring = g_mirroring;
+    g_mirroring = true;
+    d->settingText = true;
+    d->edit->SetBytes(other->d->edit->GetBytes());
+    d->settingText = false;
+    g_mirroring = wasMirroring;
+}
+
+QByteArray CEditView::GetWindowText() const {
+    std::string bytes = d->edit->GetBytes();
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+int CEditView::GetWindowTextLength() const { return d->edit->GetByteLength(); }
+
+void CEditView::SetWindowText(const QByteArray& bytes) {
+    bool wasMirroring = g_mirroring;
+    d->settingText = true;
+    g_mirroring = true;
+    d->edit->SetBytes(std::string_view(bytes.constData(), bytes.size()));
+    g_mirroring = wasMirroring;
+    d->settingText = false;
+    // Other windows of the document show the new text too.
+    if (CDocument* doc = GetDocument())
+        for (CView* view : doc->Views())
+            if (auto* other = dynamic_cast<CEditView*>(view); other && other != this) other->CopyTextFrom(this);
+}
+
+void CEditView::SerializeRaw(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.Write(GetWindowText());
+        return;
+    }
+    qint64 length = ar.GetLength();
+    if (length > kTextLimit) {
+        ar.Fail(AFX_IDP_FILE_TOO_LARGE);
+        return;
+    }
+    QByteArray bytes = ar.Read(length);
+    if (ar.Failed()) return;
+    SetWindowText(bytes);
+}
+
+void CEditView::ShareTextWith(CEditView* other) {
+    if (other && other != this) CopyTextFrom(other);
+}
+
+void CEditView::SetPrinterFont(const QFont* font) {
+    m_printerFont = font ? std::make_unique<QFont>(*font) : nullptr;
+}
+
+void CEditView::OnEditUndo() { d->edit->undo(); }
+void CEditView::OnEditCut() { d->edit->cut(); }
+void CEditView::OnEditCopy() { d->edit->copy(); }
+void CEditView::OnEditPaste() { d->edit->paste(); }
+void CEditView::OnEditClear() { d->edit->Clear(); }
+void CEditView::OnEditSelectAll() { d->edit->selectAll(); }
+
+void CEditView::OnEditFind() { ShowFindReplace(false); }
+void CEditView::OnEditReplace() { ShowFindReplace(true); }
+void CEditView::OnEditRepeat() { FindReplaceDialog::Repeat(d->edit, AfxGetMainWnd()); }
+
+void CEditView::ShowFindReplace(bool replace) {
+    FindReplaceDialog::Open(d->edit, replace ? FindReplaceDialog::Mode::Replace : FindReplaceDialog::Mode::Find,
+                            AfxGetMainWnd());
+}
+
+FindReplaceDialog* CEditView::GetFindReplaceDialog() const { return FindReplaceDialog::Current(); }
+
+void CEditView::OnUpdateNeedUndo(CCmdUI* ui) { ui->Enable(d->edit->CanUndo()); }
+void CEditView::OnUpdateNeedSel(CCmdUI* ui) { ui->Enable(d->edit->HasSelection()); }
+void CEditView::OnUpdateNeedClip(CCmdUI* ui) {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ui->Enable(data && data->hasText());
+}
+void CEditView::OnUpdateNeedText(CCmdUI* ui) { ui->Enable(d->edit->GetByteLength() > 0); }
+void CEditView::OnUpdateNeedFind(CCmdUI* ui) {
+    ui->Enable(d->edit->GetByteLength() > 0 && !FindReplaceDialog::Settings().findWhat.isEmpty());
+}

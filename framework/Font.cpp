@@ -1,0 +1,133 @@
+#include "framework/Font.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <cstring>
+
+#include "framework/Gui.h"
+#include "framework/core/Cp932.h"
+
+std::function<bool(LOGFONT&)> CFontDialog::s_hook;
+
+namespace {
+
+QString FaceName(const LOGFONT& lf) {
+    size_t n = strnlen(lf.lfFaceName, LF_FACESIZE);
+    return QString::fromStdString(cp932::FromCp932ToUtf8(std::string_view(lf.lfFaceName, n)));
+}
+
+void SetFaceName(LOGFONT& lf, const QString& face) {
+    std::string bytes = cp932::FromUtf8ToCp932(face.toStdString());
+    // Cut at a character boundary so no lead byte is left without its trail byte.
+    size_t n = 0;
+    while (n < bytes.size()) {
+        size_t step = cp932::IsLeadByte(static_cast<uint8_t>(bytes[n])) ? 2 : 1;
+        if (n + step > LF_FACESIZE - 1) break;
+        n += step;
+    }
+    std::memset(lf.lfFaceName, 0, LF_FACESIZE);
+    std::memcpy(lf.lfFaceName, bytes.data(), std::min(n, bytes.size()));
+}
+
+}  // namespace
+
+void InstallFontSubstitutions() {
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(
+        QStringLiteral("ＭＳ ゴシック"),
+        {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"),
+                               {QStringLiteral("IPAMincho"), QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(QStringLiteral("System"), {QStringLiteral("IPAGothic"),
+                                                          QStringLiteral("Noto Sans Mono CJK JP")});
+}
+
+QFont LogFontToQFont(const LOGFONT& lf) {
+    QFont font(FaceName(lf));
+    int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    if (height > 0) {
+        // A positive height is the cell height: the character height is a little less.
+        font.setPixelSize(lf.lfHeight < 0 ? height : std::max(1, height * 7 / 8));
+    }
+    if (lf.lfWeight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    if ((lf.lfPitchAndFamily & 0x3) == 1) font.setFixedPitch(true);
+    switch (lf.lfPitchAndFamily & 0xF0) {
+        case 0x10:
+            font.setStyleHint(QFont::Serif);
+            break;
+        case 0x20:
+            font.setStyleHint(QFont::SansSerif);
+            break;
+        case 0x30:
+            font.setStyleHint(QFont::Monospace);
+            break;
+        default:
+            break;
+    }
+    return font;
+}
+
+LOGFONT QFontToLogFont(const QFont& font) {
+    LOGFONT lf{};
+    int pixels = font.pixelSize();
+    if (pixels <= 0) pixels = qRound(font.pointSizeF() * 96.0 / 72.0);
+    lf.lfHeight = -pixels;
+    lf.lfWeight = font.weight();
+    lf.lfItalic = font.italic() ? 1 : 0;
+    lf.lfUnderline = font.underline() ? 1 : 0;
+    lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
+    lf.lfCharSet = families.contains(font.family()) ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+    bool fixed = QFontDatabase::isFixedPitch(font.family());
+    lf.lfPitchAndFamily = (fixed ? 1 : 2) | (fixed ? 0x30 : 0x20);
+    SetFaceName(lf, font.family());
+    return lf;
+}
+
+LOGFONT SystemLogFont() {
+    LOGFONT lf{};
+    lf.lfHeight = 16;
+    lf.lfWeight = FW_BOLD;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.lfPitchAndFamily = 2 | 0x20;
+    SetFaceName(lf, QStringLiteral("System"));
+    return lf;
+}
+
+bool CFont::CreateFontIndirect(const LOGFONT& lf) {
+    m_logFont = lf;
+    m_font = std::make_unique<QFont>(LogFontToQFont(lf));
+    return true;
+}
+
+CFontDialog::CFontDialog(const LOGFONT* lf, QWidget* parent) : m_parent(parent) {
+    if (lf) m_lf = *lf;
+}
+
+int CFontDialog::DoModal() {
+    if (s_hook) {
+        LOGFONT lf = m_lf;
+        if (!s_hook(lf)) return IDCANCEL;
+        m_lf = lf;
+        return IDOK;
+    }
+    QFontDialog dialog(LogFontToQFont(m_lf), m_parent);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    // No effects: the underline and strike-out choices are not offered.
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
+    if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+    LOGFONT chosen = QFontToLogFont(dialog.selectedFont());
+    // Fields the dialog does not show keep what came in.
+    chosen.lfUnderline = m_lf.lfUnderline;
+    chosen.lfStrikeOut = m_lf.lfStrikeOut;
+    m_lf = chosen;
+    return IDOK;
+}

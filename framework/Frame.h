@@ -1,0 +1,182 @@
+#pragma once
+// Frame windows: the MDI main window (menus, accelerators, control bars, the MDI client
+// area, command routing and the idle update of command state) and the MDI child frames
+// that hold one view each.
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "framework/CmdTarget.h"
+
+class QMdiArea;
+class QMenu;
+class QTimer;
+class CDocument;
+class CView;
+class CWinApp;
+class CToolBar;
+class CStatusBar;
+
+// Window style bits the frames look at.
+constexpr unsigned WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr unsigned FWS_ADDTOTITLE = 0x00008000;
+
+class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget {
+public:
+    CMDIChildWnd();
+    ~CMDIChildWnd() override;
+
+    virtual bool PreCreateWindow(unsigned& style) {
+        (void)style;
+        return true;
+    }
+    // Makes the view's window inside this frame; false when the view could not be made.
+    bool CreateView(std::unique_ptr<CView> view, CDocument* doc);
+
+    CView* GetActiveView() const { return m_view.get(); }
+    CDocument* GetActiveDocument() const;
+    // Commands go to the view, then its document, then this frame.
+    bool OnCmdMsg(unsigned id, CCmdUI* pUpdate) override;
+
+    // Title: the document's title, with ":n" when the document has several windows.
+    void OnUpdateFrameTitle();
+    int WindowNumber() const { return m_nWindow; }
+    void SetWindowNumber(int n) { m_nWindow = n; }
+
+    // Closes the frame (asking to save when it is the document's last window).
+    void OnClose();
+    // Destroys the frame and its view without asking.
+    void DestroyFrame();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<CView> m_view;
+    int m_nWindow = 0;
+    bool m_destroying = false;
+};
+
+class CFrameWnd : public QMainWindow, public CCmdTarget {
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // Creates the window from resource id: runs OnCreate, then attaches the menu, the
+    // accelerator table, the icon and the title string. False when OnCreate fails.
+    virtual bool LoadFrame(unsigned idResource,
+                           unsigned style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
+    virtual bool PreCreateWindow(unsigned& style) {
+        (void)style;
+        return true;
+    }
+    virtual int OnCreate() { return 0; }
+
+    void SetMessageText(const QString& text);
+    void SetMessageText(unsigned stringId);
+    CStatusBar* GetStatusBar() const { return m_statusBar; }
+    CToolBar* GetToolBar() const { return m_toolBar; }
+
+    // Docking
+    void EnableDocking(Qt::ToolBarAreas areas);
+    void DockControlBar(CToolBar* bar, Qt::ToolBarArea area = Qt::TopToolBarArea);
+
+    const QString& GetTitle() const { return m_strTitle; }
+
+protected:
+    friend class CToolBar;
+    friend class CStatusBar;
+    CToolBar* m_toolBar = nullptr;
+    CStatusBar* m_statusBar = nullptr;
+    QString m_strTitle;
+    unsigned m_style = 0;
+};
+
+class CMDIFrameWnd : public CFrameWnd {
+public:
+    CMDIFrameWnd();
+    ~CMDIFrameWnd() override;
+
+    bool LoadFrame(unsigned idResource,
+                   unsigned style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE) override;
+    // Creates the MDI client area.
+    int OnCreate() override;
+
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+    CMDIChildWnd* MDIGetActive() const;
+    CView* GetActiveView() const;
+    CDocument* GetActiveDocument() const;
+    void AddChild(CMDIChildWnd* child);
+    // A new child window gets most of the client area, each one a step down and right.
+    void PlaceNewChild(CMDIChildWnd* child);
+    std::vector<CMDIChildWnd*> Children() const;
+
+    // The route: active child frame (view, document, frame), this frame, the application.
+    bool OnCmdMsg(unsigned id, CCmdUI* pUpdate) override;
+    // Runs command id when its current state is enabled; true when it ran.
+    bool SendCommand(unsigned id);
+    // The state the route gives id now.
+    bool IsCommandEnabled(unsigned id);
+    int CommandCheck(unsigned id);
+
+    // Brings menus and toolbar buttons up to date (also done when idle and before a
+    // menu opens).
+    void OnIdleUpdateCmdUI();
+    void ScheduleIdleUpdate();
+
+    // Menu 129 while a document is open, the frame's own menu otherwise.
+    void OnUpdateMenu();
+    unsigned CurrentMenuId() const { return m_currentMenu; }
+    void SetDocumentMenu(unsigned idMenu) { m_docMenu = idMenu; }
+    // Main-window caption.
+    void OnUpdateFrameTitle();
+    void ActivateChild(CMDIChildWnd* child);
+    // Activation moves from the old view to the new one.
+    void OnMDIActivate(CMDIChildWnd* child);
+    void OnViewDestroyed(CView* view);
+
+    // Every action that sends id (menu items and toolbar buttons).
+    std::vector<QAction*> ActionsFor(unsigned id) const;
+    std::vector<QMenu*> Menus(unsigned idMenu) const;
+
+    // Window commands
+    void OnWindowNew();
+    void OnWindowCascade();
+    void OnWindowTileHorz();
+    void OnWindowTileVert();
+    void OnWindowArrange();
+    void OnBarCheck(unsigned id);
+    void OnUpdateControlBarMenu(CCmdUI* ui);
+
+    // Closing the main window: asks about modified documents, then closes them.
+    void OnClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenu(unsigned idMenu);
+    void BuildAccelerators(unsigned idAccel);
+    void PrepareMenu(QMenu* menu);
+    void UpdateRecentFiles(QMenu* menu);
+    void UpdateWindowList(QMenu* menu);
+    void ApplyState(QAction* action, unsigned id);
+    QAction* MakeCommandAction(const QString& text, unsigned id, QObject* parent);
+
+    friend class CToolBar;
+    QMdiArea* m_mdiArea = nullptr;
+    std::map<unsigned, std::vector<QMenu*>> m_menus;  // top-level popups per menu id
+    std::multimap<unsigned, QPointer<QAction>> m_actions;
+    std::vector<QAction*> m_accelerators;
+    unsigned m_currentMenu = 0;
+    unsigned m_frameMenu = 0;
+    unsigned m_docMenu = 129;
+    QTimer* m_idleTimer = nullptr;
+    QTimer* m_indicatorTimer = nullptr;
+    bool m_closing = false;
+    CView* m_activeView = nullptr;
+};

@@ -1,0 +1,118 @@
+#include "framework/Gui.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "framework/Frame.h"
+#include "framework/WinApp.h"
+#include "resources/ResourceIds.h"
+#include "resources/Resources.h"
+
+std::function<QString(bool, const QString&)> g_fileDialogHook;
+
+QString AfxString(unsigned id, const QString& arg) {
+    QString text = LoadString(id);
+    if (!arg.isNull()) text.replace(QLatin1String("%1"), arg);
+    return text;
+}
+
+int QtMessageBoxHandler::Show(const std::string& text, unsigned type) {
+    QMessageBox box(AfxGetMainWnd());
+    CWinApp* app = AfxGetApp();
+    box.setWindowTitle(app && !app->AppName().isEmpty() ? app->AppName() : QStringLiteral("MURMO"));
+    box.setText(QString::fromStdString(text));
+    switch (type & MB_ICONMASK) {
+        case MB_ICONSTOP:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:  // none asked for: the warning icon, as the framework adds it
+            box.setIcon(QMessageBox::Warning);
+            break;
+    }
+    struct ButtonDef {
+        int result;
+        const char* text;
+        QMessageBox::ButtonRole role;
+    };
+    std::vector<ButtonDef> buttons;
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            buttons = {{IDOK, "OK", QMessageBox::AcceptRole},
+                       {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
+            break;
+        case MB_YESNOCANCEL:
+            buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole},
+                       {IDNO, "いいえ(&N)", QMessageBox::NoRole},
+                       {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
+            break;
+        case MB_YESNO:
+            buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole},
+                       {IDNO, "いいえ(&N)", QMessageBox::NoRole}};
+            break;
+        default:
+            buttons = {{IDOK, "OK", QMessageBox::AcceptRole}};
+            break;
+    }
+    std::vector<std::pair<QAbstractButton*, int>> made;
+    for (const ButtonDef& def : buttons)
+        made.emplace_back(box.addButton(QString::fromUtf8(def.text), def.role), def.result);
+    box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+    // Escape answers Cancel where there is one, otherwise the only button.
+    for (auto& [button, result] : made)
+        if (result == IDCANCEL) box.setEscapeButton(button);
+    if (made.size() == 1) box.setEscapeButton(made.front().first);
+    box.exec();
+    for (auto& [button, result] : made)
+        if (box.clickedButton() == button) return result;
+    return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
+}
+
+void InstallQtMessageBoxHandler() {
+    static QtMessageBoxHandler handler;
+    SetMessageBoxHandler(&handler);
+}
+
+int AfxMessageBox(const QString& text, unsigned type) {
+    return AfxMessageBox(std::string_view(text.toStdString()), type);
+}
+
+int AfxMessageBox(unsigned stringId, unsigned type) {
+    return AfxMessageBox(AfxString(stringId), type);
+}
+
+CWaitCursor::CWaitCursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+CWaitCursor::~CWaitCursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::restoreOverrideCursor();
+}
+
+QString AfxPromptFileName(bool open, const QString& initialName) {
+    if (g_fileDialogHook) return g_fileDialogHook(open, initialName);
+    QString title = LoadString(open ? AFX_IDS_OPENFILE : AFX_IDS_SAVEFILE);
+    QString filter = LoadString(AFX_IDS_ALLFILTER);
+    if (filter.isEmpty()) filter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)");
+    // The label keeps "(*.*)"; the pattern that follows it (hidden) matches names
+    // without a dot too.
+    filter += QLatin1String(" (*)");
+    QFileDialog dialog(AfxGetMainWnd(), title);
+    dialog.setNameFilter(filter);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!initialName.isEmpty()) dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().front();
+}

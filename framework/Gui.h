@@ -1,0 +1,35 @@
+#pragma once
+// Small services of the framework on Qt: message boxes, the wait cursor, file dialogs
+// and string-table texts.
+#include <QString>
+#include <functional>
+
+#include "framework/core/MessageBox.h"
+
+// Shows message boxes with QMessageBox: caption the application name, the warning icon
+// when the type asks for none, Japanese button texts.
+class QtMessageBoxHandler : public MessageBoxHandler {
+public:
+    int Show(const std::string& text, unsigned type) override;
+};
+void InstallQtMessageBoxHandler();
+int AfxMessageBox(const QString& text, unsigned type = MB_OK);
+int AfxMessageBox(unsigned stringId, unsigned type = MB_OK);
+
+// The string table's text for id, with %1 replaced by arg (when given).
+QString AfxString(unsigned id, const QString& arg = QString());
+
+// The wait cursor while an object lives.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+// File dialogs: open (true) or save; returns the chosen path, empty when cancelled.
+// The filter is the all-files filter and no default extension is added.
+QString AfxPromptFileName(bool open, const QString& initialName);
+// Tests answer file dialogs here.
+extern std::function<QString(bool open, const QString& initialName)> g_fileDialogHook;

@@ -1,0 +1,74 @@
+#include "framework/View.h"
+
+#include <QTimer>
+#include <algorithm>
+
+#include "framework/Document.h"
+#include "framework/Frame.h"
+#include "resources/ResourceIds.h"
+
+CView::CView() {
+    // The program never splits its windows: the pane keys have nothing to move to.
+    for (unsigned id : {ID_NEXT_PANE, ID_PREV_PANE}) {
+        OnCommand(id, [] {});
+        OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(false); });
+    }
+}
+
+CView::~CView() {
+    m_timers.clear();
+    if (m_pDocument) m_pDocument->RemoveView(this);
+    delete m_widget.data();
+}
+
+bool CView::PreCreateWindow(CREATESTRUCT&) {
+    return true;
+}
+
+QWidget* CView::CreateWidget(const CREATESTRUCT&, QWidget* parent) {
+    return new QWidget(parent);
+}
+
+int CView::OnCreate(const CREATESTRUCT&) {
+    return 0;
+}
+
+bool CView::Create(CMDIChildWnd* frame, CDocument* doc) {
+    m_pFrame = frame;
+    CREATESTRUCT cs;
+    if (!PreCreateWindow(cs)) return false;
+    QWidget* widget = CreateWidget(cs, frame);
+    if (!widget) return false;
+    m_widget = widget;
+    if (doc) doc->AddView(this);
+    if (OnCreate(cs) != 0) {
+        if (doc) doc->RemoveView(this);
+        delete m_widget.data();
+        return false;
+    }
+    return true;
+}
+
+void CView::OnActivateView(bool, CView*, CView*) {}
+
+unsigned CView::SetTimer(unsigned id, unsigned elapseMs) {
+    auto& timer = m_timers[id];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer.get(), &QTimer::timeout, [this, id] { OnTimer(id); });
+    }
+    timer->start(static_cast<int>(std::max(elapseMs, kMinTimerInterval)));
+    return id;
+}
+
+bool CView::KillTimer(unsigned id) {
+    auto it = m_timers.find(id);
+    if (it == m_timers.end()) return false;
+    // A tick handler may kill its own timer; delete it once control is back in the loop.
+    QTimer* timer = it->second.release();
+    timer->stop();
+    timer->deleteLater();
+    m_timers.erase(it);
+    return true;
+}

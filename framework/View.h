@@ -1,0 +1,58 @@
+#pragma once
+// Views: the window inside a child frame that shows a document. Window timers are
+// delivered to OnTimer.
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "framework/CmdTarget.h"
+
+class QTimer;
+class CDocument;
+class CMDIChildWnd;
+
+// The creation parameters a view may change before its window is made.
+struct CREATESTRUCT {
+    unsigned style = 0;
+};
+
+class CView : public CCmdTarget {
+public:
+    CView();
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_pDocument; }
+    CMDIChildWnd* GetParentFrame() const { return m_pFrame; }
+    QWidget* GetWidget() const { return m_widget; }
+
+    // Window creation: PreCreateWindow may change the style or stop the creation, then
+    // CreateWidget makes the window and OnCreate finishes it (-1 fails the creation).
+    virtual bool PreCreateWindow(CREATESTRUCT& cs);
+    virtual QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent);
+    virtual int OnCreate(const CREATESTRUCT& cs);
+    bool Create(CMDIChildWnd* frame, CDocument* doc);
+
+    virtual void OnInitialUpdate() {}
+    virtual void OnActivateView(bool activate, CView* activateView, CView* deactiveView);
+    virtual void OnDraw() {}
+
+    // Window timers: SetTimer replaces a timer of the same id; intervals below 10 ms are
+    // raised to 10 ms.
+    unsigned SetTimer(unsigned id, unsigned elapseMs);
+    bool KillTimer(unsigned id);
+    bool HasTimer(unsigned id) const { return m_timers.count(id) != 0; }
+    virtual void OnTimer(unsigned id) { (void)id; }
+
+    static constexpr unsigned kMinTimerInterval = 10;
+
+protected:
+    void SetWidget(QWidget* widget) { m_widget = widget; }
+
+private:
+    friend class CDocument;
+    CDocument* m_pDocument = nullptr;
+    CMDIChildWnd* m_pFrame = nullptr;
+    QPointer<QWidget> m_widget;
+    std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
+};

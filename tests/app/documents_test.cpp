@@ -1,0 +1,293 @@
+// Opening, editing, saving and closing documents with real files.
+#include <unistd.h>
+
+#include <QFileInfo>
+
+#include "AppFixture.h"
+#include "resources/ResourceIds.h"
+#include "resources/Resources.h"
+
+namespace {
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+}  // namespace
+
+class DocumentsTest : public AppFixture {};
+
+TEST_F(DocumentsTest, FilesOpenedAndSavedUneditedComeBackByteForByte) {
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"CR LF", QByteArray("abc\r\n\x82\xa0\x82\xa2\r\n")},
+        {"bare LF", QByteArray("one\ntwo\n")},
+        {"mixed line ends", QByteArray("a\r\nb\nc\rd")},
+        {"bytes that are no characters", QByteArray("\x80\xa0\xfd\xfe\xff", 5)},
+        {"NUL and a lone lead byte at the end", QByteArray("x\0y\x82", 4)},
+        {"empty", QByteArray()},
+    };
+    ASSERT_TRUE(Start());
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QString path = Path(QString::fromLatin1(name).replace(' ', '_') + ".txt");
+        ASSERT_TRUE(WriteAll(path, bytes));
+        CDocument* doc = app->OpenDocumentFile(path);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(doc->GetTitle(), QFileInfo(path).fileName());
+        ASSERT_TRUE(WriteAll(path, "changed on disk"));
+        ASSERT_TRUE(Main()->SendCommand(ID_FILE_SAVE));
+        EXPECT_EQ(ReadAll(path), bytes);
+        doc->OnCloseDocument();
+    }
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(DocumentsTest, TextLimitOnOpening) {
+    ASSERT_TRUE(Start());
+    QByteArray fits(1048575, 'a');
+    QByteArray tooLong(1048576, 'a');
+    ASSERT_TRUE(WriteAll(Path("fits.txt"), fits));
+    ASSERT_TRUE(WriteAll(Path("long.txt"), tooLong));
+    CDocument* doc = app->OpenDocumentFile(Path("fits.txt"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(ActiveView()->GetWindowTextLength(), 1048575);
+    int before = DocumentCount();
+    EXPECT_EQ(app->OpenDocumentFile(Path("long.txt")), nullptr);
+    EXPECT_EQ(DocumentCount(), before);
+    EXPECT_EQ(WindowCount(), before);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "ﾌｧｲﾙが大きすぎて開けません。");
+    EXPECT_FALSE(app->RecentFileList()->Files().contains(Path("long.txt")));
+}
+
+TEST_F(DocumentsTest, OpenFailuresNameTheFile) {
+    ASSERT_TRUE(Start());
+    QDir(Path("")).mkdir("folder");
+    const std::vector<std::pair<QString, unsigned>> cases = {
+        {Path("missing.txt"), AFX_IDP_FILE_NOT_FOUND},
+        {Path("no/such/dir/a.txt"), AFX_IDP_FILE_BAD_PATH},
+        {Path("folder"), AFX_IDP_FILE_ACCESS_DENIED},
+    };
+    for (const auto& [path, id] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        messages.texts.clear();
+        EXPECT_EQ(app->OpenDocumentFile(path), nullptr);
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(messages.texts[0]), AfxString(id, path));
+        EXPECT_TRUE(messages.texts[0].find(path.toStdString()) != std::string::npos);
+    }
+    EXPECT_EQ(DocumentCount(), 1);
+}
+
+TEST_F(DocumentsTest, OpeningAnOpenFileShowsItsWindow) {
+    ASSERT_TRUE(WriteAll(Path("a.txt"), "a"));
+    ASSERT_TRUE(Start({Path("a.txt")}));
+    Main()->SendCommand(ID_FILE_NEW);
+    CDocument* again = app->OpenDocumentFile(Path("a.txt"));
+    EXPECT_EQ(DocumentCount(), 2);
+    EXPECT_EQ(ActiveDoc(), again);
+}
+
+TEST_F(DocumentsTest, SavingAnUntitledDocumentAsksForAName) {
+    ASSERT_TRUE(Start());
+    Type(Text("こんにちは\n"));
+    EXPECT_TRUE(ActiveDoc()->IsModified());
+    fileAnswers = {Path("new.txt")};
+    ASSERT_TRUE(Main()->SendCommand(ID_FILE_SAVE));
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_FALSE(fileDialogs[0].open);
+    EXPECT_EQ(fileDialogs[0].initial, Text("無題  1").trimmed());
+    EXPECT_EQ(ReadAll(Path("new.txt")), QByteArray("\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\r\n"));
+    EXPECT_FALSE(ActiveDoc()->IsModified());
+    EXPECT_EQ(ActiveDoc()->GetTitle(), "new.txt");
+    EXPECT_EQ(app->RecentFileList()->Files().value(0), Path("new.txt"));
+    // Cancelling the dialog saves nothing.
+    Main()->SendCommand(ID_FILE_NEW);
+    Type("x");
+    EXPECT_TRUE(Main()->SendCommand(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(ActiveDoc()->IsModified());
+}
+
+TEST_F(DocumentsTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
+    ASSERT_TRUE(WriteAll(Path("keep.txt"), "old text"));
+    ASSERT_TRUE(Start({Path("keep.txt")}));
+    Type("new ");
+    QDir(Path("")).mkdir("adir");
+    ASSERT_TRUE(WriteAll(Path("plainfile"), "p"));
+    const std::vector<std::pair<QString, unsigned>> cases = {
+        {Path("adir"), AFX_IDP_FILE_ACCESS_DENIED},        // a folder where the file should be
+        {Path("plainfile/x.txt"), AFX_IDP_FILE_BAD_PATH},  // a file where the folder should be
+        {Path("none/x.txt"), AFX_IDP_FILE_BAD_PATH},
+    };
+    for (const auto& [target, id] : cases) {
+        SCOPED_TRACE(target.toStdString());
+        messages.texts.clear();
+        fileAnswers = {target};
+        Main()->SendCommand(ID_FILE_SAVE_AS);
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(messages.texts[0]), AfxString(id, target));
+        EXPECT_TRUE(ActiveDoc()->IsModified());
+        EXPECT_EQ(ActiveDoc()->GetPathName(), Path("keep.txt"));
+    }
+    EXPECT_EQ(ReadAll(Path("keep.txt")), "old text");
+    EXPECT_TRUE(QFileInfo(Path("adir")).isDir());
+}
+
+TEST_F(DocumentsTest, SaveIntoFolderWithoutWritePermission) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+    QDir(Path("")).mkdir("locked");
+    QString path = Path("locked/file.txt");
+    ASSERT_TRUE(WriteAll(path, "old"));
+    ASSERT_TRUE(Start({path}));
+    Type("new ");
+    QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Main()->SendCommand(ID_FILE_SAVE);
+    QFile::setPermissions(Path("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+              AfxString(AFX_IDP_FILE_ACCESS_DENIED, path));
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_TRUE(ActiveDoc()->IsModified());
+}
+
+TEST_F(DocumentsTest, SavingAReadOnlyFileAsksForAnotherName) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+    QString path = Path("readonly.txt");
+    ASSERT_TRUE(WriteAll(path, "old"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    ASSERT_TRUE(Start({path}));
+    Type("new ");
+    fileAnswers = {Path("copy.txt")};
+    Main()->SendCommand(ID_FILE_SAVE);
+    EXPECT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(ReadAll(Path("copy.txt")), "new old");
+}
+
+TEST_F(DocumentsTest, SavingKeepsPermissions) {
+    QString path = Path("perm.txt");
+    ASSERT_TRUE(WriteAll(path, "old"));
+    auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QFile::setPermissions(path, perms);
+    ASSERT_TRUE(Start({path}));
+    Type("x");
+    Main()->SendCommand(ID_FILE_SAVE);
+    EXPECT_EQ(ReadAll(path), "xold");
+    EXPECT_EQ(QFile::permissions(path) & QFileDevice::Permissions(0x7077), perms);
+}
+
+TEST_F(DocumentsTest, ClosingAModifiedDocumentAsks) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool closed;
+        QByteArray onDisk;
+    };
+    const std::vector<Case> cases = {
+        {"cancel", IDCANCEL, false, "old"},
+        {"no", IDNO, true, "old"},
+        {"yes", IDYES, true, "newold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString path = Path(QString::fromLatin1(c.name) + ".txt");
+        ASSERT_TRUE(WriteAll(path, "old"));
+        ASSERT_TRUE(Start({path}));
+        Type("new");
+        messages.texts.clear();
+        messages.answers = {c.answer};
+        Main()->SendCommand(ID_FILE_CLOSE);
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+                  path + Text(" への変更を保存しますか？"));
+        EXPECT_EQ(messages.types[0] & MB_TYPEMASK, static_cast<unsigned>(MB_YESNOCANCEL));
+        EXPECT_EQ(DocumentCount(), c.closed ? 0 : 1);
+        EXPECT_EQ(ReadAll(path), c.onDisk);
+        app->CloseAllDocuments(true);
+        app.reset();
+    }
+}
+
+TEST_F(DocumentsTest, ExitAsksAboutEveryModifiedDocument) {
+    ASSERT_TRUE(Start());
+    Type("a");
+    Main()->SendCommand(ID_FILE_NEW);
+    Type("b");
+    Main()->SendCommand(ID_FILE_NEW);
+    messages.answers = {IDNO, IDCANCEL};
+    Main()->SendCommand(ID_APP_EXIT);
+    EXPECT_EQ(messages.texts.size(), 2u);
+    EXPECT_EQ(DocumentCount(), 3);  // cancelled: nothing closed
+    messages.answers = {IDNO, IDNO};
+    Main()->SendCommand(ID_APP_EXIT);
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_FALSE(Main()->isVisible());
+}
+
+TEST_F(DocumentsTest, RecentFileListKeepsFourMostRecentFirst) {
+    ASSERT_TRUE(Start());
+    QStringList paths;
+    for (int i = 1; i <= 5; ++i) {
+        paths << Path(QStringLiteral("f%1.txt").arg(i));
+        ASSERT_TRUE(WriteAll(paths.last(), "x"));
+        ASSERT_NE(app->OpenDocumentFile(paths.last()), nullptr);
+    }
+    app->OpenDocumentFile(paths[2]);  // already open: shown, and not moved
+    EXPECT_EQ(app->RecentFileList()->Files(),
+              (QStringList{paths[4], paths[3], paths[2], paths[1]}));
+    app->CloseAllDocuments(true);
+    app->ExitInstance();
+    Profile profile(Path("murmo.ini"));
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(profile.GetString("Recent File List", QStringLiteral("File%1").arg(i), ""),
+                  paths[5 - i]);
+    EXPECT_EQ(profile.GetString("Settings", "PreviewPages", "none"), "0");
+    // The next run reads the list back.
+    app.reset();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->RecentFileList()->Files(),
+              (QStringList{paths[4], paths[3], paths[2], paths[1]}));
+}
+
+TEST_F(DocumentsTest, StartWithAFileOrWithout) {
+    ASSERT_TRUE(WriteAll(Path("given.txt"), "given"));
+    ASSERT_TRUE(Start({Path("given.txt")}));
+    EXPECT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(ActiveDoc()->GetTitle(), "given.txt");
+    EXPECT_TRUE(Main()->isVisible());
+    app->CloseAllDocuments(true);
+    app.reset();
+    EXPECT_FALSE(Start({Path("absent.txt")}));
+    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_FALSE(Main()->isVisible());
+}
+
+TEST_F(DocumentsTest, PrintSwitchOpensTheFileAndEndsWithoutShowingTheWindow) {
+    ASSERT_TRUE(WriteAll(Path("print.txt"), "print me"));
+    for (const QStringList& args :
+         {QStringList{"/p", Path("print.txt")}, QStringList{"-pt", Path("print.txt"), "lp0"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        EXPECT_FALSE(Start(args));
+        EXPECT_EQ(DocumentCount(), 1);
+        EXPECT_FALSE(Main()->isVisible());
+        EXPECT_TRUE(messages.texts.empty());
+        app->CloseAllDocuments(true);
+        app.reset();
+    }
+}
+
+TEST_F(DocumentsTest, ExitInstanceRunsAfterAFailedStart) {
+    QByteArray program = "murmo";
+    QByteArray missing = Path("missing.txt").toLocal8Bit();
+    char* argv[] = {program.data(), missing.data(), nullptr};
+    app = std::make_unique<CMURMOApp>();
+    SetMessageBoxHandler(&messages);  // Run installs the window handler; keep the recorder
+    int code = app->Run(2, argv);
+    SetMessageBoxHandler(&messages);
+    EXPECT_EQ(code, 0);
+    Profile profile(Path("murmo.ini"));
+    EXPECT_EQ(profile.GetString("Settings", "PreviewPages", "none"), "0");
+    EXPECT_EQ(profile.GetString(Text("ミュルモWin95のセッティング"), Text("ページ印字"), "none"),
+              "1");
+    EXPECT_EQ(profile.GetString(Text("フォント"), "Height", "none"), "0");
+}
