@@ -1,23 +1,64 @@
 #include "editor/MURMOView.h"
 
-#include "editor/MURMODoc.h"
-#include "resources/ResourceIds.h"
+#include <algorithm>
+#include <string>
+#include <string_view>
 
-#if __has_include("editor/ViewSettings.h")
-#include "editor/ViewSettings.h"
-#define MURMO_HAVE_VIEW_SETTINGS 1
-#endif
 #include "dictionary/DictionaryFile.h"
+#include "editor/HelpWindow.h"
+#include "editor/MURMODoc.h"
+#include "editor/ViewSettings.h"
+#include "framework/EditControl.h"
+#include "framework/Frame.h"
+#include "framework/Gui.h"
+#include "framework/WinApp.h"
+#include "resources/ResourceIds.h"
+#include "speech/SpeechSequencer.h"
 
 bool CMURMOView::s_dictionaryLoaded = false;
+CMURMOView* CMURMOView::s_speakingView = nullptr;
+
+namespace {
+
+// The speak command reads at most this many bytes from the start of the text.
+constexpr int kSpeechTextLimit = 4000;
+
+// The first kSpeechTextLimit bytes of the control's text. Encoding is character by
+// character, so the bytes of a prefix of the text are a prefix of its bytes: only the
+// first kSpeechTextLimit characters need encoding.
+std::string SpeechText(const EditControl& edit) {
+    const QString head = edit.text().left(kSpeechTextLimit);
+    std::string bytes = cp932::Encode(
+        std::u16string_view(reinterpret_cast<const char16_t*>(head.utf16()), head.size()),
+        edit.lineEnd());
+    if (bytes.size() > kSpeechTextLimit) bytes.resize(kSpeechTextLimit);
+    return bytes;
+}
+
+// Menus and toolbar buttons follow the speaking flag at once, not at the next refresh.
+void RefreshCommandState() {
+    if (CMDIFrameWnd* main = AfxGetMainWnd()) main->ScheduleIdleUpdate();
+}
+
+}  // namespace
 
 CMURMOView::CMURMOView() {
-    // Printing arrives with the page layout code; until then the commands from the
-    // command line's print switches are accepted and do nothing.
+    OnCommand(ID_SPEAK, this, &CMURMOView::OnSpeak);
+    OnCommand(ID_SPEAK_STOP, this, &CMURMOView::OnSpeakStop);
+    OnCommand(ID_FONT_SETTING, this, &CMURMOView::OnFontSetting);
+    OnCommand(ID_HELP, this, &CMURMOView::OnHelp);
+    OnCommand(ID_WORD_WRAP, this, &CMURMOView::OnWordWrap);
+    OnUpdateCommandUI(ID_WORD_WRAP, this, &CMURMOView::OnUpdateWordWrap);
+    OnUpdateCommandUI(ID_SPEAK, this, &CMURMOView::OnUpdateSpeak);
+    // Printing arrives with the page layout code; until then the command-line print
+    // switches are accepted and do nothing.
     OnCommand(ID_FILE_PRINT_DIRECT, this, &CMURMOView::OnFilePrint);
 }
 
 CMURMOView::~CMURMOView() {
+    // The timer goes with the view; a pending stop then has no tick left to end the run
+    // and is cleared by the next speak command.
+    if (s_speakingView == this) s_speakingView = nullptr;
     m_printerFont.DeleteObject();
     m_screenFont.DeleteObject();
 }
@@ -27,31 +68,128 @@ CMURMODoc* CMURMOView::GetDocument() const {
 }
 
 bool CMURMOView::PreCreateWindow(CREATESTRUCT& cs) {
-    // The first view of the run loads the dictionary, before its window exists.
+    // The first view of the run loads the dictionary, before its window exists, so any
+    // message about the file comes before the main window is shown.
     if (!s_dictionaryLoaded) {
         s_dictionaryLoaded = true;
         LoadDictionary();
     }
-    return CEditView::PreCreateWindow(cs);
+    if (!CEditView::PreCreateWindow(cs)) return false;
+    // The edit view's default style scrolls horizontally; wrapping views drop that.
+    cs.style |= WS_HSCROLL | ES_AUTOHSCROLL;
+    if (TheViewSettings().wordWrap) cs.style &= ~(WS_HSCROLL | ES_AUTOHSCROLL);
+    return true;
+}
+
+QWidget* CMURMOView::CreateWidget(const CREATESTRUCT& cs, QWidget* parent) {
+    QWidget* widget = CEditView::CreateWidget(cs, parent);
+    if (EditControl* edit = GetEditCtrl()) edit->setWrap((cs.style & ES_AUTOHSCROLL) == 0);
+    return widget;
 }
 
 int CMURMOView::OnCreate(const CREATESTRUCT& cs) {
     if (CEditView::OnCreate(cs) != 0) return -1;
-#ifdef MURMO_HAVE_VIEW_SETTINGS
-    if (TheViewSettings().screenFont.lfHeight != 0) {
-        m_screenFont.CreateFontIndirect(TheViewSettings().screenFont);
-        GetWidget()->setFont(*m_screenFont.Get());
+    // Whether a stored font can be made is not checked: the control keeps its default
+    // font, or printing uses the edit view's own choice.
+    const ViewSettings& settings = TheViewSettings();
+    if (settings.screenFont.lfHeight != 0) {
+        m_screenFont.CreateFontIndirect(settings.screenFont);
+        if (const QFont* font = m_screenFont.Get()) GetEditCtrl()->setFont(*font);
     }
-    if (TheViewSettings().printerFont.lfHeight != 0) {
-        m_printerFont.CreateFontIndirect(TheViewSettings().printerFont);
+    if (settings.printerFont.lfHeight != 0) {
+        m_printerFont.CreateFontIndirect(settings.printerFont);
         SetPrinterFont(m_printerFont.Get());
     }
-#endif
     return 0;
 }
 
 void CMURMOView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
+    if (!activate) OnSpeakStop();
     CEditView::OnActivateView(activate, activateView, deactiveView);
+}
+
+// ---------------------------------------------------------------------------------
+// Speech
+
+void CMURMOView::OnSpeak() {
+    // One timer at most steps the reading: a run started here ends the timer that
+    // another view still runs after a stop.
+    if (s_speakingView != nullptr && s_speakingView != this)
+        s_speakingView->KillTimer(SPEECH_TIMER_ID);
+    const std::string text = SpeechText(*GetEditCtrl());
+    const int32_t interval = BeginSpeaking(text.data(), text.size());
+    s_speakingView = this;
+    SetTimer(SPEECH_TIMER_ID, static_cast<unsigned>(std::max<int32_t>(interval, 0)));
+    RefreshCommandState();
+}
+
+void CMURMOView::OnSpeakStop() {
+    // The timer runs on: its next tick speaks one more step and ends the run.
+    RequestStop();
+    RefreshCommandState();
+}
+
+void CMURMOView::OnTimer(unsigned id) {
+    if (id == SPEECH_TIMER_ID && SpeechStep().endRun) EndSpeechTimer();
+    CEditView::OnTimer(id);
+}
+
+void CMURMOView::EndSpeechTimer() {
+    KillTimer(SPEECH_TIMER_ID);
+    if (s_speakingView == this) s_speakingView = nullptr;
+    RefreshCommandState();
+}
+
+void CMURMOView::OnUpdateSpeak(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(CanSpeak());
+}
+
+// ---------------------------------------------------------------------------------
+// Display
+
+bool CMURMOView::IsWrapOn() const {
+    const EditControl* edit = GetEditCtrl();
+    return edit != nullptr && edit->wrap();
+}
+
+bool CMURMOView::SetWrapMode(bool wrap) {
+    // The control switches in place: text, font, tab stops, text limit, caret, scroll
+    // position, undo history, modified flag, its place in the frame and the focus stay.
+    EditControl* edit = GetEditCtrl();
+    if (edit == nullptr || IsWrapOn() == wrap) return false;
+    edit->setWrap(wrap);
+    return IsWrapOn() == wrap;
+}
+
+void CMURMOView::OnWordWrap() {
+    CWaitCursor wait;
+    SetWrapMode(!IsWrapOn());
+    TheViewSettings().wordWrap = IsWrapOn() ? 1 : 0;
+}
+
+void CMURMOView::OnUpdateWordWrap(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(IsWrapOn() ? 1 : 0);
+}
+
+void CMURMOView::OnFontSetting() {
+    EditControl* edit = GetEditCtrl();
+    // The control's current font: its own, or the one the platform gives it.
+    const LOGFONT current =
+        m_screenFont.IsNull() ? QFontToLogFont(edit->font()) : m_screenFont.GetLogFont();
+    CFontDialog dialog(&current, GetWidget());
+    if (dialog.DoModal() != IDOK) return;
+    m_screenFont.DeleteObject();
+    if (m_screenFont.CreateFontIndirect(dialog.GetLogFont()) && m_screenFont.Get() != nullptr) {
+        CWaitCursor wait;
+        edit->setFont(*m_screenFont.Get());
+        TheViewSettings().screenFont = dialog.GetLogFont();
+    } else {
+        edit->setFont(QFont());  // the old font object is gone: the default font
+    }
+}
+
+void CMURMOView::OnHelp() {
+    if (!ShowHelpManual(AfxGetMainWnd())) AfxMessageBox(QStringLiteral("ヘルプ起動失敗"), MB_OK);
 }
 
 void CMURMOView::OnFilePrint() {}

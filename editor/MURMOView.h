@@ -1,7 +1,10 @@
 #pragma once
-// The editor view: an edit view that receives the program's own commands.
+// The editor view: an edit view that receives the program's own commands. It speaks
+// its text on a window timer, switches wrapping at the right edge, sets its screen font
+// and opens the help manual.
 #include "framework/EditView.h"
 #include "framework/Font.h"
+#include "resources/DialogStyles.h"  // WS_HSCROLL, ES_AUTOHSCROLL: without them the text wraps
 
 class CMURMODoc;
 
@@ -13,12 +16,33 @@ public:
     CMURMODoc* GetDocument() const;
 
     bool PreCreateWindow(CREATESTRUCT& cs) override;
+    QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
     int OnCreate(const CREATESTRUCT& cs) override;
     void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
     void OnDraw() override {}
+    void OnTimer(unsigned id) override;
 
-    // Printing without a dialog (the command-line print switches) and with one.
+    // Speech
+    void OnSpeak();
+    void OnSpeakStop();
+    void OnUpdateSpeak(CCmdUI* pCmdUI);
+
+    // Display
+    bool IsWrapOn() const;
+    bool SetWrapMode(bool wrap);
+    void OnWordWrap();
+    void OnUpdateWordWrap(CCmdUI* pCmdUI);
+    void OnFontSetting();
+    void OnHelp();
+
+    // Printing without a dialog (the command-line print switches).
     void OnFilePrint();
+
+    const CFont& ScreenFont() const { return m_screenFont; }
+    const CFont& PrinterFont() const { return m_printerFont; }
+
+    // The view whose timer steps the reading, or nullptr.
+    static CMURMOView* SpeakingView() { return s_speakingView; }
 
     // Set by the first view created in the run.
     static bool s_dictionaryLoaded;
@@ -26,4 +50,8 @@ public:
 protected:
     CFont m_screenFont;
     CFont m_printerFont;
+
+private:
+    void EndSpeechTimer();
+    static CMURMOView* s_speakingView;
 };

@@ -191,26 +191,26 @@ def cmd_check(args):
     if len(onsets) < 2:
         print("ok: %d sample(s)" % len(onsets))
         return 0
-    # Onsets against step numbers: a straight line whose slope is the step spacing in
-    # recording time. Its scale may differ a little from the timer's, because the disk
-    # driver paces its writes with its own whole-millisecond sleeps.
-    ks = [k for k, _ in expected]
-    ts = [frame * 1000.0 / args.rate for frame, _ in onsets]
-    mk = sum(ks) / len(ks)
-    mt = sum(ts) / len(ts)
-    slope = sum((k - mk) * (t - mt) for k, t in zip(ks, ts)) / sum((k - mk) ** 2 for k in ks)
-    residuals = [t - (mt + slope * (k - mk)) for k, t in zip(ks, ts)]
-    worst = max(abs(r) for r in residuals)
-    block_ms = args.block * 1000.0 / args.rate
+    # Each gap between two onsets against the steps between them. The recording's clock
+    # is not the timer's: the disk driver paces its writes with whole-millisecond sleeps
+    # (a few per cent fast) and falls behind on a loaded machine. So this checks the
+    # pace (the median gap) closely and single gaps only for a lost or doubled tick.
+    ratios = []
+    for (k0, _), (k1, _), (f0, _), (f1, _) in zip(expected, expected[1:], onsets, onsets[1:]):
+        gap = (f1 - f0) * 1000.0 / args.rate
+        ratios.append(gap / ((k1 - k0) * args.interval))
+    ordered = sorted(ratios)
+    median = ordered[len(ordered) // 2]
     print(
-        "%d samples in order; spacing %.1f ms per step (interval %d ms), worst deviation %.1f ms"
-        % (len(onsets), slope, args.interval, worst)
+        "%d samples in order; per step %.1f ms (median), %.1f to %.1f ms (interval %d ms)"
+        % (len(onsets), median * args.interval, ordered[0] * args.interval,
+           ordered[-1] * args.interval, args.interval)
     )
-    if abs(slope - args.interval) > args.interval * args.scale_tolerance:
-        print("spacing differs from the interval by more than %.0f %%" % (args.scale_tolerance * 100))
+    if not 1 - args.pace_tolerance <= median <= 1 + args.pace_tolerance:
+        print("the pace differs from the interval by more than %.0f %%" % (args.pace_tolerance * 100))
         return 1
-    if worst > block_ms + args.jitter:
-        print("an onset is off its tick by more than a buffer and %.0f ms" % args.jitter)
+    if ordered[0] < 0.5 or ordered[-1] > 1.5:
+        print("a step came half an interval off its tick")
         return 1
     return 0
 
@@ -256,8 +256,7 @@ def main(argv):
     p.add_argument("recording")
     p.add_argument("--steps", required=True)
     p.add_argument("--interval", type=int, required=True)
-    p.add_argument("--scale-tolerance", type=float, default=0.08)
-    p.add_argument("--jitter", type=float, default=15.0, help="allowed timer jitter in ms")
+    p.add_argument("--pace-tolerance", type=float, default=0.1)
     p.set_defaults(run=cmd_check)
     p = sub.add_parser("stop")
     p.add_argument("recording")

@@ -1,0 +1,64 @@
+#pragma once
+// A main window with the document template of the editor, for tests of the view and the
+// document: message boxes go to a recorder, samples to a recording audio output.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/MURMOView.h"
+#include "framework/WinApp.h"
+#include "framework/core/MessageBox.h"
+#include "speech/RecordingAudioOutput.h"
+
+class CMDIFrameWnd;
+class CMDIChildWnd;
+
+class MessageRecorder : public MessageBoxHandler {
+public:
+    struct Shown {
+        std::string text;
+        unsigned type;
+        bool mainWindowVisible;  // whether the main window was shown at the time
+    };
+    int Show(const std::string& text, unsigned type) override;
+
+    std::vector<Shown> shown;
+    int answer = IDNO;  // the button every box gets
+};
+
+class EditorFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    CMDIFrameWnd* Main() const;
+    CMURMOView* NewDocument();
+    CMURMOView* Open(const QString& path);  // nullptr when the open failed
+    CMURMOView* NewWindow();                // another window on the active document
+    CMURMOView* ActiveView() const;
+    void Activate(CMURMOView* view);
+    void CloseWindow(CMURMOView* view);
+    // Sends a command along the route as a menu item would: false when it is disabled.
+    bool Send(unsigned id);
+
+    QString FilePath(const QString& name) const;
+    QString WriteFile(const QString& name, const QByteArray& bytes) const;
+    static QByteArray ReadFile(const QString& path);
+
+    // The bytes of text (UTF-8 in the source) in code page 932.
+    static QByteArray Sjis(const char* utf8);
+
+    std::unique_ptr<CWinApp> m_app;
+    MessageRecorder m_messages;
+    RecordingAudioOutput m_audio;
+    QTemporaryDir m_dir;
+
+private:
+    MessageBoxHandler* m_previousHandler = nullptr;
+    AudioOutput* m_previousOutput = nullptr;
+};

@@ -1,0 +1,196 @@
+// Reading and writing documents through their first view, several windows on one
+// document, and the dictionary load of the first view.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "EditorFixture.h"
+#include "app/MURMOApp.h"
+#include "dictionary/DictionaryFile.h"
+#include "dictionary/SpeechSettings.h"
+#include "editor/MURMODoc.h"
+#include "framework/EditControl.h"
+#include "framework/Frame.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+class Document : public EditorFixture {};
+
+// Puts a directory where the dictionary file belongs, so that every load fails with a
+// message, for the life of the object.
+class UnopenableDictionary {
+public:
+    UnopenableDictionary() : m_path(QString::fromStdString(DictionaryPath())) {
+        QFile::remove(m_path);
+        QDir().mkpath(m_path);
+    }
+    ~UnopenableDictionary() { QDir().rmdir(m_path); }
+
+private:
+    QString m_path;
+};
+
+struct FileCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+TEST_F(Document, OpenedAndSavedWithoutEditsIsWrittenBackByteForByte) {
+    const FileCase cases[] = {
+        {"CR LF", Sjis("こんにちは\r\n世界\r\n")},
+        {"bare LF", Sjis("一\n二\n")},
+        {"no final line end", QByteArray("abc\r\ndef")},
+        {"bytes that are no code page 932", QByteArray("\x81\r\n\x80\xa0\xfd\xfe\xff x", 11)},
+        {"NUL and a lone CR", QByteArray("a\0b\rc\r\n", 7)},
+        {"empty", QByteArray()},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(QStringLiteral("same.txt"), c.bytes);
+        CMURMOView* view = Open(path);
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(view->GetDocument()->IsModified());
+        const QString copy = FilePath(QStringLiteral("copy.txt"));
+        ASSERT_TRUE(view->GetDocument()->OnSaveDocument(copy));
+        EXPECT_EQ(ReadFile(copy), c.bytes);
+        CloseWindow(view);
+    }
+}
+
+TEST_F(Document, SizeLimit) {
+    const QString fits = WriteFile(QStringLiteral("fits.txt"), QByteArray(0xFFFFF, 'a'));
+    CMURMOView* view = Open(fits);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetWindowTextLength(), 0xFFFFF);
+    EXPECT_TRUE(m_messages.shown.empty());
+
+    const QString big = WriteFile(QStringLiteral("big.txt"), QByteArray(0x100000, 'a'));
+    EXPECT_EQ(Open(big), nullptr);
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text, "ﾌｧｲﾙが大きすぎて開けません。");
+    EXPECT_EQ(Main()->Children().size(), 1u);
+}
+
+TEST_F(Document, ModifiedFlagFollowsTypingAndSaving) {
+    CMURMOView* view = Open(WriteFile(QStringLiteral("m.txt"), "abc"));
+    ASSERT_NE(view, nullptr);
+    CMURMODoc* doc = view->GetDocument();
+    EXPECT_FALSE(doc->IsModified());
+    QTest::keyClicks(view->GetEditCtrl(), "x");
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(ReadFile(doc->GetPathName()), "xabc");
+}
+
+// ---------------------------------------------------------------------------------
+// Two windows on one document
+
+TEST_F(Document, ASecondWindowShowsAndEditsTheSameText) {
+    const QString path = WriteFile(QStringLiteral("two.txt"), Sjis("あいう\r\n"));
+    CMURMOView* first = Open(path);
+    ASSERT_NE(first, nullptr);
+    CMURMOView* second = NewWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetDocument(), first->GetDocument());
+    EXPECT_EQ(second->GetWindowText(), first->GetWindowText());
+    EXPECT_FALSE(first->GetDocument()->IsModified());
+
+    // Typing in the second window reaches the first, and saving keeps it.
+    second->GetEditCtrl()->SetSel(2, 2);
+    QTest::keyClicks(second->GetEditCtrl(), "xy");
+    EXPECT_EQ(first->GetWindowText(), Sjis("あxyいう\r\n"));
+    EXPECT_TRUE(first->GetDocument()->IsModified());
+    ASSERT_TRUE(first->GetDocument()->DoFileSave());
+    EXPECT_EQ(ReadFile(path), Sjis("あxyいう\r\n"));
+
+    // Each window keeps its own caret, wrap mode and font.
+    first->GetEditCtrl()->SetSel(0, 0);
+    EXPECT_EQ(second->GetEditCtrl()->CaretByteOffset(), 4);
+    Activate(second);
+    ASSERT_TRUE(Send(ID_WORD_WRAP));
+    EXPECT_TRUE(second->IsWrapOn());
+    EXPECT_FALSE(first->IsWrapOn());
+
+    // Typing in the first reaches the second.
+    QTest::keyClicks(first->GetEditCtrl(), "z");
+    EXPECT_EQ(second->GetWindowText(), Sjis("zあxyいう\r\n"));
+}
+
+TEST_F(Document, ClosingEitherWindowLosesNothing) {
+    for (bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst ? "close the first window" : "close the second window");
+        const QString path = WriteFile(QStringLiteral("close.txt"), "abc");
+        CMURMOView* first = Open(path);
+        ASSERT_NE(first, nullptr);
+        CMURMOView* second = NewWindow();
+        ASSERT_NE(second, nullptr);
+        QTest::keyClicks(second->GetEditCtrl(), "2");
+        QTest::keyClicks(first->GetEditCtrl(), "1");
+        CMURMODoc* doc = first->GetDocument();
+        CMURMOView* kept = closeFirst ? second : first;
+        CloseWindow(closeFirst ? first : second);
+        EXPECT_TRUE(m_messages.shown.empty());  // not the last window: no question
+        ASSERT_EQ(doc->GetFirstView(), kept);
+        // Each window typed at its own caret, at the start.
+        EXPECT_EQ(kept->GetWindowText(), "21abc");
+        EXPECT_TRUE(doc->IsModified());
+        ASSERT_TRUE(doc->DoFileSave());
+        EXPECT_EQ(ReadFile(path), "21abc");
+        CloseWindow(kept);
+    }
+}
+
+TEST_F(Document, OpeningAFileIntoADocumentWithTwoWindowsFillsBoth) {
+    CMURMOView* first = NewDocument();
+    CMURMOView* second = NewWindow();
+    ASSERT_NE(second, nullptr);
+    first->SetWindowText("new text");
+    EXPECT_EQ(second->GetWindowText(), "new text");
+}
+
+// ---------------------------------------------------------------------------------
+// The dictionary is loaded by the first view of the run only
+
+TEST_F(Document, OnlyTheFirstViewLoadsTheDictionary) {
+    UnopenableDictionary dictionary;
+    CMURMOView::s_dictionaryLoaded = false;
+    CMURMOView* first = NewDocument();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text, "辞書ファイルをオープンできません。");
+    NewDocument();
+    NewWindow();
+    CloseWindow(first);
+    NewDocument();
+    EXPECT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_TRUE(CMURMOView::s_dictionaryLoaded);
+}
+
+// The program's own start-up: the dictionary's message comes while the main window is
+// not yet shown.
+TEST(Startup, DictionaryMessageComesBeforeTheMainWindowIsShown) {
+    UnopenableDictionary dictionary;
+    MessageRecorder messages;
+    MessageBoxHandler* previousHandler = SetMessageBoxHandler(&messages);
+    CMURMOView::s_dictionaryLoaded = false;
+
+    theApp.SetArguments({});
+    const bool started = theApp.InitInstance();
+    CMDIFrameWnd* main = theApp.GetMainWnd();
+    EXPECT_TRUE(started);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "辞書ファイルをオープンできません。");
+    EXPECT_FALSE(messages.shown[0].mainWindowVisible);
+
+    theApp.CloseAllDocuments(true);
+    QApplication::processEvents();
+    theApp.SetMainWnd(nullptr);
+    SetMessageBoxHandler(previousHandler);
+}
+
+}  // namespace
