@@ -202,7 +202,11 @@ int CWinApp::Run(int argc, char** argv) {
     m_args.clear();
     for (int i = 1; i < argc; ++i) m_args.append(QString::fromLocal8Bit(argv[i]));
     if (m_pszAppName.isEmpty()) m_pszAppName = LoadString(AFX_IDS_APP_TITLE);
-    InstallQtMessageBoxHandler();
+    // Message boxes go to windows unless someone (a test) already takes them.
+    if (MessageBoxHandler* installed = SetMessageBoxHandler(nullptr))
+        SetMessageBoxHandler(installed);
+    else
+        InstallQtMessageBoxHandler();
     InstallFontSubstitutions();
     int code = 0;
     if (InitInstance()) code = QApplication::exec();
