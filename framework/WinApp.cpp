@@ -217,24 +217,29 @@ int CWinApp::Run(int argc, char** argv) {
 }
 
 bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+    // Printing reads the printer name of "pt" from here while the command runs.
     m_pCmdInfo = &info;
+    bool result = true;
     switch (info.m_nShellCommand) {
         case CCommandLineInfo::FileNew:
             OnFileNew();
-            return m_pMainWnd != nullptr;
+            result = m_pMainWnd != nullptr;
+            break;
         case CCommandLineInfo::FileOpen:
-            return OpenDocumentFile(info.m_strFileName) != nullptr;
+            result = OpenDocumentFile(info.m_strFileName) != nullptr;
+            break;
         case CCommandLineInfo::FilePrint:
-        case CCommandLineInfo::FilePrintTo: {
+        case CCommandLineInfo::FilePrintTo:
             m_nCmdShow = SW_HIDE;
-            if (!OpenDocumentFile(info.m_strFileName)) return false;
-            if (m_pMainWnd) m_pMainWnd->OnCmdMsg(ID_FILE_PRINT_DIRECT, nullptr);
-            return false;  // printed: the program ends
-        }
+            if (OpenDocumentFile(info.m_strFileName) && m_pMainWnd)
+                m_pMainWnd->OnCmdMsg(ID_FILE_PRINT_DIRECT, nullptr);
+            result = false;  // printed (or not): the program ends
+            break;
         case CCommandLineInfo::FileNothing:
-            return true;
+            break;
     }
-    return true;
+    m_pCmdInfo = nullptr;
+    return result;
 }
 
 CDocument* CWinApp::OpenDocumentFile(const QString& path) {
