@@ -119,7 +119,7 @@ void LoadDictionary(DictionaryStore& store) {
     store.imageComplete = bytesRead == DICTIONARY_FILE_SIZE;
 
     RebuildWordTable(store.image, store.table);
-    // HOOK(reading-index): invalidate the reading conversion's word index here.
+    // The reading conversion's word index sees the new table at its next refresh.
 
     // The speed only from bytes this read brought in: an empty or short file keeps the
     // current speed. A negative value is nothing this program writes and would be a

@@ -1,9 +1,11 @@
 #include "framework/EditControl.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -29,6 +31,7 @@ EditControl::EditControl(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(false);
     connect(document(), &QTextDocument::contentsChange, this, &EditControl::OnContentsChange);
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { m_commandAdded = true; });
     UpdateTabStops();
 }
 
@@ -43,6 +46,8 @@ void EditControl::SetBytes(std::string_view bytes) {
     setPlainText(m_text);
     m_loading = false;
     m_byteCount = static_cast<int>(bytes.size());
+    m_redoSteps = 0;
+    m_commandAdded = false;
     if (m_text.size() != document()->characterCount() - 1) Resync();
     document()->setModified(false);
 }
@@ -111,6 +116,12 @@ void EditControl::GetSel(int& start, int& end) const {
 
 void EditControl::SetSel(int start, int end) {
     QTextCursor c = textCursor();
+    if (start < 0) {  // no selection, the caret stays
+        c.clearSelection();
+        setTextCursor(c);
+        return;
+    }
+    if (end < 0) end = m_byteCount;  // to the end of the text
     c.setPosition(PositionOfByteOffset(start));
     c.setPosition(PositionOfByteOffset(end), QTextCursor::KeepAnchor);
     setTextCursor(c);
@@ -190,7 +201,14 @@ void EditControl::OnContentsChange(int position, int removed, int added) {
     m_byteCount -= CountBytes(position, gone);
     m_text.replace(position, gone, segment);
     m_byteCount += CountBytes(position, inserted);
-    if (m_fixPending) return;
+
+    // Undo and redo bring back what was there; cleaning that up again would make an edit
+    // of its own and cut the redo history.
+    const int redoSteps = document()->availableRedoSteps();
+    const bool undoOrRedo = redoSteps > m_redoSteps || (redoSteps < m_redoSteps && !m_commandAdded);
+    m_redoSteps = redoSteps;
+    m_commandAdded = false;
+    if (m_fixPending || undoOrRedo) return;
     for (const QChar ch : std::as_const(segment)) {
         if (ch != u'\n' && !HasForm(ch)) {
             // Input that came in by a way that was not cleaned beforehand.
@@ -211,7 +229,7 @@ void EditControl::FixUnencodable() {
         int start = i;
         if (ch.isLowSurrogate() && i > 0 && m_text.at(i - 1).isHighSurrogate()) start = i - 1;
         if (!editing) {
-            c.joinPreviousEditBlock();
+            c.beginEditBlock();
             editing = true;
         }
         c.setPosition(start);
@@ -321,6 +339,27 @@ void EditControl::insertFromMimeData(const QMimeData* source) {
 void EditControl::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) UpdateTabStops();
+}
+
+void EditControl::contextMenuEvent(QContextMenuEvent* event) {
+    // The edit commands in Japanese, as the menu bar names them.
+    QMenu menu(this);
+    const bool editable = !isReadOnly();
+    const bool selection = HasSelection();
+    menu.addAction(QStringLiteral("元に戻す(&U)"), this, &QPlainTextEdit::undo)
+        ->setEnabled(editable && CanUndo());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("切り取り(&T)"), this, &QPlainTextEdit::cut)
+        ->setEnabled(editable && selection);
+    menu.addAction(QStringLiteral("ｺﾋﾟｰ(&C)"), this, &QPlainTextEdit::copy)->setEnabled(selection);
+    menu.addAction(QStringLiteral("貼り付け(&P)"), this, &QPlainTextEdit::paste)
+        ->setEnabled(editable && canPaste());
+    menu.addAction(QStringLiteral("削除(&D)"), this, &EditControl::Clear)
+        ->setEnabled(editable && selection);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("すべて選択(&A)"), this, &QPlainTextEdit::selectAll)
+        ->setEnabled(!m_text.isEmpty());
+    menu.exec(event->globalPos());
 }
 
 void EditControl::UpdateTabStops() {

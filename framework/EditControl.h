@@ -6,6 +6,7 @@
 // form never enters: typing, pasting, dropping or an input method gets "?" in its place.
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextBlock>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,10 @@ public:
 
     // Byte offsets of the selection (start <= end) and of the caret.
     void GetSel(int& start, int& end) const;
-    void SetSel(int start, int end);  // byte offsets; a position inside a character
-                                      // moves to that character's start
+    // Selects bytes start to end; a position inside a character moves to that
+    // character's start. end -1 means the end of the text; start -1 only removes the
+    // selection.
+    void SetSel(int start, int end);
     int CaretByteOffset() const;
     int ByteOffsetOfPosition(int position) const;
     int PositionOfByteOffset(int byteOffset) const;
@@ -71,7 +74,8 @@ public:
     // separators become '\n'; NUL and characters without a code page 932 form become "?".
     static QString Sanitize(const QString& text);
 
-    qreal tabStopWidth() const { return tabStopDistance(); }
+    // Number of the first line (block) shown at the top.
+    int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
 signals:
     // Input was refused because the text would have passed the limit.
@@ -82,6 +86,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void OnContentsChange(int position, int removed, int added);
@@ -99,4 +104,6 @@ private:
     cp932::LineEnd m_lineEnd = cp932::LineEnd::CrLf;
     bool m_loading = false;
     bool m_fixPending = false;
+    bool m_commandAdded = false;  // a new undo command since the last change
+    int m_redoSteps = 0;
 };

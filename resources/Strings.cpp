@@ -113,7 +113,7 @@ constexpr StringDef kStrings[] = {
     {AFX_IDP_FAILED_MEMORY_ALLOC, "ﾒﾓﾘが不足しているため、操作を実行できません。"},
     {AFX_IDP_PARSE_INT, "整数を入力してください。"},
     {AFX_IDP_PARSE_REAL, "数値を入力してください。"},
-    {AFX_IDP_PARSE_INT_RANGE, "%1 と %2 の間の整数を入力してください。"},
+    {AFX_IDP_PARSE_INT_RANGE, "%1 から %2 迄の整数を入力してください。"},
     {AFX_IDP_PARSE_REAL_RANGE, "%1 と %2 の間の数値を入力してください。"},
     {AFX_IDP_PARSE_STRING_SIZE, "%1 文字以内で入力してください。"},
     {AFX_IDP_PARSE_RADIO_BUTTON, "ﾎﾞﾀﾝを 1 つ選択してください。"},

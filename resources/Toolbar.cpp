@@ -161,22 +161,15 @@ void DrawStop(Painter& p) {
 }
 
 void DrawSpeed(Painter& p) {
-    // Speed gauge: a dial with a needle, and the arrow of repetition under it.
+    // A metronome: its tempo is the speed, its swinging the repetition.
+    Poly(p, {{6, 1}, {11, 1}, {15, 16}, {2, 16}}, kOlive, kBlack);
+    Poly(p, {{7, 3}, {10, 3}, {12, 12}, {5, 12}}, kWhite, kMaroon);
+    p.fillRect(3, 13, 12, 3, kMaroon);
+    Line(p, 8, 12, 14, 1, kBlack);
+    p.fillRect(11, 5, 3, 2, kRed);
     p.setPen(kBlack);
-    p.setBrush(kWhite);
-    p.drawChord(QRect(1, 1, 16, 16), 0, 180 * 16);
-    p.setBrush(Qt::NoBrush);
-    Line(p, 1, 9, 16, 9, kBlack);
-    p.drawPoint(3, 6);
-    p.drawPoint(5, 3);
-    p.drawPoint(9, 2);
-    p.drawPoint(13, 3);
-    p.drawPoint(15, 6);
-    Line(p, 9, 8, 13, 4, kRed);
-    p.fillRect(8, 7, 2, 2, kBlack);
-    p.setPen(kGreen);
-    p.drawArc(QRect(4, 10, 10, 7), 200 * 16, 260 * 16);
-    Poly(p, {{12, 11}, {15, 11}, {15, 14}}, kGreen, kGreen);
+    p.drawPoint(7, 5);
+    p.drawPoint(7, 8);
 }
 
 void DrawWordRegister(Painter& p) {

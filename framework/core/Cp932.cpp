@@ -117,32 +117,25 @@ char16_t DecodePair(uint8_t lead, uint8_t trail) {
     return TheTables().pair[lead * 256 + trail];
 }
 
-std::u16string Decode(std::string_view bytes, LineEnd* style) {
+namespace {
+
+// Decodes bytes; with a line-end style, line ends that fit it become '\n' and other CR
+// and LF bytes are escaped; without one, CR and LF stay themselves.
+std::u16string DecodeText(std::string_view bytes, const LineEnd* lineEnd) {
     const Tables& t = TheTables();
     const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t n = bytes.size();
-
-    bool anyLf = false, allLfBare = true;
-    for (size_t i = 0; i < n; ++i) {
-        if (s[i] != LF) continue;
-        anyLf = true;
-        if (i > 0 && s[i - 1] == CR) {
-            allLfBare = false;
-            break;
-        }
-    }
-    const LineEnd lineEnd = anyLf && allLfBare ? LineEnd::Lf : LineEnd::CrLf;
-    if (style) *style = lineEnd;
-
     std::u16string out;
     out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const uint8_t b = s[i];
         if (b == CR || b == LF) {
-            if (lineEnd == LineEnd::CrLf && b == CR && i + 1 < n && s[i + 1] == LF) {
+            if (!lineEnd) {
+                out.push_back(b);
+            } else if (*lineEnd == LineEnd::CrLf && b == CR && i + 1 < n && s[i + 1] == LF) {
                 out.push_back(u'\n');
                 ++i;
-            } else if (lineEnd == LineEnd::Lf && b == LF) {
+            } else if (*lineEnd == LineEnd::Lf && b == LF) {
                 out.push_back(u'\n');
             } else {
                 out.push_back(Escape(b));
@@ -161,6 +154,24 @@ std::u16string Decode(std::string_view bytes, LineEnd* style) {
         out.push_back(c != 0 ? c : Escape(b));
     }
     return out;
+}
+
+}  // namespace
+
+std::u16string Decode(std::string_view bytes, LineEnd* style) {
+    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+    bool anyLf = false, allLfBare = true;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (s[i] != LF) continue;
+        anyLf = true;
+        if (i > 0 && s[i - 1] == CR) {
+            allLfBare = false;
+            break;
+        }
+    }
+    const LineEnd lineEnd = anyLf && allLfBare ? LineEnd::Lf : LineEnd::CrLf;
+    if (style) *style = lineEnd;
+    return DecodeText(bytes, &lineEnd);
 }
 
 int EncodeChar(char32_t c, char out[2]) {
@@ -194,22 +205,24 @@ bool HasForm(char32_t c) {
     return EncodeChar(c, out) != 0;
 }
 
-std::string Encode(std::u16string_view text, LineEnd style) {
+namespace {
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Encodes text; with a line-end style '\n' becomes that line end, without one it stays LF.
+std::string EncodeText(std::u16string_view text, const LineEnd* lineEnd) {
     std::string out;
     out.reserve(text.size() * 2);
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c == u'\n') {
-            if (style == LineEnd::CrLf) out.push_back('\r');
-            out.push_back('\n');
-            continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            ++i;  // a character outside the BMP has no code page 932 form
-            out.push_back('?');
-            continue;
-        }
+        if (c == u'\n' && lineEnd && *lineEnd == LineEnd::CrLf) out.push_back('\r');
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+            ++i;  // one "?" for a character outside the BMP
         char bytes[2];
         const int len = EncodeChar(c, bytes);
         if (len == 0)
@@ -220,16 +233,21 @@ std::string Encode(std::u16string_view text, LineEnd style) {
     return out;
 }
 
+}  // namespace
+
+std::string Encode(std::u16string_view text, LineEnd style) {
+    return EncodeText(text, &style);
+}
+
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
             c = 0xFFFD;
         }
         if (c < 0x80) {
@@ -294,50 +312,11 @@ std::u16string FromUtf8(std::string_view utf8) {
 }
 
 std::string FromUtf8ToCp932(std::string_view utf8) {
-    const std::u16string text = FromUtf8(utf8);
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && i + 1 < text.size()) ++i;
-            out.push_back('?');
-            continue;
-        }
-        char bytes[2];
-        const int len = EncodeChar(c, bytes);
-        if (len == 0)
-            out.push_back('?');
-        else
-            out.append(bytes, len);
-    }
-    return out;
+    return EncodeText(FromUtf8(utf8), nullptr);
 }
 
 std::string FromCp932ToUtf8(std::string_view bytes) {
-    // Plain character decoding: CR and LF stay themselves.
-    const Tables& t = TheTables();
-    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const uint8_t b = s[i];
-        if (b == CR || b == LF) {
-            text.push_back(b);
-            continue;
-        }
-        if (IsLead(b) && i + 1 < bytes.size()) {
-            const char16_t c = t.pair[b * 256 + s[i + 1]];
-            if (c != 0) {
-                text.push_back(c);
-                ++i;
-                continue;
-            }
-        }
-        const char16_t c = t.single[b];
-        text.push_back(c != 0 ? c : Escape(b));
-    }
-    return ToUtf8(text);
+    return ToUtf8(DecodeText(bytes, nullptr));
 }
 
 }  // namespace cp932

@@ -10,6 +10,7 @@
 
 #include "DictionaryTestSupport.h"
 #include "gtest/gtest.h"
+#include "speech/ReadingConverter.h"
 
 using namespace dicttest;
 
@@ -415,4 +416,23 @@ TEST(DictionaryFileTest, TwoProcessesLoadAndSaveAtOnce) {
     ASSERT_EQ(bytes.size(), static_cast<size_t>(DICTIONARY_FILE_SIZE));
     int speed = bytes[DICTIONARY_SPEED_OFFSET] | (bytes[DICTIONARY_SPEED_OFFSET + 1] << 8);
     EXPECT_TRUE(speed == 100 || speed == 101) << speed;
+}
+
+// A reload that replaces the words is heard at the next conversion: nothing of the old
+// table survives in the conversion's index.
+TEST(DictionaryFileTest, ReloadedWordsReachTheReadingConversion) {
+    ScratchDir dir;
+    std::string path = dir.File("MURM.DIC");
+    TestStore t(path);
+    SpeechState state{};
+    struct Case {
+        std::string reading;  // of 日本
+        std::string expected;
+    } cases[] = {{kNihonReading, kNihonReading}, {kNipponReading, kNipponReading}};
+    for (const Case& c : cases) {
+        WriteBytes(path, ImageBuilder().Entry(0, kNihon, c.reading).Take());
+        LoadDictionary(*t.store);
+        ConvertTextToReading(state, t.table, kNihon.data(), kNihon.size());
+        EXPECT_EQ(std::string(state.reading, state.readingLength), c.expected);
+    }
 }

@@ -1,0 +1,400 @@
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <string>
+
+#include "framework/EditControl.h"
+#include "framework/core/Cp932.h"
+
+namespace {
+
+std::string Sjis(const char* utf8) {
+    return cp932::FromUtf8ToCp932(utf8);
+}
+
+// The document's own text, read block by block, for checking the control's mirror.
+QString DocumentText(const EditControl& edit) {
+    QString text;
+    for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
+        if (b != edit.document()->begin()) text += u'\n';
+        text += b.text();
+    }
+    return text;
+}
+
+class EditControlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        edit.resize(400, 300);
+        edit.show();
+    }
+    void ExpectConsistent() {
+        EXPECT_EQ(edit.text(), DocumentText(edit));
+        EXPECT_EQ(edit.GetByteLength(), static_cast<int>(edit.GetBytes().size()));
+    }
+    // Types text key by key, as a keyboard or an input method without preedit would.
+    void Type(const QString& text) {
+        for (const QChar c : text) {
+            if (c == u'\n') {
+                QTest::keyClick(&edit, Qt::Key_Return);
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&edit, &press);
+        }
+    }
+    void Paste(const QString& text) {
+        QApplication::clipboard()->setText(text);
+        edit.paste();
+    }
+    void CaretToEnd() { edit.moveCursor(QTextCursor::End); }
+
+    EditControl edit;
+};
+
+struct RoundTripCase {
+    const char* name;
+    std::string bytes;
+    cp932::LineEnd lineEnd;
+};
+
+TEST_F(EditControlTest, UneditedBytesComeBackUnchanged) {
+    using cp932::LineEnd;
+    const RoundTripCase cases[] = {
+        {"empty", "", LineEnd::CrLf},
+        {"ascii crlf", "abc\r\ndef\r\n", LineEnd::CrLf},
+        {"japanese", Sjis("日本語のテキスト\r\nｶﾀｶﾅ、ひらがな。\r\n"), LineEnd::CrLf},
+        {"bare lf file", "one\ntwo\n\nthree", LineEnd::Lf},
+        {"mixed line ends", "a\r\nb\nc\rd\r\n", LineEnd::CrLf},
+        {"lone cr in lf file", "a\rb\nc\n", LineEnd::Lf},
+        {"cr at end", "abc\r", LineEnd::CrLf},
+        {"nul bytes", std::string("a\0b\0\0c", 6), LineEnd::CrLf},
+        {"invalid bytes", std::string("\x80\xA0\xFD\xFE\xFFz\x81", 7), LineEnd::CrLf},
+        {"lead byte before ascii",
+         std::string("\x82"
+                     "a\x82\x9F",
+                     4),
+         LineEnd::CrLf},
+        {"tabs and controls", "a\tb\x01\x1F\x7F\r\n", LineEnd::CrLf},
+    };
+    for (const RoundTripCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit.SetBytes(c.bytes);
+        EXPECT_EQ(edit.GetBytes(), c.bytes);
+        EXPECT_EQ(edit.GetByteLength(), static_cast<int>(c.bytes.size()));
+        EXPECT_EQ(edit.lineEnd(), c.lineEnd);
+        EXPECT_FALSE(edit.IsModified());
+        EXPECT_FALSE(edit.CanUndo());
+        EXPECT_EQ(edit.CaretByteOffset(), 0);
+        ExpectConsistent();
+    }
+}
+
+TEST_F(EditControlTest, EnterWritesTheDocumentsLineEnd) {
+    edit.SetBytes("x\r\ny");
+    CaretToEnd();
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClick(&edit, Qt::Key_Return, Qt::ShiftModifier);  // no Unicode line separator
+    Type("z");
+    EXPECT_EQ(edit.GetBytes(), "x\r\ny\r\n\r\nz");
+
+    edit.SetBytes("x\ny\n");
+    CaretToEnd();
+    Type("z");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.GetBytes(), "x\ny\nz\n");
+    ExpectConsistent();
+}
+
+TEST_F(EditControlTest, TypingMarksModifiedAndUndoRestoresBytes) {
+    const std::string original = Sjis("漢字\r\n") + std::string("\xFF", 1);
+    edit.SetBytes(original);
+    QSignalSpy modified(&edit, &QPlainTextEdit::modificationChanged);
+    CaretToEnd();
+    Type("ab");
+    EXPECT_TRUE(edit.IsModified());
+    EXPECT_TRUE(edit.CanUndo());
+    EXPECT_EQ(modified.count(), 1);
+    EXPECT_EQ(edit.GetBytes(), original + "ab");
+    edit.undo();
+    EXPECT_EQ(edit.GetBytes(), original);
+    EXPECT_FALSE(edit.IsModified());
+    ExpectConsistent();
+}
+
+TEST_F(EditControlTest, CharactersWithoutCodePage932FormBecomeQuestionMarks) {
+    struct Case {
+        const char* name;
+        QString input;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"hangul", QStringLiteral("a한b"), "a?b"},
+        {"emoji (surrogate pair)", QStringLiteral("x😀y"), "x?y"},
+        {"japanese kept", QStringLiteral("かな"), Sjis("かな")},
+        {"crlf and cr", QStringLiteral("1\r\n2\r3\n"), "1\r\n2\r\n3\r\n"},
+        {"unicode separators", QString::fromUtf16(u"p\u2028q\u2029r"), "p\r\nq\r\nr"},
+        {"nul", QString(QChar(0)) + u'n', "?n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit.SetBytes("");
+        Paste(c.input);
+        EXPECT_EQ(edit.GetBytes(), c.bytes);
+        ExpectConsistent();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("drop ") + c.name);
+        edit.SetBytes("");
+        QMimeData data;
+        data.setText(c.input);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &drop);
+        EXPECT_EQ(edit.GetBytes(), c.bytes);
+    }
+}
+
+TEST_F(EditControlTest, TypedAndInputMethodTextWithoutFormBecomesQuestionMark) {
+    edit.SetBytes("");
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("한"));
+    QApplication::sendEvent(&edit, &press);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日한"));
+    QApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(edit.GetBytes(), "?" + Sjis("日") + "?");
+    EXPECT_EQ(edit.text(), QStringLiteral("?日?"));
+}
+
+TEST_F(EditControlTest, TextInsertedByProgramIsMadeEncodableAtTheNextEventTurn) {
+    edit.SetBytes("ab");
+    CaretToEnd();
+    edit.insertPlainText(QStringLiteral("한c"));
+    EXPECT_EQ(edit.GetBytes(), "ab?c");  // already counted and written as "?"
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QStringLiteral("ab?c"));
+    // The fix is an undo step of its own; undoing it does not make it again, so that
+    // the history can be walked both ways.
+    edit.undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QStringLiteral("ab한c"));
+    EXPECT_EQ(edit.GetBytes(), "ab?c");
+    edit.undo();
+    EXPECT_EQ(edit.GetBytes(), "ab");
+    edit.redo();
+    edit.redo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QStringLiteral("ab?c"));
+    EXPECT_FALSE(edit.document()->isRedoAvailable());
+    ExpectConsistent();
+}
+
+class EditLimitTest : public EditControlTest {
+protected:
+    // A text that is `missing` bytes short of the limit.
+    void FillTo(int missing) {
+        // Lines of 80 bytes: one huge line would make every layout slow.
+        std::string line(78, 'x');
+        line += "\r\n";
+        std::string text;
+        const int size = EditControl::kDefaultTextLimit - missing;
+        while (static_cast<int>(text.size()) + 80 <= size) text += line;
+        text.append(size - text.size(), 'x');
+        edit.SetBytes(text);
+        CaretToEnd();
+    }
+    int Limit() const { return EditControl::kDefaultTextLimit; }
+};
+
+TEST_F(EditLimitTest, TypingStopsAtTheLimit) {
+    FillTo(1);
+    QSignalSpy refused(&edit, &EditControl::maxTextReached);
+    Type("a");
+    EXPECT_EQ(edit.GetByteLength(), Limit());
+    EXPECT_EQ(refused.count(), 0);
+    Type("b");
+    EXPECT_EQ(edit.GetByteLength(), Limit());
+    EXPECT_EQ(refused.count(), 1);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.GetByteLength(), Limit());
+
+    FillTo(1);  // a two-byte character does not fit into one byte
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("あ"));
+    QApplication::sendEvent(&edit, &press);
+    EXPECT_EQ(edit.GetByteLength(), Limit() - 1);
+    QTest::keyClick(&edit, Qt::Key_Return);  // CR LF needs two
+    EXPECT_EQ(edit.GetByteLength(), Limit() - 1);
+
+    FillTo(0);  // replacing a selection by as many bytes fits
+    edit.moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+    Type("y");
+    EXPECT_EQ(edit.GetByteLength(), Limit());
+    EXPECT_EQ(edit.text().back(), u'y');
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.GetByteLength(), Limit() - 1);
+}
+
+TEST_F(EditLimitTest, PasteAndInputMethodThatWouldPassTheLimitAreRefused) {
+    struct Case {
+        int missing;
+        QString text;
+        int expectedLength;
+    };
+    const Case cases[] = {
+        {2, QStringLiteral("ab"), Limit()},     {2, QStringLiteral("abc"), Limit() - 2},
+        {2, QStringLiteral("\n"), Limit()},     {1, QStringLiteral("\n"), Limit() - 1},
+        {1, QStringLiteral("한"), Limit()},  // "?" takes one byte
+        {1, QStringLiteral("漢"), Limit() - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " with " + std::to_string(c.missing) + " free");
+        FillTo(c.missing);
+        Paste(c.text);
+        EXPECT_EQ(edit.GetByteLength(), c.expectedLength);
+        FillTo(c.missing);
+        QInputMethodEvent commit;
+        commit.setCommitString(c.text);
+        QApplication::sendEvent(&edit, &commit);
+        EXPECT_EQ(edit.GetByteLength(), c.expectedLength);
+        EXPECT_EQ(edit.GetByteLength(), static_cast<int>(edit.GetBytes().size()));
+    }
+}
+
+TEST_F(EditLimitTest, ALoadedTextMayBeLongerThanTheLimit) {
+    FillTo(-1);
+    EXPECT_EQ(edit.GetByteLength(), Limit() + 1);
+    CaretToEnd();
+    Type("a");
+    EXPECT_EQ(edit.GetByteLength(), Limit() + 1);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.GetByteLength(), Limit());
+}
+
+TEST_F(EditControlTest, ByteOffsetsOfSelectionAndCaret) {
+    edit.SetBytes(Sjis("あa\r\nｶい"));  // あ 0-1, a 2, CR LF 3-4, ｶ 5, い 6-7
+    struct Case {
+        int start, end;          // byte offsets set
+        int wantStart, wantEnd;  // byte offsets read back
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},  {2, 3, 2, 3},     {0, 8, 0, 8},
+        {5, 6, 5, 6},  {3, 5, 3, 5},     {1, 1, 0, 0},   // inside a character: its start
+        {7, 8, 6, 8},  {100, 100, 8, 8}, {2, -1, 2, 8},  // -1: to the end
+        {-1, 0, 8, 8},  // only removes the selection; the caret stays at the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << "-" << c.end);
+        edit.SetSel(c.start, c.end);
+        int start = -1, end = -1;
+        edit.GetSel(start, end);
+        EXPECT_EQ(start, c.wantStart);
+        EXPECT_EQ(end, c.wantEnd);
+    }
+    edit.SetSel(5, 5);
+    EXPECT_EQ(edit.CaretByteOffset(), 5);
+    EXPECT_EQ(edit.textCursor().position(), 3);
+    edit.setLineEnd(cp932::LineEnd::Lf);
+    EXPECT_EQ(edit.GetByteLength(), 7);
+    EXPECT_EQ(edit.CaretByteOffset(), 4);
+}
+
+TEST_F(EditControlTest, TabStopsAreEightAverageCharacterWidthsOfTheFont) {
+    for (int pointSize : {9, 12, 20}) {
+        SCOPED_TRACE(pointSize);
+        QFont font = edit.font();
+        font.setPointSize(pointSize);
+        edit.setFont(font);
+        EXPECT_DOUBLE_EQ(edit.tabStopDistance(), 8 * QFontMetricsF(font).averageCharWidth());
+    }
+}
+
+TEST_F(EditControlTest, WrapSwitchKeepsTextCaretUndoModifiedAndTopLine) {
+    std::string bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes += Sjis("長い行の文字列です。") + std::string(60, 'w') + "\r\n";
+    edit.SetBytes(bytes);
+    edit.SetSel(500, 500);
+    Type("z");
+    bytes.insert(500, "z");
+    edit.verticalScrollBar()->setValue(40);
+    const int top = edit.FirstVisibleLine();
+    const int caret = edit.textCursor().position();
+    QFont font = edit.font();
+    font.setPointSize(15);
+    edit.setFont(font);
+    const qreal tabs = edit.tabStopDistance();
+    edit.SetLimitText(5000000);
+    for (bool wrap : {true, false, true}) {
+        SCOPED_TRACE(wrap);
+        edit.setWrap(wrap);
+        EXPECT_EQ(edit.wrap(), wrap);
+        EXPECT_EQ(edit.lineWrapMode(), wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        EXPECT_EQ(edit.horizontalScrollBarPolicy(),
+                  wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        EXPECT_EQ(edit.GetBytes(), bytes);
+        EXPECT_EQ(edit.textCursor().position(), caret);
+        EXPECT_EQ(edit.FirstVisibleLine(), top);
+        EXPECT_TRUE(edit.CanUndo());
+        EXPECT_TRUE(edit.IsModified());
+        EXPECT_EQ(edit.font(), font);
+        EXPECT_EQ(edit.tabStopDistance(), tabs);
+        EXPECT_EQ(edit.GetLimitText(), 5000000);
+    }
+    edit.undo();
+    bytes.erase(500, 1);
+    EXPECT_EQ(edit.GetBytes(), bytes);
+    EXPECT_FALSE(edit.IsModified());
+}
+
+TEST_F(EditControlTest, MirrorAndByteCountFollowEveryKindOfEdit) {
+    // Random edits of every kind against the document's own text.
+    edit.SetBytes(Sjis("始まり\r\n二行目\r\n") + std::string("\x80\xFF", 2));
+    QRandomGenerator random(1234);
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("漢字"), QStringLiteral("\n"),
+                              QStringLiteral("x\ny\nz"), QStringLiteral("ｶﾅ")};
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const int length = static_cast<int>(edit.text().size());
+        QTextCursor c = edit.textCursor();
+        c.setPosition(random.bounded(length + 1));
+        c.setPosition(random.bounded(length + 1), QTextCursor::KeepAnchor);
+        edit.setTextCursor(c);
+        switch (random.bounded(7)) {
+            case 0:
+                Type(pieces[random.bounded(5)]);
+                break;
+            case 1:
+                Paste(pieces[random.bounded(5)]);
+                break;
+            case 2:
+                QTest::keyClick(&edit, Qt::Key_Backspace);
+                break;
+            case 3:
+                QTest::keyClick(&edit, Qt::Key_Delete);
+                break;
+            case 4:
+                edit.undo();
+                break;
+            case 5:
+                edit.redo();
+                break;
+            case 6:
+                edit.Clear();
+                break;
+        }
+        ASSERT_EQ(edit.text(), DocumentText(edit));
+        ASSERT_EQ(edit.GetByteLength(), static_cast<int>(edit.GetBytes().size()));
+    }
+}
+
+}  // namespace
