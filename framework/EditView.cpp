@@ -22,6 +22,23 @@ struct CEditView::Private {
 namespace {
 // True while a change is being copied into the other windows of a document.
 bool g_mirroring = false;
+
+// Whether the clipboard holds text, asked once per change of the clipboard: asking the
+// X clipboard's owner is a round trip, too slow for every idle update.
+bool ClipboardHasText() {
+    static int known = -1;
+    static bool connected = false;
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!connected) {
+        connected = true;
+        QObject::connect(clipboard, &QClipboard::dataChanged, [] { known = -1; });
+    }
+    if (known < 0) {
+        const QMimeData* data = clipboard->mimeData();
+        known = data && data->hasText() ? 1 : 0;
+    }
+    return known == 1;
+}
 }  // namespace
 
 CEditView::CEditView() : d(std::make_unique<Private>()) {
@@ -191,8 +208,7 @@ void CEditView::OnUpdateNeedSel(CCmdUI* ui) {
     ui->Enable(d->edit->HasSelection());
 }
 void CEditView::OnUpdateNeedClip(CCmdUI* ui) {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    ui->Enable(data && data->hasText());
+    ui->Enable(ClipboardHasText());
 }
 void CEditView::OnUpdateNeedText(CCmdUI* ui) {
     ui->Enable(d->edit->GetByteLength() > 0);
