@@ -386,6 +386,9 @@ void CMDIFrameWnd::ApplyState(QAction* action, unsigned id) {
 }
 
 void CMDIFrameWnd::OnIdleUpdateCmdUI() {
+    // Entries of actions that are gone (recent files, rebuilt each time the menu opens).
+    for (auto it = m_actions.begin(); it != m_actions.end();)
+        it = it->second ? std::next(it) : m_actions.erase(it);
     for (auto& [id, action] : m_actions)
         if (action) ApplyState(action, id);
     if (m_statusBar) m_statusBar->UpdateIndicators();

@@ -213,6 +213,7 @@ int CWinApp::Run(int argc, char** argv) {
     CloseAllDocuments(true);
     m_pMainWnd.reset();
     int exitCode = ExitInstance();
+    m_printer.reset();  // Qt objects go while the application object of Qt still exists
     return code ? code : exitCode;
 }
 
