@@ -144,6 +144,10 @@ CWinApp::~CWinApp() {
     if (g_app == this) g_app = m_previous;
 }
 
+QString CWinApp::AppName() const {
+    return m_pszAppName.isEmpty() ? LoadString(AFX_IDS_APP_TITLE) : m_pszAppName;
+}
+
 void CWinApp::SetMainWnd(std::unique_ptr<CMDIFrameWnd> frame) {
     m_pMainWnd = std::move(frame);
 }
