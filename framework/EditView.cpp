@@ -22,6 +22,23 @@ struct CEditView::Private {
 namespace {
 // True while a change is being copied into the other windows of a document.
 bool g_mirroring = false;
+
+// Whether the clipboard holds text, asked once per change of the clipboard: asking the
+// X clipboard's owner is a round trip, too slow for every idle update.
+bool ClipboardHasText() {
+    static int known = -1;
+    static bool connected = false;
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!connected) {
+        connected = true;
+        QObject::connect(clipboard, &QClipboard::dataChanged, [] { known = -1; });
+    }
+    if (known < 0) {
+        const QMimeData* data = clipboard->mimeData();
+        known = data && data->hasText() ? 1 : 0;
+    }
+    return known == 1;
+}
 }  // namespace
 
 CEditView::CEditView() : d(std::make_unique<Private>()) {
@@ -57,12 +74,15 @@ int CEditView::OnCreate(const CREATESTRUCT&) {
     d->edit->SetLimitText(kTextLimit);
     // Tab stops of kTabStopDialogUnits (eight average character widths) are kept by the
     // control itself, also when its font changes.
-    QObject::connect(d->edit->document(), &QTextDocument::contentsChange, d->edit,
-                     [this](int position, int removed, int added) { OnTextChange(position, removed, added); });
+    QObject::connect(
+        d->edit->document(), &QTextDocument::contentsChange, d->edit,
+        [this](int position, int removed, int added) { OnTextChange(position, removed, added); });
     return 0;
 }
 
-EditControl* CEditView::GetEditCtrl() const { return d->edit; }
+EditControl* CEditView::GetEditCtrl() const {
+    return d->edit;
+}
 
 void CEditView::OnTextChange(int position, int removed, int added) {
     if (d->settingText || (removed == 0 && added == 0)) return;
@@ -101,7 +121,9 @@ QByteArray CEditView::GetWindowText() const {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-int CEditView::GetWindowTextLength() const { return d->edit->GetByteLength(); }
+int CEditView::GetWindowTextLength() const {
+    return d->edit->GetByteLength();
+}
 
 void CEditView::SetWindowText(const QByteArray& bytes) {
     bool wasMirroring = g_mirroring;
@@ -113,7 +135,8 @@ void CEditView::SetWindowText(const QByteArray& bytes) {
     // Other windows of the document show the new text too.
     if (CDocument* doc = GetDocument())
         for (CView* view : doc->Views())
-            if (auto* other = dynamic_cast<CEditView*>(view); other && other != this) other->CopyTextFrom(this);
+            if (auto* other = dynamic_cast<CEditView*>(view); other && other != this)
+                other->CopyTextFrom(this);
 }
 
 void CEditView::SerializeRaw(CArchive& ar) {
@@ -139,31 +162,57 @@ void CEditView::SetPrinterFont(const QFont* font) {
     m_printerFont = font ? std::make_unique<QFont>(*font) : nullptr;
 }
 
-void CEditView::OnEditUndo() { d->edit->undo(); }
-void CEditView::OnEditCut() { d->edit->cut(); }
-void CEditView::OnEditCopy() { d->edit->copy(); }
-void CEditView::OnEditPaste() { d->edit->paste(); }
-void CEditView::OnEditClear() { d->edit->Clear(); }
-void CEditView::OnEditSelectAll() { d->edit->selectAll(); }
+void CEditView::OnEditUndo() {
+    d->edit->undo();
+}
+void CEditView::OnEditCut() {
+    d->edit->cut();
+}
+void CEditView::OnEditCopy() {
+    d->edit->copy();
+}
+void CEditView::OnEditPaste() {
+    d->edit->paste();
+}
+void CEditView::OnEditClear() {
+    d->edit->Clear();
+}
+void CEditView::OnEditSelectAll() {
+    d->edit->selectAll();
+}
 
-void CEditView::OnEditFind() { ShowFindReplace(false); }
-void CEditView::OnEditReplace() { ShowFindReplace(true); }
-void CEditView::OnEditRepeat() { FindReplaceDialog::Repeat(d->edit, AfxGetMainWnd()); }
+void CEditView::OnEditFind() {
+    ShowFindReplace(false);
+}
+void CEditView::OnEditReplace() {
+    ShowFindReplace(true);
+}
+void CEditView::OnEditRepeat() {
+    FindReplaceDialog::Repeat(d->edit, AfxGetMainWnd());
+}
 
 void CEditView::ShowFindReplace(bool replace) {
-    FindReplaceDialog::Open(d->edit, replace ? FindReplaceDialog::Mode::Replace : FindReplaceDialog::Mode::Find,
-                            AfxGetMainWnd());
+    FindReplaceDialog::Open(
+        d->edit, replace ? FindReplaceDialog::Mode::Replace : FindReplaceDialog::Mode::Find,
+        AfxGetMainWnd());
 }
 
-FindReplaceDialog* CEditView::GetFindReplaceDialog() const { return FindReplaceDialog::Current(); }
+FindReplaceDialog* CEditView::GetFindReplaceDialog() const {
+    return FindReplaceDialog::Current();
+}
 
-void CEditView::OnUpdateNeedUndo(CCmdUI* ui) { ui->Enable(d->edit->CanUndo()); }
-void CEditView::OnUpdateNeedSel(CCmdUI* ui) { ui->Enable(d->edit->HasSelection()); }
+void CEditView::OnUpdateNeedUndo(CCmdUI* ui) {
+    ui->Enable(d->edit->CanUndo());
+}
+void CEditView::OnUpdateNeedSel(CCmdUI* ui) {
+    ui->Enable(d->edit->HasSelection());
+}
 void CEditView::OnUpdateNeedClip(CCmdUI* ui) {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    ui->Enable(data && data->hasText());
+    ui->Enable(ClipboardHasText());
 }
-void CEditView::OnUpdateNeedText(CCmdUI* ui) { ui->Enable(d->edit->GetByteLength() > 0); }
+void CEditView::OnUpdateNeedText(CCmdUI* ui) {
+    ui->Enable(d->edit->GetByteLength() > 0);
+}
 void CEditView::OnUpdateNeedFind(CCmdUI* ui) {
     ui->Enable(d->edit->GetByteLength() > 0 && !FindReplaceDialog::Settings().findWhat.isEmpty());
 }

@@ -58,6 +58,13 @@ bool CMDIChildWnd::CreateView(std::unique_ptr<CView> view, CDocument* doc) {
     return true;
 }
 
+void CMDIChildWnd::RecalcLayout() {
+    if (QWidget* w = widget()) {
+        w->updateGeometry();
+        w->update();
+    }
+}
+
 CDocument* CMDIChildWnd::GetActiveDocument() const {
     return m_view ? m_view->GetDocument() : nullptr;
 }
@@ -386,6 +393,9 @@ void CMDIFrameWnd::ApplyState(QAction* action, unsigned id) {
 }
 
 void CMDIFrameWnd::OnIdleUpdateCmdUI() {
+    // Entries of actions that are gone (recent files, rebuilt each time the menu opens).
+    for (auto it = m_actions.begin(); it != m_actions.end();)
+        it = it->second ? std::next(it) : m_actions.erase(it);
     for (auto& [id, action] : m_actions)
         if (action) ApplyState(action, id);
     if (m_statusBar) m_statusBar->UpdateIndicators();

@@ -38,6 +38,8 @@ public:
 
     CView* GetActiveView() const { return m_view.get(); }
     CDocument* GetActiveDocument() const;
+    // Lays the view out again after its window changed (a new font, a new wrap mode).
+    void RecalcLayout();
     // Commands go to the view, then its document, then this frame.
     bool OnCmdMsg(unsigned id, CCmdUI* pUpdate) override;
 

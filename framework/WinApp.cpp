@@ -144,6 +144,10 @@ CWinApp::~CWinApp() {
     if (g_app == this) g_app = m_previous;
 }
 
+QString CWinApp::AppName() const {
+    return m_pszAppName.isEmpty() ? LoadString(AFX_IDS_APP_TITLE) : m_pszAppName;
+}
+
 void CWinApp::SetMainWnd(std::unique_ptr<CMDIFrameWnd> frame) {
     m_pMainWnd = std::move(frame);
 }
@@ -202,35 +206,45 @@ int CWinApp::Run(int argc, char** argv) {
     m_args.clear();
     for (int i = 1; i < argc; ++i) m_args.append(QString::fromLocal8Bit(argv[i]));
     if (m_pszAppName.isEmpty()) m_pszAppName = LoadString(AFX_IDS_APP_TITLE);
-    InstallQtMessageBoxHandler();
+    // Message boxes go to windows unless someone (a test) already takes them.
+    if (MessageBoxHandler* installed = SetMessageBoxHandler(nullptr))
+        SetMessageBoxHandler(installed);
+    else
+        InstallQtMessageBoxHandler();
     InstallFontSubstitutions();
     int code = 0;
     if (InitInstance()) code = QApplication::exec();
     CloseAllDocuments(true);
     m_pMainWnd.reset();
     int exitCode = ExitInstance();
+    m_printer.reset();  // Qt objects go while the application object of Qt still exists
     return code ? code : exitCode;
 }
 
 bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+    // Printing reads the printer name of "pt" from here while the command runs.
     m_pCmdInfo = &info;
+    bool result = true;
     switch (info.m_nShellCommand) {
         case CCommandLineInfo::FileNew:
             OnFileNew();
-            return m_pMainWnd != nullptr;
+            result = m_pMainWnd != nullptr;
+            break;
         case CCommandLineInfo::FileOpen:
-            return OpenDocumentFile(info.m_strFileName) != nullptr;
+            result = OpenDocumentFile(info.m_strFileName) != nullptr;
+            break;
         case CCommandLineInfo::FilePrint:
-        case CCommandLineInfo::FilePrintTo: {
+        case CCommandLineInfo::FilePrintTo:
             m_nCmdShow = SW_HIDE;
-            if (!OpenDocumentFile(info.m_strFileName)) return false;
-            if (m_pMainWnd) m_pMainWnd->OnCmdMsg(ID_FILE_PRINT_DIRECT, nullptr);
-            return false;  // printed: the program ends
-        }
+            if (OpenDocumentFile(info.m_strFileName) && m_pMainWnd)
+                m_pMainWnd->OnCmdMsg(ID_FILE_PRINT_DIRECT, nullptr);
+            result = false;  // printed (or not): the program ends
+            break;
         case CCommandLineInfo::FileNothing:
-            return true;
+            break;
     }
-    return true;
+    m_pCmdInfo = nullptr;
+    return result;
 }
 
 CDocument* CWinApp::OpenDocumentFile(const QString& path) {

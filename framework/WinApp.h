@@ -66,7 +66,8 @@ public:
     // failed InitInstance). A QApplication must exist.
     int Run(int argc, char** argv);
 
-    const QString& AppName() const { return m_pszAppName; }
+    // The name given to the constructor, or string 57344.
+    QString AppName() const;
     CMDIFrameWnd* GetMainWnd() const { return m_pMainWnd.get(); }
     void SetMainWnd(std::unique_ptr<CMDIFrameWnd> frame);
     void AddDocTemplate(std::unique_ptr<CDocTemplate> tmpl);

@@ -281,10 +281,9 @@ TEST_F(DocumentsTest, ExitInstanceRunsAfterAFailedStart) {
     QByteArray missing = Path("missing.txt").toLocal8Bit();
     char* argv[] = {program.data(), missing.data(), nullptr};
     app = std::make_unique<CMURMOApp>();
-    SetMessageBoxHandler(&messages);  // Run installs the window handler; keep the recorder
     int code = app->Run(2, argv);
-    SetMessageBoxHandler(&messages);
     EXPECT_EQ(code, 0);
+    EXPECT_EQ(messages.texts.size(), 1u);
     Profile profile(Path("murmo.ini"));
     EXPECT_EQ(profile.GetString("Settings", "PreviewPages", "none"), "0");
     EXPECT_EQ(profile.GetString(Text("ミュルモWin95のセッティング"), Text("ページ印字"), "none"),

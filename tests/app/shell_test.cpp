@@ -339,6 +339,21 @@ TEST_F(ShellTest, SecondWindowShowsAndEditsTheSameText) {
     EXPECT_EQ(ReadAll(Path("shared.txt")), QByteArray("first\r\n\x93\xf1\x94\xd4\x96\xda"));
 }
 
+TEST_F(ShellTest, ClosingAChildWindowClosesItsDocument) {
+    ASSERT_TRUE(Start());
+    Type("x");
+    messages.answers = {IDCANCEL, IDNO};
+    Main()->MDIGetActive()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(DocumentCount(), 1);
+    Main()->MDIGetActive()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_EQ(Main()->CurrentMenuId(), 128u);
+}
+
 TEST_F(ShellTest, WindowCommandsArrangeTheChildren) {
     ASSERT_TRUE(Start());
     Main()->resize(900, 700);

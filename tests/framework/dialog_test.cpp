@@ -208,17 +208,26 @@ TEST(MessageBoxTest, WindowBoxHasCaptionIconAndJapaneseButtons) {
         QString title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList buttons;
-        QTimer::singleShot(0, [&] {
+        // Looks for the box until it is shown, then answers it (or gives up with Escape).
+        QTimer poll;
+        int tries = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* box = qobject_cast<QMessageBox*>(w);
                 if (!box || !box->isVisible()) continue;
                 title = box->windowTitle();
                 icon = box->icon();
                 for (QAbstractButton* b : box->buttons()) buttons << b->text();
+                QAbstractButton* chosen = box->escapeButton();
                 for (QAbstractButton* b : box->buttons())
-                    if (b->text() == QString::fromUtf8(c.click)) b->click();
+                    if (b->text() == QString::fromUtf8(c.click)) chosen = b;
+                poll.stop();
+                if (chosen) chosen->click();
+                return;
             }
+            if (++tries > 200) poll.stop();
         });
+        poll.start(10);
         EXPECT_EQ(handler.Show("本文", c.type), c.result);
         EXPECT_EQ(title, "MURMO");
         EXPECT_EQ(icon, c.icon);
