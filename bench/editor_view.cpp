@@ -221,14 +221,18 @@ void BM_WrapSwitchView(benchmark::State& state) {
 }
 BENCHMARK(BM_WrapSwitchView)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The same text in a bare QPlainTextEdit of the size of the view's control.
+// The same text in a bare QPlainTextEdit.
 void BM_WrapSwitchBarePlainTextEdit(benchmark::State& state) {
+    // The view's control size and line-breaking rule, so that both lay out the same lines.
     QSize size;
+    QTextOption::WrapMode wrapMode;
     {
         Editor editor;
         size = editor.View()->GetEditCtrl()->size();
+        wrapMode = editor.View()->GetEditCtrl()->wordWrapMode();
     }
     QPlainTextEdit edit;
+    edit.setWordWrapMode(wrapMode);
     edit.resize(size);
     edit.show();
     const std::u16string text = cp932::Decode(MegabyteOfText());

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QToolBar>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,9 +20,39 @@
 #include "speech/SpeechSequencer.h"
 #include "speech/SpeechState.h"
 
+// Counts the allocations of this program while counting is on, to show that a step of
+// the speech allocates nothing.
+namespace {
+std::atomic<bool> g_countAllocations{false};
+std::atomic<int> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (g_countAllocations) ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
 namespace {
 
 using Names = std::vector<std::string>;
+
+// Plays nothing and keeps nothing.
+class SilentOutput : public AudioOutput {
+public:
+    bool Play(const uint8_t*, size_t, int) override {
+        ++plays;
+        return true;
+    }
+    void Stop() override {}
+    int plays = 0;
+};
 
 class ViewSpeech : public EditorFixture {
 protected:
@@ -243,6 +276,20 @@ TEST_F(ViewSpeech, ClosingTheSpeakingWindowLeavesSpeechUsable) {
     Tick(second);
     EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_A", "IDW_KA"}));
     EXPECT_FALSE(second->HasTimer(SPEECH_TIMER_ID));
+}
+
+TEST_F(ViewSpeech, AStepAllocatesNothing) {
+    SilentOutput silent;
+    ScopedAudioOutput scoped(&silent);
+    CMURMOView* view = ViewWith("あいうえお\r\nかきくけこ");
+    ASSERT_TRUE(Send(ID_SPEAK));
+    g_allocations = 0;
+    g_countAllocations = true;
+    for (int i = 0; i < 10; ++i) Tick(view);
+    g_countAllocations = false;
+    EXPECT_EQ(silent.plays, 10);
+    EXPECT_EQ(g_allocations, 0);
+    EXPECT_TRUE(view->HasTimer(SPEECH_TIMER_ID));
 }
 
 TEST_F(ViewSpeech, ARunPlaysOutOnTheRealTimer) {
