@@ -13,7 +13,9 @@
 #include "framework/Gui.h"
 #include "framework/WinApp.h"
 #include "resources/ResourceIds.h"
+#include "speech/SdlAudioOutput.h"
 #include "speech/SpeechSequencer.h"
+#include "speech/VoiceSample.h"
 
 bool CMURMOView::s_dictionaryLoaded = false;
 CMURMOView* CMURMOView::s_speakingView = nullptr;
@@ -33,6 +35,13 @@ std::string SpeechText(const EditControl& edit) {
         edit.lineEnd());
     if (bytes.size() > kSpeechTextLimit) bytes.resize(kSpeechTextLimit);
     return bytes;
+}
+
+// The sound device opens at its first sample, which may take a while: open it with the
+// speak command, by starting the silent sample, so that no step waits for it.
+void PrepareSoundDevice() {
+    SdlAudioOutput& sdl = TheSdlAudioOutput();
+    if (&TheAudioOutput() == &sdl && !sdl.IsOpen()) PlayVoiceSample("IDW_S");
 }
 
 // Menus and toolbar buttons follow the speaking flag at once, not at the next refresh.
@@ -119,6 +128,7 @@ void CMURMOView::OnSpeak() {
     const std::string text = SpeechText(*GetEditCtrl());
     const int32_t interval = BeginSpeaking(text.data(), text.size());
     s_speakingView = this;
+    PrepareSoundDevice();
     SetTimer(SPEECH_TIMER_ID, static_cast<unsigned>(std::max<int32_t>(interval, 0)));
     RefreshCommandState();
 }
