@@ -114,9 +114,13 @@ TEST_F(Document, ASecondWindowShowsAndEditsTheSameText) {
     EXPECT_TRUE(second->IsWrapOn());
     EXPECT_FALSE(first->IsWrapOn());
 
-    // Typing in the first reaches the second.
+    // Typing in the first reaches the second, and an undo in either keeps both alike.
     QTest::keyClicks(first->GetEditCtrl(), "z");
     EXPECT_EQ(second->GetWindowText(), Sjis("zあxyいう\r\n"));
+    first->GetEditCtrl()->undo();
+    EXPECT_EQ(second->GetWindowText(), Sjis("あxyいう\r\n"));
+    second->GetEditCtrl()->undo();
+    EXPECT_EQ(first->GetWindowText(), second->GetWindowText());
 }
 
 TEST_F(Document, ClosingEitherWindowLosesNothing) {
