@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 
@@ -23,5 +25,10 @@ int main(int argc, char** argv) {
     int status = RunTerminalMode(argc, argv);
     if (status >= 0) return status;
     QApplication app(argc, argv);
+    // Qt's own dialogs (files, fonts, printing) and context menus in Japanese, like the rest.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ja"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     return theApp.Run(argc, argv);
 }
