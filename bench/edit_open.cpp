@@ -22,13 +22,13 @@ const std::string& SampleBytes() {
             "Hello, world 12345 ",     "漢字とひらがなの混ざった文章、", "\t表の列\t",
             "東京都千代田区１－２－３"};
         std::string text;
-        unsigned seed = 1;
+        unsigned lcg = 1;
         size_t lineLength = 0;
         while (text.size() < 0xFFFFF) {
-            seed = seed * 1103515245u + 12345u;
-            text += cp932::FromUtf8ToCp932(phrases[(seed >> 16) % std::size(phrases)]);
+            lcg = lcg * 1103515245u + 12345u;
+            text += cp932::FromUtf8ToCp932(phrases[(lcg >> 16) % std::size(phrases)]);
             lineLength += 20;
-            if (lineLength > 60 + (seed >> 8) % 40) {
+            if (lineLength > 60 + (lcg >> 8) % 40) {
                 text += "\r\n";
                 lineLength = 0;
             }

@@ -52,14 +52,14 @@ std::string MegabyteOfText() {
     };
     std::string text;
     text.reserve(1 << 20);
-    unsigned seed = 12345;
+    unsigned lcg = 12345;
     while (text.size() < 1000000) {
-        seed = seed * 1103515245 + 12345;
-        const size_t lineBytes = 40 + (seed >> 16) % 400;
+        lcg = lcg * 1103515245 + 12345;
+        const size_t lineBytes = 40 + (lcg >> 16) % 400;
         const size_t start = text.size();
         while (text.size() - start < lineBytes) {
-            seed = seed * 1103515245 + 12345;
-            text += kWords[(seed >> 16) % 7];
+            lcg = lcg * 1103515245 + 12345;
+            text += kWords[(lcg >> 16) % 7];
         }
         text += "\r\n";
     }

@@ -34,6 +34,36 @@ int64_t RecordOffset(int size, int index) {
     return static_cast<int64_t>(size) * static_cast<int64_t>(index);
 }
 
+// The common steps of reading and writing one record: the lock of the lock mode, the
+// positioning, the transfer retried from the same position, the unlock. A failure after
+// the lock was taken releases it again: nobody else would.
+template <typename Transfer>
+int TransferRecord(CRetryFile& file, int size, int index, LockMode mode, Transfer transfer) {
+    if (!file.IsOpen()) return -2;
+    if (size < 0) return -1;
+    const bool locked = mode == LOCK_BEFORE || mode == LOCK_AROUND;
+    if (locked && file.LockRecord(size, index) != 0) return -3;
+    auto fail = [&](int result) {
+        if (locked) file.UnlockRecord(size, index);
+        return result;
+    };
+    try {
+        file.Seek(RecordOffset(size, index), CFile::begin);
+    } catch (const CFileException&) {
+        return fail(-2);
+    }
+    bool again = false;
+    const int result = WithRetry([&] {
+        if (again) file.Seek(RecordOffset(size, index), CFile::begin);
+        again = true;
+        return transfer();
+    });
+    if (result != 0) return fail(-1);
+    const bool unlock = mode == UNLOCK_AFTER || mode == LOCK_AROUND;
+    if (unlock && file.UnlockRecord(size, index) != 0) return -3;
+    return 0;
+}
+
 }  // namespace
 
 CRetryFile::~CRetryFile() = default;
@@ -61,66 +91,21 @@ int CRetryFile::OpenOrCreate(const char* path, const void* record, int size, int
 }
 
 int CRetryFile::ReadRecord(void* buffer, int size, int index, LockMode mode, unsigned* bytesRead) {
-    if (bytesRead) *bytesRead = 0;
-    if (!IsOpen()) return -2;
-    if (size < 0) return -1;
-    bool locked = mode == LOCK_BEFORE || mode == LOCK_AROUND;
-    if (locked && LockRecord(size, index) != 0) return -3;
-    // A failure after the lock was taken releases it again: nobody else would.
-    auto fail = [&](int result) {
-        if (locked) UnlockRecord(size, index);
-        return result;
-    };
-    try {
-        Seek(RecordOffset(size, index), begin);
-    } catch (const CFileException&) {
-        return fail(-2);
-    }
     unsigned count = 0;
-    bool again = false;
-    int result = WithRetry([&] {
-        if (again) Seek(RecordOffset(size, index), begin);  // the same record again
-        again = true;
+    const int result = TransferRecord(*this, size, index, mode, [&] {
         count = Read(buffer, static_cast<unsigned>(size));
-        return 0;
+        return count < static_cast<unsigned>(size) ? -1 : 0;  // a short read is a failure
     });
     if (bytesRead) *bytesRead = count;
-    if (result != 0 || count < static_cast<unsigned>(size)) return fail(-1);
-    if ((mode == UNLOCK_AFTER || mode == LOCK_AROUND) && UnlockRecord(size, index) != 0) return -3;
-    return 0;
+    return result;
 }
 
 int CRetryFile::WriteRecord(const void* buffer, int size, int index, LockMode mode) {
-    if (!IsOpen()) return -2;
-    if (size < 0) return -1;
-    bool locked = mode == LOCK_BEFORE || mode == LOCK_AROUND;
-    if (locked && LockRecord(size, index) != 0) return -3;
-    auto fail = [&](int result) {
-        if (locked) UnlockRecord(size, index);
-        return result;
-    };
-    try {
-        Seek(RecordOffset(size, index), begin);
-    } catch (const CFileException&) {
-        return fail(-2);
-    }
-    bool again = false;
-    int result = WithRetry([&] {
-        if (again) Seek(RecordOffset(size, index), begin);
-        again = true;
+    return TransferRecord(*this, size, index, mode, [&] {
         Write(buffer, static_cast<unsigned>(size));
+        Flush();  // 0 means the record is on the disk
         return 0;
     });
-    if (result == 0) {
-        try {
-            Flush();
-        } catch (const CFileException&) {
-            result = -1;
-        }
-    }
-    if (result != 0) return fail(-1);
-    if ((mode == UNLOCK_AFTER || mode == LOCK_AROUND) && UnlockRecord(size, index) != 0) return -3;
-    return 0;
 }
 
 int CRetryFile::LockRecord(int size, int index) {
