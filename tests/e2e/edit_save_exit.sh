@@ -2,49 +2,12 @@
 # The real program under Xvfb: open a file, type into it, save with Ctrl+S, leave through
 # the File menu's mnemonics (Alt+F, X); the file then holds the typed text in code page
 # 932 and the profile holds the file in its recent-file list.
-set -euo pipefail
-MURMO=${1:?path of murmo}
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 0; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-murmo_pid=""
-cleanup() {
-    [ -n "$murmo_pid" ] && kill "$murmo_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -n "${DISPLAY:-}" ] && command -v import >/dev/null && import -display "$DISPLAY" -window root "/tmp/e2e_edit_save_exit.png" 2>/dev/null || true
-    exit 1
-}
-wait_until() {  # seconds, command...
-    local limit=$1
-    shift
-    for _ in $(seq $((limit * 10))); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# A free display: Xvfb picks one and writes its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
-
-mkdir -p "$work/home" "$work/config" "$work/run"
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/window_common.bash"
+start_xvfb
+export SDL_AUDIODRIVER=dummy
+MURMO=$murmo
 doc="$work/doc.txt"
 printf 'abc\r\n' >"$doc"
-cd "$work"
 
 "$MURMO" "$doc" >"$work/out.log" 2>&1 &
 murmo_pid=$!

@@ -8,6 +8,9 @@
 # recording_bytes        the size of the recording so far
 # shot NAME              a screenshot $work/NAME.png (kept when MURMO_E2E_SHOTS is a folder)
 #
+# fail MESSAGE, wait_until SECONDS COMMAND...; extra_pids+=(PID) for other processes
+# to end with the test.
+#
 # Needs Xvfb, xdotool and python3; skips the test (exit 77) when one is missing.
 
 set -euo pipefail
@@ -19,15 +22,34 @@ work=$(mktemp -d)
 xvfb_pid=
 murmo_pid=
 
+extra_pids=()
+
 cleanup() {
     local status=$?
     set +e
     [[ -n $murmo_pid ]] && kill "$murmo_pid" 2>/dev/null && wait "$murmo_pid" 2>/dev/null
+    for pid in "${extra_pids[@]}"; do kill "$pid" 2>/dev/null; done
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
     exit "$status"
 }
 trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# wait_until SECONDS COMMAND...: true as soon as COMMAND is, false after SECONDS.
+wait_until() {
+    local limit=$1
+    shift
+    for _ in $(seq $((limit * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 for tool in Xvfb xdotool python3; do
     if ! command -v "$tool" >/dev/null; then
@@ -42,32 +64,12 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-# A display of our own: the first free number from 51 on. An Xvfb that finds the
-# number taken (by a test running beside this one) exits at once: try the next.
+# A display of our own: Xvfb picks a free number and writes it.
 start_xvfb() {
-    local n
-    for n in $(seq 51 99); do
-        [[ -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 50); do
-            sleep 0.1
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                sleep 0.2
-                if kill -0 "$xvfb_pid" 2>/dev/null; then
-                    export DISPLAY=":$n"
-                    return 0
-                fi
-                break
-            fi
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
-    done
-    echo "no display for Xvfb" >&2
-    return 1
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -1 "$work/display")"
 }
 
 start_editor() {
