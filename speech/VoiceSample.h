@@ -4,9 +4,9 @@
 #include <cstdint>
 
 struct VoiceSample {
-    const char* name;     // "IDW_KA"
-    const uint8_t* image; // the complete RIFF WAVE file image
-    size_t size;          // bytes of the image
+    const char* name;      // "IDW_KA"
+    const uint8_t* image;  // the complete RIFF WAVE file image
+    size_t size;           // bytes of the image
 };
 
 constexpr int VOICE_SAMPLE_COUNT = 140;

@@ -14,7 +14,9 @@ namespace cp932 {
 enum class LineEnd { CrLf, Lf };
 
 constexpr char16_t kEscapeBase = 0xF700;
-inline bool IsEscape(char16_t c) { return c >= kEscapeBase && c <= kEscapeBase + 0xFF; }
+inline bool IsEscape(char16_t c) {
+    return c >= kEscapeBase && c <= kEscapeBase + 0xFF;
+}
 
 // Decodes bytes; line ends become '\n'. The line-end style is CrLf unless the text has
 // at least one LF and every LF is a bare LF; a CR or LF that does not fit the style is
