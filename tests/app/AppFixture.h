@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "app/MURMOApp.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
@@ -37,16 +38,6 @@ public:
     std::vector<unsigned> types;
     std::deque<int> answers;
 };
-
-inline QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 class AppFixture : public ::testing::Test {
 protected:

@@ -3,9 +3,7 @@
 # check that at most one more sample sounded after the stop.
 source "$(dirname "$0")/window_common.bash"
 
-text=""
-for _ in 1 2 3 4 5 6; do text+="あいうえおかきくけこさしすせそ"; done
-sjis "$text" > long.txt
+long_text > long.txt
 
 start_editor long.txt
 menu t s

@@ -113,3 +113,10 @@ shot() {
 sjis() {
     printf '%s' "$1" | iconv -f UTF-8 -t CP932
 }
+
+# Ninety kana in code page 932: a run long enough to stop in the middle.
+long_text() {
+    local text=""
+    for _ in 1 2 3 4 5 6; do text+="あいうえおかきくけこさしすせそ"; done
+    sjis "$text"
+}

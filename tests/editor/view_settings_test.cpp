@@ -5,20 +5,10 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "TestFiles.h"
 #include "editor/ViewSettings.h"
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // One run of the program against a profile: start-up loads, the run may change the
 // settings, exit saves.
@@ -153,7 +143,7 @@ TEST_F(ViewSettingsTest, FontSectionsAsOtherProgramsMayLeaveThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAll(path, "[フォント]\n" + c.section);
+        ASSERT_TRUE(WriteAll(path, "[フォント]\n" + c.section));
         ProgramRun run(profile);
         const LOGFONT& font = run.settings.screenFont;
         EXPECT_EQ(font.lfHeight, c.height);
@@ -166,8 +156,8 @@ TEST_F(ViewSettingsTest, FontSectionsAsOtherProgramsMayLeaveThem) {
 }
 
 TEST_F(ViewSettingsTest, OnlyChangedFontKeysAreWritten) {
-    WriteAll(path,
-             "[フォント]\nHeight=12\nWeight=400\nItalic=0\nFaceName=Arial\n; mine\nCharSet=1\n");
+    ASSERT_TRUE(WriteAll(
+        path, "[フォント]\nHeight=12\nWeight=400\nItalic=0\nFaceName=Arial\n; mine\nCharSet=1\n"));
     {
         ProgramRun run(profile);
         run.settings.screenFont.lfWeight = 700;
@@ -215,7 +205,7 @@ TEST_F(ViewSettingsTest, TwoCopiesExitingOneAfterTheOther) {
 
 TEST_F(ViewSettingsTest, TheProcessWideRecordUsesTheProgramsProfile) {
     SetProfilePath(path);
-    WriteAll(path, "[ミュルモWin95のセッティング]\n右端で折り返す=1\n");
+    ASSERT_TRUE(WriteAll(path, "[ミュルモWin95のセッティング]\n右端で折り返す=1\n"));
     LoadViewSettings();
     EXPECT_EQ(TheViewSettings().wordWrap, 1);
     TheViewSettings().printFileName = 1;

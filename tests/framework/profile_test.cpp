@@ -10,18 +10,9 @@
 #include <QTemporaryDir>
 #include <climits>
 
+#include "TestFiles.h"
+
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 const QByteArray kSample =
     "; a comment = not a key\n"
@@ -47,7 +38,7 @@ const QByteArray kSample =
 TEST(ProfileTest, ReadsWithTheOriginalPlatformsSemantics) {
     QTemporaryDir dir;
     QString path = dir.filePath("murmo.ini");
-    WriteAll(path, kSample);
+    ASSERT_TRUE(WriteAll(path, kSample));
     Profile profile(path);
     struct IntCase {
         const char* section;
@@ -112,7 +103,7 @@ TEST(ProfileTest, WritesChangeOnlyTheirOwnLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAll(path, c.before);
+        ASSERT_TRUE(WriteAll(path, c.before));
         Profile profile(path);
         EXPECT_TRUE(profile.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
                                         QString::fromUtf8(c.value)));
@@ -142,7 +133,7 @@ TEST(ProfileTest, OddFilesAreReadAsFarAsTheyMakeSense) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAll(path, c.content);
+        ASSERT_TRUE(WriteAll(path, c.content));
         Profile profile(path);
         EXPECT_EQ(profile.GetInt("A", "x", -1), c.expected);
         ASSERT_TRUE(profile.WriteInt("Z", "k", 1));
@@ -164,7 +155,7 @@ TEST(ProfileTest, MissingFileGivesDefaultsAndIsCreatedOnWrite) {
 
 TEST(ProfileTest, FailedWritesAreReportedAndDestroyNothing) {
     QTemporaryDir dir;
-    WriteAll(dir.filePath("file"), "x");
+    ASSERT_TRUE(WriteAll(dir.filePath("file"), "x"));
     QDir(dir.path()).mkdir("folder.ini");
     const char* cases[] = {"file/murmo.ini",  // a file where a folder should be
                            "folder.ini"};     // a folder where the file should be
@@ -182,7 +173,7 @@ TEST(ProfileTest, UnreadableFileIsNeverReplaced) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     QTemporaryDir dir;
     QString path = dir.filePath("murmo.ini");
-    WriteAll(path, "[A]\nx=1\n");
+    ASSERT_TRUE(WriteAll(path, "[A]\nx=1\n"));
     QFile::setPermissions(path, QFileDevice::WriteOwner);
     Profile profile(path);
     EXPECT_FALSE(profile.WriteInt("A", "y", 2));

@@ -5,32 +5,11 @@
 #include <set>
 #include <string>
 
+#include "SampleNames.h"
 #include "speech/SyllableTable.h"
 #include "speech/VoiceSample.h"
 
 namespace {
-
-// Every sample the program carries, by name.
-const char* const kSampleNames[] = {
-    "IDW_A",   "IDW_BA",  "IDW_BE",  "IDW_BI",  "IDW_BO",  "IDW_BU",  "IDW_BYA", "IDW_BYE",
-    "IDW_BYO", "IDW_BYU", "IDW_CHA", "IDW_CHE", "IDW_CHO", "IDW_CHU", "IDW_DA",  "IDW_DE",
-    "IDW_DHA", "IDW_DHE", "IDW_DHI", "IDW_DHO", "IDW_DHU", "IDW_DI",  "IDW_DO",  "IDW_DU",
-    "IDW_DWU", "IDW_E",   "IDW_FA",  "IDW_FE",  "IDW_FI",  "IDW_FO",  "IDW_GA",  "IDW_GE",
-    "IDW_GI",  "IDW_GO",  "IDW_GU",  "IDW_GYA", "IDW_GYE", "IDW_GYO", "IDW_GYU", "IDW_HA",
-    "IDW_HE",  "IDW_HI",  "IDW_HO",  "IDW_HU",  "IDW_HYA", "IDW_HYE", "IDW_HYO", "IDW_HYU",
-    "IDW_I",   "IDW_JA",  "IDW_JE",  "IDW_JO",  "IDW_JU",  "IDW_KA",  "IDW_KE",  "IDW_KI",
-    "IDW_KO",  "IDW_KU",  "IDW_KYA", "IDW_KYE", "IDW_KYO", "IDW_KYU", "IDW_MA",  "IDW_ME",
-    "IDW_MI",  "IDW_MO",  "IDW_MU",  "IDW_MYA", "IDW_MYE", "IDW_MYO", "IDW_MYU", "IDW_NA",
-    "IDW_NE",  "IDW_NI",  "IDW_NN",  "IDW_NO",  "IDW_NU",  "IDW_NYA", "IDW_NYE", "IDW_NYO",
-    "IDW_NYU", "IDW_O",   "IDW_PA",  "IDW_PE",  "IDW_PI",  "IDW_PO",  "IDW_PU",  "IDW_PYA",
-    "IDW_PYE", "IDW_PYO", "IDW_PYU", "IDW_RA",  "IDW_RE",  "IDW_RI",  "IDW_RO",  "IDW_RU",
-    "IDW_RYA", "IDW_RYE", "IDW_RYO", "IDW_RYU", "IDW_S",   "IDW_SA",  "IDW_SE",  "IDW_SHA",
-    "IDW_SHE", "IDW_SHO", "IDW_SHU", "IDW_SI",  "IDW_SO",  "IDW_SU",  "IDW_TA",  "IDW_TE",
-    "IDW_THA", "IDW_THE", "IDW_THI", "IDW_THO", "IDW_THU", "IDW_TI",  "IDW_TO",  "IDW_TU",
-    "IDW_TWU", "IDW_U",   "IDW_UXA", "IDW_UXE", "IDW_UXI", "IDW_UXO", "IDW_VA",  "IDW_VE",
-    "IDW_VI",  "IDW_VO",  "IDW_WA",  "IDW_WO",  "IDW_YA",  "IDW_YO",  "IDW_YU",  "IDW_ZA",
-    "IDW_ZE",  "IDW_ZI",  "IDW_ZO",  "IDW_ZU",
-};
 
 TEST(SyllableTables, NameExactlyTheSamples) {
     std::set<std::string> expected(std::begin(kSampleNames), std::end(kSampleNames));

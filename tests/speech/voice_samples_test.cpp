@@ -14,33 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "SampleNames.h"
 #include "speech/SyllableTable.h"
 #include "speech/VoiceSample.h"
 
 namespace {
 
-// Every sample name the three syllable tables use.
-const char* const kNames[] = {
-    "IDW_GYA", "IDW_GYU", "IDW_GYE", "IDW_GYO", "IDW_JA",  "IDW_JU",  "IDW_JE",  "IDW_JO",
-    "IDW_DHA", "IDW_DHI", "IDW_DHU", "IDW_DHE", "IDW_DHO", "IDW_DWU", "IDW_BYA", "IDW_BYU",
-    "IDW_BYE", "IDW_BYO", "IDW_PYA", "IDW_PYU", "IDW_PYE", "IDW_PYO", "IDW_VA",  "IDW_VI",
-    "IDW_VE",  "IDW_VO",  "IDW_KYA", "IDW_KYU", "IDW_KYE", "IDW_KYO", "IDW_SHA", "IDW_SHU",
-    "IDW_SHE", "IDW_SHO", "IDW_CHA", "IDW_CHU", "IDW_CHE", "IDW_CHO", "IDW_THA", "IDW_THI",
-    "IDW_THU", "IDW_THE", "IDW_THO", "IDW_TWU", "IDW_NYA", "IDW_NYU", "IDW_NYE", "IDW_NYO",
-    "IDW_HYA", "IDW_HYU", "IDW_HYE", "IDW_HYO", "IDW_FA",  "IDW_FI",  "IDW_FE",  "IDW_FO",
-    "IDW_MYA", "IDW_MYU", "IDW_MYE", "IDW_MYO", "IDW_RYA", "IDW_RYU", "IDW_RYE", "IDW_RYO",
-    "IDW_GA",  "IDW_GI",  "IDW_GU",  "IDW_GE",  "IDW_GO",  "IDW_ZA",  "IDW_ZI",  "IDW_ZU",
-    "IDW_ZE",  "IDW_ZO",  "IDW_DA",  "IDW_DI",  "IDW_DU",  "IDW_DE",  "IDW_DO",  "IDW_BA",
-    "IDW_BI",  "IDW_BU",  "IDW_BE",  "IDW_BO",  "IDW_PA",  "IDW_PI",  "IDW_PU",  "IDW_PE",
-    "IDW_PO",  "IDW_UXA", "IDW_UXI", "IDW_UXE", "IDW_UXO", "IDW_A",   "IDW_I",   "IDW_U",
-    "IDW_E",   "IDW_O",   "IDW_KA",  "IDW_KI",  "IDW_KU",  "IDW_KE",  "IDW_KO",  "IDW_SA",
-    "IDW_SI",  "IDW_SU",  "IDW_SE",  "IDW_SO",  "IDW_TA",  "IDW_TI",  "IDW_TU",  "IDW_TE",
-    "IDW_TO",  "IDW_NA",  "IDW_NI",  "IDW_NU",  "IDW_NE",  "IDW_NO",  "IDW_HA",  "IDW_HI",
-    "IDW_HU",  "IDW_HE",  "IDW_HO",  "IDW_MA",  "IDW_MI",  "IDW_MU",  "IDW_ME",  "IDW_MO",
-    "IDW_YA",  "IDW_YU",  "IDW_YO",  "IDW_RA",  "IDW_RI",  "IDW_RU",  "IDW_RE",  "IDW_RO",
-    "IDW_WA",  "IDW_WO",  "IDW_NN",  "IDW_S",
-};
-static_assert(std::size(kNames) == VOICE_SAMPLE_COUNT);
+static_assert(std::size(kSampleNames) == VOICE_SAMPLE_COUNT);
 
 uint32_t Le32(const uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
@@ -81,12 +61,12 @@ std::pair<size_t, size_t> SoundingPart(const std::vector<double>& x) {
 }
 
 TEST(VoiceSamples, SetHoldsExactlyTheTableNamesOnce) {
-    std::set<std::string> expected(std::begin(kNames), std::end(kNames));
+    std::set<std::string> expected(std::begin(kSampleNames), std::end(kSampleNames));
     ASSERT_EQ(expected.size(), size_t(VOICE_SAMPLE_COUNT));
     std::set<std::string> embedded;
     for (int i = 0; i < VOICE_SAMPLE_COUNT; ++i) embedded.insert(VoiceSamples()[i].name);
     EXPECT_EQ(embedded, expected);
-    for (const char* name : kNames) {
+    for (const char* name : kSampleNames) {
         SCOPED_TRACE(name);
         const VoiceSample* found = FindVoiceSample(name);
         ASSERT_NE(found, nullptr);
@@ -119,7 +99,7 @@ TEST(VoiceSamples, FindRejectsNamesThatAreNoSample) {
 }
 
 TEST(VoiceSamples, EveryImageHasThePlainWaveLayout) {
-    for (const char* name : kNames) {
+    for (const char* name : kSampleNames) {
         SCOPED_TRACE(name);
         const VoiceSample& s = Sample(name);
         ASSERT_GE(s.size, 44u);
@@ -152,7 +132,7 @@ TEST(VoiceSamples, EveryImageHasThePlainWaveLayout) {
 }
 
 TEST(VoiceSamples, EmbeddedImagesAreTheCommittedFiles) {
-    for (const char* name : kNames) {
+    for (const char* name : kSampleNames) {
         SCOPED_TRACE(name);
         std::ifstream file(std::string(MURMO_SOURCE_DIR) + "/resources/voice/" + name + ".wav",
                            std::ios::binary);
@@ -192,7 +172,7 @@ TEST(VoiceSamples, OnlyHomophonesShareARecording) {
         {"IDW_ZI", "IDW_DI"},  {"IDW_ZU", "IDW_DU"}, {"IDW_O", "IDW_WO"},  {"IDW_WA", "IDW_UXA"},
         {"IDW_TE", "IDW_THE"}, {"IDW_DE", "IDW_DHE"}};
     std::map<std::string, std::string> firstNameOfImage;
-    for (const char* name : kNames) {
+    for (const char* name : kSampleNames) {
         const VoiceSample& s = Sample(name);
         const auto [it, isNew] = firstNameOfImage.emplace(
             std::string(reinterpret_cast<const char*>(s.image), s.size), name);
@@ -208,7 +188,7 @@ TEST(VoiceSamples, OnlyHomophonesShareARecording) {
 TEST(VoiceSamples, SoundHasEnergyQuietEndsAndEvenLoudness) {
     constexpr size_t kEdge = 8;  // 1 ms
     std::vector<std::pair<double, std::string>> levels;
-    for (const char* name : kNames) {
+    for (const char* name : kSampleNames) {
         if (std::string_view(name) == "IDW_S") continue;
         SCOPED_TRACE(name);
         const std::vector<double> x = Signal(Sample(name));
