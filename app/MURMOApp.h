@@ -1,16 +1,29 @@
 #pragma once
-// The application: start-up and exit of the editor.
+// The application: start-up and exit of the editor. It owns the state of the process
+// that every editor view shares: the sound output, the speech engine and the dictionary
+// file, handed to each view as the document template makes it.
+#include "audio/SdlAudioOutput.h"
+#include "dictionary/DictionaryFile.h"
 #include "framework/WinApp.h"
+#include "speech/SpeechEngine.h"
 
 class CMURMOApp : public CWinApp {
 public:
     CMURMOApp();
     ~CMURMOApp() override;
 
+    SpeechEngine& Engine() { return m_engine; }
+    DictionaryStore& Dictionary() { return m_dictionary; }
+
     bool InitInstance() override;
     int ExitInstance() override;
 
     void OnAppAbout();
+
+private:
+    SdlAudioOutput m_audio;
+    SpeechEngine m_engine{m_audio};
+    DictionaryStore m_dictionary{m_engine.Words(), m_engine.Settings()};
 };
 
 extern CMURMOApp theApp;

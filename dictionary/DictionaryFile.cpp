@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "framework/core/MessageBox.h"
+#include "core/Cp932.h"
+#include "core/MessageBox.h"
 
 namespace {
 
@@ -11,22 +12,6 @@ constexpr char kCannotWrite[] = "辞書ファイルへ書き込みができま�
 constexpr char kCannotRead[] = "辞書ファイルを読み込めません。";
 
 constexpr int kSpeedLimit = 1000;
-
-bool IsLeadByte(uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// The longest prefix of text[0, length) of at most limit bytes that does not end in the
-// middle of a double-byte character.
-int CutAtCharacter(const uint8_t* text, int length, int limit) {
-    int end = 0;
-    while (end < length) {
-        int width = IsLeadByte(text[end]) && end + 1 < length ? 2 : 1;
-        if (end + width > limit) break;
-        end += width;
-    }
-    return end;
-}
 
 int FieldLength(const uint8_t* field, int size) {
     const void* zero = std::memchr(field, 0, static_cast<size_t>(size));
@@ -62,35 +47,23 @@ void RebuildWordTable(const DictionaryImage& image, WordTable& table) {
         lengths[r] = RecordReadingLength(record) > 0 ? RecordWordLength(record) : 0;
     }
     int slot = BUILTIN_WORD_COUNT;
-    for (int length = DICTIONARY_MAX_WORD_LENGTH; length >= 1; --length) {
+    for (int length = MAX_WORD_BYTES; length >= 1; --length) {
         for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
             if (lengths[r] != length) continue;
             const uint8_t* record = image.Record(r);
             std::memcpy(table.word[slot], record + DICTIONARY_WORD_OFFSET,
                         static_cast<size_t>(length));
             const uint8_t* reading = record + DICTIONARY_READING_OFFSET;
-            int readingLength =
-                CutAtCharacter(reading, RecordReadingLength(record), DICTIONARY_MAX_READING_LENGTH);
-            std::memcpy(table.reading[slot], reading, static_cast<size_t>(readingLength));
+            const size_t readingLength = cp932::CutAtCharacter(
+                reading, static_cast<size_t>(RecordReadingLength(record)), MAX_READING_BYTES);
+            std::memcpy(table.reading[slot], reading, readingLength);
             ++slot;
         }
     }
 }
 
-DictionaryStore& TheDictionaryStore() {
-    static DictionaryStore store{TheWordTable(), TheSpeechSettings(), TheViewRetryFile()};
-    return store;
-}
-
-const std::string& DictionaryPath() {
-    return TheDictionaryStore().path;
-}
-
-void LoadDictionary() {
-    LoadDictionary(TheDictionaryStore());
-}
-
 void LoadDictionary(DictionaryStore& store) {
+    store.loaded = true;
     CRetryFile& file = store.file;
     bool created = false;
     if (file.OpenExisting(store.path.c_str()) != 0 &&
@@ -130,10 +103,6 @@ void LoadDictionary(DictionaryStore& store) {
     }
 
     file.CloseFile();
-}
-
-void SaveSpeechSettings(int32_t speed, int32_t repeat) {
-    SaveSpeechSettings(TheDictionaryStore(), speed, repeat);
 }
 
 void SaveSpeechSettings(DictionaryStore& store, int32_t speed, int32_t repeat) {

@@ -134,13 +134,3 @@ int CRetryFile::CloseFile() {
     }
     return 0;
 }
-
-CRetryFile& TheViewRetryFile() {
-    static CRetryFile file;
-    return file;
-}
-
-CRetryFile& TheRegisterRetryFile() {
-    static CRetryFile file;
-    return file;
-}

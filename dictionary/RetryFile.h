@@ -6,7 +6,7 @@
 // Results: 0 success, -1 failure, -2 positioning failure, -3 lock or unlock failure.
 #include <cstdint>
 
-#include "framework/core/File.h"
+#include "core/File.h"
 
 // What ReadRecord and WriteRecord do around the transfer.
 enum LockMode : uint8_t {
@@ -40,8 +40,3 @@ public:
     int UnlockRecord(int size, int index);
     int CloseFile();
 };
-
-// The two objects of the run: the editor view's side (loading, speed) and the word
-// registration dialog's.
-CRetryFile& TheViewRetryFile();
-CRetryFile& TheRegisterRetryFile();

@@ -5,12 +5,15 @@
 #include "framework/EditView.h"
 #include "framework/Font.h"
 #include "resources/DialogStyles.h"  // WS_HSCROLL, ES_AUTOHSCROLL: without them the text wraps
+#include "speech/SpeechEngine.h"
 
 class CMURMODoc;
+struct DictionaryStore;
 
-class CMURMOView : public CEditView {
+class CMURMOView : public CEditView, private SpeechEngine::Stepper {
 public:
-    CMURMOView();
+    // engine and dictionary are the application's; they outlive every view.
+    CMURMOView(SpeechEngine& engine, DictionaryStore& dictionary);
     ~CMURMOView() override;
 
     CMURMODoc* GetDocument() const;
@@ -41,17 +44,16 @@ public:
     const CFont& ScreenFont() const { return m_screenFont; }
     const CFont& PrinterFont() const { return m_printerFont; }
 
-    // The view whose timer steps the reading, or nullptr.
-    static CMURMOView* SpeakingView() { return s_speakingView; }
-
-    // Set by the first view created in the run.
-    static bool s_dictionaryLoaded;
+    // Whether this view's timer steps the reading.
+    bool IsStepping() const { return m_engine.CurrentStepper() == this; }
 
 protected:
     CFont m_screenFont;
     CFont m_printerFont;
 
 private:
-    void EndSpeechTimer();
-    static CMURMOView* s_speakingView;
+    void EndStepping() override;
+
+    SpeechEngine& m_engine;
+    DictionaryStore& m_dictionary;
 };

@@ -5,8 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/LogFont.h"
 #include "framework/Profile.h"
-#include "framework/core/LogFont.h"
 
 struct ViewSettings {
     int32_t wordWrap;

@@ -2,7 +2,9 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 
+#include "core/TimerInterval.h"
 #include "framework/Document.h"
 #include "framework/Frame.h"
 #include "resources/ResourceIds.h"
@@ -58,8 +60,13 @@ unsigned CView::SetTimer(unsigned id, unsigned elapseMs) {
         timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer.get(), &QTimer::timeout, [this, id] { OnTimer(id); });
     }
-    timer->start(static_cast<int>(std::max(elapseMs, kMinTimerInterval)));
+    timer->start(TimerInterval(static_cast<int32_t>(std::min<unsigned>(elapseMs, INT32_MAX))));
     return id;
+}
+
+int CView::TimerIntervalMs(unsigned id) const {
+    auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second->isActive() ? it->second->interval() : -1;
 }
 
 bool CView::KillTimer(unsigned id) {

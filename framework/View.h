@@ -37,14 +37,14 @@ public:
     virtual void OnActivateView(bool activate, CView* activateView, CView* deactiveView);
     virtual void OnDraw() {}
 
-    // Window timers: SetTimer replaces a timer of the same id; intervals below 10 ms are
-    // raised to 10 ms.
+    // Window timers: SetTimer replaces a timer of the same id; intervals below
+    // MIN_TIMER_INTERVAL_MS are raised to it.
     unsigned SetTimer(unsigned id, unsigned elapseMs);
     bool KillTimer(unsigned id);
     bool HasTimer(unsigned id) const { return m_timers.count(id) != 0; }
+    // The interval a running timer ticks at, -1 when there is none of that id.
+    int TimerIntervalMs(unsigned id) const;
     virtual void OnTimer(unsigned id) { (void)id; }
-
-    static constexpr unsigned kMinTimerInterval = 10;
 
 protected:
     void SetWidget(QWidget* widget) { m_widget = widget; }

@@ -11,6 +11,7 @@
 #include "DictionaryTestSupport.h"
 #include "gtest/gtest.h"
 #include "speech/ReadingConverter.h"
+#include "speech/WordIndex.h"
 
 using namespace dicttest;
 
@@ -38,7 +39,7 @@ struct TestStore {
     std::unique_ptr<DictionaryStore> store;
     explicit TestStore(const std::string& path, CRetryFile* useFile = nullptr) {
         table.Reset();
-        store.reset(new DictionaryStore{table, settings, useFile ? *useFile : file});
+        store = std::make_unique<DictionaryStore>(table, settings, useFile ? *useFile : file);
         store->path = path;
     }
 };
@@ -425,6 +426,7 @@ TEST(DictionaryFileTest, ReloadedWordsReachTheReadingConversion) {
     std::string path = dir.File("MURM.DIC");
     TestStore t(path);
     SpeechState state{};
+    WordIndex index;
     struct Case {
         std::string reading;  // of 日本
         std::string expected;
@@ -432,7 +434,7 @@ TEST(DictionaryFileTest, ReloadedWordsReachTheReadingConversion) {
     for (const Case& c : cases) {
         WriteBytes(path, ImageBuilder().Entry(0, kNihon, c.reading).Take());
         LoadDictionary(*t.store);
-        ConvertTextToReading(state, t.table, kNihon.data(), kNihon.size());
+        ConvertTextToReading(state, t.table, index, kNihon.data(), kNihon.size());
         EXPECT_EQ(std::string(state.reading, state.readingLength), c.expected);
     }
 }

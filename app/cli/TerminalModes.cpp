@@ -1,4 +1,4 @@
-#include "speech/TerminalModes.h"
+#include "app/cli/TerminalModes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/SdlAudioOutput.h"
+#include "core/TimerInterval.h"
 #include "dictionary/DictionaryFile.h"
-#include "dictionary/SpeechSettings.h"
-#include "dictionary/WordTable.h"
-#include "speech/SpeechSequencer.h"
+#include "speech/SpeechEngine.h"
 #include "speech/VoiceSample.h"
 
 namespace {
@@ -35,19 +36,10 @@ const char kUsage[] =
     "最後の歩と最後の音声の終わりの遅いほうで終わります。\n";
 
 constexpr int kOutputRate = 8000;
-// The window timer raises shorter intervals to this; the terminal runs keep its pace.
-constexpr int32_t kMinimumInterval = 10;
 
 int UsageError() {
     std::fputs(kUsage, stderr);
     return 2;
-}
-
-// Loads MURM.DIC from the current directory as the first editor view does (creating it
-// when missing), filling the user slots of TheWordTable() and the speed of
-// TheSpeechSettings(). Its messages go to standard error.
-void LoadDictionaryForTerminal() {
-    LoadDictionary();
 }
 
 // The whole of path, or of standard input when path is null or "-".
@@ -72,40 +64,23 @@ bool ReadInput(const char* path, std::string* text) {
     return true;
 }
 
-bool NoPlay(const char*) {
-    return false;
-}
-
-// The settings of a terminal run: the loaded speed, repeat OFF.
-SpeechSettings RunSettings() {
-    SpeechSettings settings = TheSpeechSettings();
-    settings.repeat = REPEAT_OFF;
-    return settings;
-}
-
-int32_t TimerInterval(int32_t speed) {
-    return std::max(speed, kMinimumInterval);
-}
-
 // The 8000 Hz PCM of a named sample, or false when there is none.
 bool SamplePcm(const char* name, const uint8_t** pcm, size_t* count, int* rate) {
     const VoiceSample* sample = FindVoiceSample(name);
     return sample != nullptr && VoicePcm(*sample, pcm, count, rate) && *rate > 0 && *count > 0;
 }
 
-int RunReading(const std::string& text) {
-    SpeechState& state = TheSpeechState();
-    BeginSpeaking(state, TheWordTable(), RunSettings(), text.data(), text.size());
+int RunReading(SpeechEngine& engine, const std::string& text) {
+    engine.Speak(nullptr, text.data(), text.size());
+    const SpeechState& state = engine.State();
     std::fwrite(state.reading, 1, state.readingLength, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int RunSteps(const std::string& text) {
-    SpeechState& state = TheSpeechState();
-    const SpeechSettings settings = RunSettings();
-    BeginSpeaking(state, TheWordTable(), settings, text.data(), text.size());
+int RunSteps(SpeechEngine& engine, const std::string& text) {
+    engine.Speak(nullptr, text.data(), text.size());
     for (;;) {
-        SpeechStepResult step = SpeechStep(state, settings, &NoPlay);
+        SpeechStepResult step = engine.Tick();
         std::fputs(step.sample != nullptr ? step.sample : "-", stdout);
         std::fputc('\n', stdout);
         if (step.endRun) break;
@@ -141,11 +116,8 @@ std::vector<uint8_t> WaveImage(const std::vector<uint8_t>& pcm) {
     return out;
 }
 
-int RunWav(const char* outPath, const std::string& text) {
-    SpeechState& state = TheSpeechState();
-    const SpeechSettings settings = RunSettings();
-    const int64_t interval =
-        TimerInterval(BeginSpeaking(state, TheWordTable(), settings, text.data(), text.size()));
+int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
+    const int64_t interval = TimerInterval(engine.Speak(nullptr, text.data(), text.size()));
     const int64_t tickSamples = interval * kOutputRate / 1000;
 
     // Step k (from 1) starts its sample at k * interval; each sample sounds until the
@@ -153,7 +125,7 @@ int RunWav(const char* outPath, const std::string& text) {
     std::vector<uint8_t> pcm;
     int64_t lastTick = 0;
     for (int64_t k = 1;; ++k) {
-        SpeechStepResult step = SpeechStep(state, settings, &NoPlay);
+        SpeechStepResult step = engine.Tick();
         lastTick = k * tickSamples;
         const uint8_t* samplePcm;
         size_t count;
@@ -184,12 +156,10 @@ int RunWav(const char* outPath, const std::string& text) {
     return 0;
 }
 
-int RunSpeak(const std::string& text) {
+int RunSpeak(SpeechEngine& engine, const std::string& text) {
     using Clock = std::chrono::steady_clock;
-    SpeechState& state = TheSpeechState();
-    const SpeechSettings settings = RunSettings();
-    const auto interval = std::chrono::milliseconds(
-        TimerInterval(BeginSpeaking(state, TheWordTable(), settings, text.data(), text.size())));
+    const auto interval =
+        std::chrono::milliseconds(TimerInterval(engine.Speak(nullptr, text.data(), text.size())));
     const Clock::time_point start = Clock::now();
     Clock::time_point soundEnd = start;
     bool anyPlayed = false;
@@ -197,7 +167,7 @@ int RunSpeak(const std::string& text) {
         // Ticks are reckoned from the start, so a late wake-up does not delay the rest.
         std::this_thread::sleep_until(start + k * interval);
         const Clock::time_point tick = Clock::now();
-        SpeechStepResult step = SpeechStep(state, settings, &PlayVoiceSample);
+        SpeechStepResult step = engine.Tick();
         if (step.sample != nullptr) {
             const uint8_t* pcm;
             size_t count;
@@ -210,8 +180,6 @@ int RunSpeak(const std::string& text) {
                                : tick;
             } else if (!anyPlayed) {
                 // Nothing has ever sounded: there is no device to speak on.
-                state.speaking = 0;
-                state.stopRequested = 0;
                 std::fputs("murmo: 音声を再生できません (サウンドデバイスを使えません)\n", stderr);
                 return 1;
             }
@@ -248,10 +216,21 @@ int RunTerminalMode(int argc, char** argv) {
 
     std::string text;
     if (!ReadInput(path, &text)) return 1;
-    LoadDictionaryForTerminal();
 
-    if (mode == "--reading") return RunReading(text);
-    if (mode == "--steps") return RunSteps(text);
-    if (wav) return RunWav(argv[2], text);
-    return RunSpeak(text);
+    // Only the speak mode sounds; the others step the run on an output that plays nothing.
+    const bool speak = mode == "--speak";
+    SilentAudioOutput silent;
+    std::unique_ptr<SdlAudioOutput> device = speak ? std::make_unique<SdlAudioOutput>() : nullptr;
+    auto engine =
+        std::make_unique<SpeechEngine>(speak ? *device : static_cast<AudioOutput&>(silent));
+    // MURM.DIC of the current directory, loaded as the first editor view loads it (created
+    // when missing); its messages go to standard error. A terminal run is one pass.
+    DictionaryStore dictionary(engine->Words(), engine->Settings());
+    LoadDictionary(dictionary);
+    engine->Settings().repeat = REPEAT_OFF;
+
+    if (mode == "--reading") return RunReading(*engine, text);
+    if (mode == "--steps") return RunSteps(*engine, text);
+    if (wav) return RunWav(*engine, argv[2], text);
+    return RunSpeak(*engine, text);
 }

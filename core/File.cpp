@@ -1,4 +1,4 @@
-#include "framework/core/File.h"
+#include "core/File.h"
 
 #include <fcntl.h>
 #include <limits.h>
