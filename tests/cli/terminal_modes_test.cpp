@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,9 +44,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Result Murmo(const std::string& args, const std::string& stdinFile = "") {
+    // driver: SDL's audio driver; "dummy" takes every sample and plays nothing.
+    Result Murmo(const std::string& args, const std::string& stdinFile = "",
+                 const std::string& driver = "dummy") {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        std::string command = "cd '" + dir_.string() + "' && SDL_AUDIODRIVER=dummy '" +
+        std::string command = "cd '" + dir_.string() + "' && SDL_AUDIODRIVER=" + driver + " '" +
                               MURMO_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
                               err.string() + "' <" + (stdinFile.empty() ? "/dev/null" : stdinFile);
         int raw = std::system(command.c_str());
@@ -162,13 +165,21 @@ TEST_F(TerminalModesTest, EmptyTextSpeaksOneSilentStep) {
     EXPECT_EQ(ReadAll(dir_ / "empty.wav").size(), 44u + 1600u);
 }
 
-TEST_F(TerminalModesTest, SpeakReturnsWhenTheRunIsOver) {
-    // With SDL's dummy driver the samples "play"; without samples or a device the run
-    // ends with a message. Either way the call returns.
+TEST_F(TerminalModesTest, SpeakReturnsWhenTheRunIsOverOrSaysWhyItCannot) {
     const fs::path one = dir_ / "one.txt";
     std::ofstream(one, std::ios::binary) << "\xB1\xB2";  // ｱｲ
-    Result run = Murmo("--speak '" + one.string() + "'");
-    EXPECT_TRUE(run.status == 0 || (run.status == 1 && !run.err.empty())) << run.status;
+    // On a device (SDL's dummy driver takes the samples) the run plays out: three ticks
+    // of 200 ms, then the last sample rings out.
+    const auto start = std::chrono::steady_clock::now();
+    Result played = Murmo("--speak '" + one.string() + "'");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_TRUE(played.err.empty()) << played.err;
+    EXPECT_GE(took, std::chrono::milliseconds(600));
+    // With no device nothing can sound: a message and a failure status, never success.
+    Result none = Murmo("--speak '" + one.string() + "'", "", "no_such_driver");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("音声を再生できません"), std::string::npos) << none.err;
 }
 
 TEST_F(TerminalModesTest, UnreadableFileIsReported) {
