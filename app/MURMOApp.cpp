@@ -5,7 +5,6 @@
 #include "app/MainFrm.h"
 #include "editor/MURMODoc.h"
 #include "editor/MURMOView.h"
-#include "editor/ViewSettings.h"
 #include "framework/DocTemplate.h"
 #include "resources/ResourceIds.h"
 
@@ -20,12 +19,12 @@ CMURMOApp::~CMURMOApp() = default;
 bool CMURMOApp::InitInstance() {
     Enable3dControls();
     LoadStdProfileSettings(4);
-    LoadViewSettings();
+    LoadViewSettings(m_viewSettings);
 
     AddDocTemplate(std::make_unique<CMultiDocTemplate>(
         IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
         [] { return std::make_unique<CChildFrame>(); },
-        [this] { return std::make_unique<CMURMOView>(m_engine, m_dictionary); }));
+        [this] { return std::make_unique<CMURMOView>(m_context); }));
 
     auto mainFrame = std::make_unique<CMainFrame>();
     mainFrame->resize(960, 720);
@@ -45,7 +44,7 @@ bool CMURMOApp::InitInstance() {
 }
 
 int CMURMOApp::ExitInstance() {
-    SaveViewSettings();
+    SaveViewSettings(m_viewSettings);
     return CWinApp::ExitInstance();
 }
 

@@ -29,6 +29,7 @@
 #include "dictionary/SpeechSettings.h"
 #include "editor/MURMODoc.h"
 #include "editor/MURMOView.h"
+#include "editor/ViewSettings.h"
 #include "framework/DocTemplate.h"
 #include "framework/EditControl.h"
 #include "framework/WinApp.h"
@@ -111,7 +112,7 @@ public:
         m_app.AddDocTemplate(std::make_unique<CMultiDocTemplate>(
             IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
             [] { return std::make_unique<CChildFrame>(); },
-            [this] { return std::make_unique<CMURMOView>(m_engine, m_dictionary); }));
+            [this] { return std::make_unique<CMURMOView>(m_context); }));
         auto main = std::make_unique<CMainFrame>();
         main->SetDocumentMenu(IDR_MURMOTYPE);
         main->LoadFrame(IDR_MAINFRAME);
@@ -137,6 +138,8 @@ private:
     TimingOutput m_timing{m_sdl};
     SpeechEngine m_engine{m_timing};
     DictionaryStore m_dictionary{m_engine.Words(), m_engine.Settings()};
+    ViewSettings m_settings{};
+    EditorContext m_context{m_engine, m_dictionary, m_settings};
     CWinApp m_app;
 };
 

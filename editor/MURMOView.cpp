@@ -36,8 +36,7 @@ void RefreshCommandState() {
 
 }  // namespace
 
-CMURMOView::CMURMOView(SpeechEngine& engine, DictionaryStore& dictionary)
-    : m_engine(engine), m_dictionary(dictionary) {
+CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
     OnCommand(ID_SPEAK, this, &CMURMOView::OnSpeak);
     OnCommand(ID_SPEAK_STOP, this, &CMURMOView::OnSpeakStop);
     OnCommand(ID_FONT_SETTING, this, &CMURMOView::OnFontSetting);
@@ -51,7 +50,7 @@ CMURMOView::CMURMOView(SpeechEngine& engine, DictionaryStore& dictionary)
 }
 
 CMURMOView::~CMURMOView() {
-    m_engine.Forget(*this);  // the timer goes with the view
+    m_context.engine.Forget(*this);  // the timer goes with the view
     m_printerFont.DeleteObject();
     m_screenFont.DeleteObject();
 }
@@ -63,11 +62,11 @@ CMURMODoc* CMURMOView::GetDocument() const {
 bool CMURMOView::PreCreateWindow(CREATESTRUCT& cs) {
     // The first view of the run loads the dictionary, before its window exists, so any
     // message about the file comes before the main window is shown.
-    if (!m_dictionary.loaded) LoadDictionary(m_dictionary);
+    if (!m_context.dictionary.loaded) LoadDictionary(m_context.dictionary);
     if (!CEditView::PreCreateWindow(cs)) return false;
     // The edit view's default style scrolls horizontally; wrapping views drop that.
     cs.style |= WS_HSCROLL | ES_AUTOHSCROLL;
-    if (TheViewSettings().wordWrap) cs.style &= ~(WS_HSCROLL | ES_AUTOHSCROLL);
+    if (m_context.settings.wordWrap) cs.style &= ~(WS_HSCROLL | ES_AUTOHSCROLL);
     return true;
 }
 
@@ -81,7 +80,7 @@ int CMURMOView::OnCreate(const CREATESTRUCT& cs) {
     if (CEditView::OnCreate(cs) != 0) return -1;
     // Whether a stored font can be made is not checked: the control keeps its default
     // font, or printing uses the edit view's own choice.
-    const ViewSettings& settings = TheViewSettings();
+    const ViewSettings& settings = m_context.settings;
     if (settings.screenFont.lfHeight != 0) {
         m_screenFont.CreateFontIndirect(settings.screenFont);
         if (const QFont* font = m_screenFont.Get()) GetEditCtrl()->setFont(*font);
@@ -103,20 +102,20 @@ void CMURMOView::OnActivateView(bool activate, CView* activateView, CView* deact
 
 void CMURMOView::OnSpeak() {
     const std::string text = SpeechText(*GetEditCtrl());
-    const int32_t interval = m_engine.Speak(this, text.data(), text.size());
-    m_engine.PrepareOutput();
+    const int32_t interval = m_context.engine.Speak(this, text.data(), text.size());
+    m_context.engine.PrepareOutput();
     SetTimer(SPEECH_TIMER_ID, static_cast<unsigned>(std::max<int32_t>(interval, 0)));
     RefreshCommandState();
 }
 
 void CMURMOView::OnSpeakStop() {
     // The timer runs on: its next tick speaks one more step and ends the run.
-    m_engine.Stop();
+    m_context.engine.Stop();
     RefreshCommandState();
 }
 
 void CMURMOView::OnTimer(unsigned id) {
-    if (id == SPEECH_TIMER_ID) m_engine.Tick();
+    if (id == SPEECH_TIMER_ID) m_context.engine.Tick();
     CEditView::OnTimer(id);
 }
 
@@ -126,7 +125,7 @@ void CMURMOView::EndStepping() {
 }
 
 void CMURMOView::OnUpdateSpeak(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_engine.CanSpeak());
+    pCmdUI->Enable(m_context.engine.CanSpeak());
 }
 
 // ---------------------------------------------------------------------------------
@@ -149,7 +148,7 @@ bool CMURMOView::SetWrapMode(bool wrap) {
 void CMURMOView::OnWordWrap() {
     CWaitCursor wait;
     SetWrapMode(!IsWrapOn());
-    TheViewSettings().wordWrap = IsWrapOn() ? 1 : 0;
+    m_context.settings.wordWrap = IsWrapOn() ? 1 : 0;
 }
 
 void CMURMOView::OnUpdateWordWrap(CCmdUI* pCmdUI) {
@@ -167,7 +166,7 @@ void CMURMOView::OnFontSetting() {
     if (m_screenFont.CreateFontIndirect(dialog.GetLogFont()) && m_screenFont.Get() != nullptr) {
         CWaitCursor wait;
         edit->setFont(*m_screenFont.Get());
-        TheViewSettings().screenFont = dialog.GetLogFont();
+        m_context.settings.screenFont = dialog.GetLogFont();
     } else {
         edit->setFont(QFont());  // the old font object is gone: the default font
     }

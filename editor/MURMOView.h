@@ -2,18 +2,18 @@
 // The editor view: an edit view that receives the program's own commands. It speaks
 // its text on a window timer, switches wrapping at the right edge, sets its screen font
 // and opens the help manual.
+#include "editor/EditorContext.h"
 #include "framework/EditView.h"
 #include "framework/Font.h"
 #include "resources/DialogStyles.h"  // WS_HSCROLL, ES_AUTOHSCROLL: without them the text wraps
 #include "speech/SpeechEngine.h"
 
 class CMURMODoc;
-struct DictionaryStore;
 
 class CMURMOView : public CEditView, private SpeechEngine::Stepper {
 public:
-    // engine and dictionary are the application's; they outlive every view.
-    CMURMOView(SpeechEngine& engine, DictionaryStore& dictionary);
+    // What context refers to is the application's and outlives every view.
+    explicit CMURMOView(const EditorContext& context);
     ~CMURMOView() override;
 
     CMURMODoc* GetDocument() const;
@@ -45,7 +45,7 @@ public:
     const CFont& PrinterFont() const { return m_printerFont; }
 
     // Whether this view's timer steps the reading.
-    bool IsStepping() const { return m_engine.CurrentStepper() == this; }
+    bool IsStepping() const { return m_context.engine.CurrentStepper() == this; }
 
 protected:
     CFont m_screenFont;
@@ -54,6 +54,5 @@ protected:
 private:
     void EndStepping() override;
 
-    SpeechEngine& m_engine;
-    DictionaryStore& m_dictionary;
+    const EditorContext m_context;
 };

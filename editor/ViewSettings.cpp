@@ -51,11 +51,6 @@ std::string FaceNameOf(const LOGFONT& font) {
 
 }  // namespace
 
-ViewSettings& TheViewSettings() {
-    static ViewSettings settings{};
-    return settings;
-}
-
 void ReadFontSection(const QString& section, LOGFONT& font, Profile& profile) {
     font.lfHeight = profile.GetInt(section, Key(kHeightKey), 0);
     if (font.lfHeight == 0) return;

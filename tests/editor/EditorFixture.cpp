@@ -51,7 +51,6 @@ void EditorFixture::SetUp() {
     m_dictionary = std::make_unique<DictionaryStore>(m_engine->Words(), m_engine->Settings());
     // Slow enough that the real timer never ticks while a test steps by hand.
     m_engine->Settings().speed = 1000;
-    TheViewSettings() = ViewSettings{};
     CFontDialog::s_hook = nullptr;
     SetHelpFilePath(QString());
     m_previousHandler = SetMessageBoxHandler(&m_messages);
@@ -60,7 +59,10 @@ void EditorFixture::SetUp() {
     m_app->AddDocTemplate(std::make_unique<CMultiDocTemplate>(
         IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
         [] { return std::make_unique<CChildFrame>(); },
-        [this] { return std::make_unique<CMURMOView>(*m_engine, *m_dictionary); }));
+        [this] {
+            return std::make_unique<CMURMOView>(
+                EditorContext{*m_engine, *m_dictionary, m_viewSettings});
+        }));
     auto main = std::make_unique<CMainFrame>();
     main->SetDocumentMenu(IDR_MURMOTYPE);
     ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));

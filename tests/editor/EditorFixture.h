@@ -13,6 +13,7 @@
 #include "core/MessageBox.h"
 #include "dictionary/DictionaryFile.h"
 #include "editor/MURMOView.h"
+#include "editor/ViewSettings.h"
 #include "framework/WinApp.h"
 #include "support/RecordingAudioOutput.h"
 
@@ -55,12 +56,14 @@ protected:
     static QByteArray Sjis(const char* utf8);
 
     SpeechEngine& Engine() { return *m_engine; }
+    ViewSettings& Settings() { return m_viewSettings; }
 
     MessageRecorder m_messages;
     RecordingAudioOutput m_audio;
     // What the application owns, here the fixture's: the views of m_app speak on m_audio.
     std::unique_ptr<SpeechEngine> m_engine;
     std::unique_ptr<DictionaryStore> m_dictionary;
+    ViewSettings m_viewSettings{};
     std::unique_ptr<CWinApp> m_app;
     QTemporaryDir m_dir;
 
