@@ -30,9 +30,8 @@ CommandStateUpdater::CommandStateUpdater(CMDIFrameWnd& frame, MenuBuilder& actio
     m_indicatorPoll->start();
 }
 
-CommandStateUpdater::~CommandStateUpdater() {
-    for (const QMetaObject::Connection& c : m_viewConnections) QObject::disconnect(c);
-}
+// The connections to the clipboard and the view end with m_pending, their context.
+CommandStateUpdater::~CommandStateUpdater() = default;
 
 void CommandStateUpdater::ApplyState(QAction* action, unsigned id) {
     if (MenuBuilder::IsPlaceholder(action)) return;
