@@ -235,7 +235,7 @@ CDialog::CDialog(const DialogTemplateDef* tmpl, QWidget* parent)
     : m_idTemplate(tmpl ? tmpl->id : 0), m_template(tmpl), m_parent(parent) {}
 
 CDialog::~CDialog() {
-    delete m_dialog;
+    m_dialog.reset();
 }
 
 QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
@@ -245,14 +245,14 @@ QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
 bool CDialog::CreateFromTemplate() {
     const DialogTemplateDef* def = m_template ? m_template : FindDialogTemplate(m_idTemplate);
     if (!def) return false;
-    delete m_dialog;
+    m_dialog.reset();
     m_controls.clear();
     m_tabOrder.clear();
     m_radioGroups.clear();
     m_defaultId = 0;
     m_ended = false;
     QWidget* parent = m_parent ? m_parent : static_cast<QWidget*>(AfxGetMainWnd());
-    m_dialog = new TemplateDialog(this, parent);
+    m_dialog.reset(new TemplateDialog(this, parent));
     m_dialog->setWindowTitle(QString::fromUtf8(def->caption));
     m_dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint);
@@ -516,8 +516,7 @@ int CDialog::DoModal() {
         m_dialog->exec();
     }
     int result = m_result;
-    QDialog* dialog = m_dialog;
-    m_dialog = nullptr;
+    QDialog* dialog = m_dialog.release();
     m_controls.clear();
     m_tabOrder.clear();
     m_radioGroups.clear();

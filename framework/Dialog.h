@@ -15,6 +15,7 @@ struct DialogTemplateDef;
 class QScrollBar;
 class QAbstractButton;
 
+#include "framework/OwnedWidget.h"
 #include "resources/DialogStyles.h"
 
 // Style bits the dialog layer interprets beyond the common ones.
@@ -129,7 +130,7 @@ protected:
     unsigned m_idTemplate;
     const DialogTemplateDef* m_template = nullptr;
     QWidget* m_parent;
-    QDialog* m_dialog = nullptr;
+    OwnedWidget<QDialog> m_dialog;
 
 private:
     std::map<unsigned, QWidget*> m_controls;

@@ -20,7 +20,7 @@ CView::CView() {
 CView::~CView() {
     m_timers.clear();
     if (m_pDocument) m_pDocument->RemoveView(this);
-    delete m_widget.data();
+    m_widget.reset();
 }
 
 bool CView::PreCreateWindow(CREATESTRUCT&) {
@@ -41,11 +41,11 @@ bool CView::Create(CMDIChildWnd* frame, CDocument* doc) {
     if (!PreCreateWindow(cs)) return false;
     QWidget* widget = CreateWidget(cs, frame);
     if (!widget) return false;
-    m_widget = widget;
+    m_widget.reset(widget);
     if (doc) doc->AddView(this);
     if (OnCreate(cs) != 0) {
         if (doc) doc->RemoveView(this);
-        delete m_widget.data();
+        m_widget.reset();
         return false;
     }
     return true;

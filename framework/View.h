@@ -1,12 +1,12 @@
 #pragma once
 // Views: the window inside a child frame that shows a document. Window timers are
 // delivered to OnTimer.
-#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <memory>
 
 #include "framework/CmdTarget.h"
+#include "framework/OwnedWidget.h"
 
 class QTimer;
 class CDocument;
@@ -47,12 +47,12 @@ public:
     virtual void OnTimer(unsigned id) { (void)id; }
 
 protected:
-    void SetWidget(QWidget* widget) { m_widget = widget; }
+    void SetWidget(QWidget* widget) { m_widget.reset(widget); }
 
 private:
     friend class CDocument;
     CDocument* m_pDocument = nullptr;
     CMDIChildWnd* m_pFrame = nullptr;
-    QPointer<QWidget> m_widget;
+    OwnedWidget<QWidget> m_widget;
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
 };
