@@ -13,6 +13,14 @@ constexpr char kCannotRead[] = "辞書ファイルを読み込めません。";
 
 constexpr int kSpeedLimit = 1000;
 
+bool IsEmpty(CFile& file) {
+    try {
+        return file.Seek(0, CFile::end) == 0;
+    } catch (const CFileException&) {
+        return false;
+    }
+}
+
 int FieldLength(const uint8_t* field, int size) {
     const void* zero = std::memchr(field, 0, static_cast<size_t>(size));
     return zero ? static_cast<int>(static_cast<const uint8_t*>(zero) - field) : size;
@@ -65,29 +73,34 @@ void RebuildWordTable(const DictionaryImage& image, WordTable& table) {
 void LoadDictionary(DictionaryStore& store) {
     store.loaded = true;
     CRetryFile& file = store.file;
-    bool created = false;
-    if (file.OpenExisting(store.path.c_str()) != 0 &&
-        file.OpenOrCreate(store.path.c_str(), store.image.bytes, DICTIONARY_FILE_SIZE, 0,
-                          &created) != 0) {
-        file.CloseFile();  // a file created but not filled is still open
+    // What a new file holds: no words and the current speed.
+    DictionaryImage fresh{};
+    fresh.SetSpeed(store.settings.speed);
+    const char* path = store.path.c_str();
+    // A file this user may read but not write is still read.
+    const bool writable = file.OpenExisting(path) == 0;
+    if (!writable && file.OpenReadOnly(path) != 0 &&
+        file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) != 0) {
+        file.CloseFile();
         AfxMessageBox(kCannotOpen, MB_OK | MB_ICONSTOP);
         return;
     }
 
-    if (created) {
-        std::memset(store.image.bytes, 0, sizeof store.image.bytes);
-        store.image.SetSpeed(store.settings.speed);
-        if (file.WriteRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE) != 0)
-            AfxMessageBox(kCannotWrite, MB_OK | MB_ICONSTOP);
-    }
+    // An empty file (a first write that failed, say) holds nothing of the user's: it is
+    // filled as a new one.
+    if (writable && IsEmpty(file) &&
+        file.WriteRecord(fresh.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
+        AfxMessageBox(kCannotWrite, MB_OK | MB_ICONSTOP);
 
     if (!store.pathIsFull && !file.GetFilePath().empty()) {
         store.path = file.GetFilePath();
         store.pathIsFull = true;
     }
 
+    // Whole images move under the lock, so no copy ever reads half of one image and
+    // half of another.
     unsigned bytesRead = 0;
-    if (file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE, &bytesRead) != 0)
+    if (file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND, &bytesRead) != 0)
         AfxMessageBox(kCannotRead, MB_OK);
     store.imageComplete = bytesRead == DICTIONARY_FILE_SIZE;
 
@@ -115,7 +128,7 @@ void SaveSpeechSettings(DictionaryStore& store, int32_t speed, int32_t repeat) {
         // The last load did not get the whole file (or there was none): take the file's
         // entries now rather than write an incomplete image over them.
         unsigned bytesRead = 0;
-        file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE, &bytesRead);
+        file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND, &bytesRead);
         store.imageComplete = bytesRead == DICTIONARY_FILE_SIZE;
     }
     if (!opened &&
@@ -123,7 +136,7 @@ void SaveSpeechSettings(DictionaryStore& store, int32_t speed, int32_t repeat) {
         AfxMessageBox(kCannotOpen, MB_OK | MB_ICONSTOP);
 
     store.image.SetSpeed(speed);
-    if (file.WriteRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE) != 0)
+    if (file.WriteRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
         AfxMessageBox(kCannotWrite, MB_OK | MB_ICONSTOP);
     else
         store.imageComplete = true;
