@@ -1,5 +1,8 @@
 #include "app/cli/TerminalModes.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +17,7 @@
 #include "audio/SdlAudioOutput.h"
 #include "core/TimerInterval.h"
 #include "dictionary/DictionaryFile.h"
+#include "speech/ReadingConverter.h"
 #include "speech/SpeechEngine.h"
 #include "speech/VoiceSample.h"
 
@@ -42,7 +46,8 @@ int UsageError() {
     return 2;
 }
 
-// The whole of path, or of standard input when path is null or "-".
+// What is spoken of path, or of standard input when path is null or "-": its first
+// MAX_SPOKEN_TEXT bytes. Nothing past them is read, so an endless input costs no more.
 bool ReadInput(const char* path, std::string* text) {
     const bool useStdin = path == nullptr || std::strcmp(path, "-") == 0;
     std::FILE* file = useStdin ? stdin : std::fopen(path, "rb");
@@ -50,9 +55,11 @@ bool ReadInput(const char* path, std::string* text) {
     if (file == nullptr) {
         error = errno;
     } else {
-        char buffer[65536];
+        char buffer[MAX_SPOKEN_TEXT];
         size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+        while (text->size() < sizeof buffer &&
+               (got = std::fread(buffer, 1, sizeof buffer - text->size(), file)) > 0)
+            text->append(buffer, got);
         if (std::ferror(file)) error = errno != 0 ? errno : EIO;
         if (!useStdin) std::fclose(file);
     }
@@ -62,6 +69,13 @@ bool ReadInput(const char* path, std::string* text) {
         return false;
     }
     return true;
+}
+
+// Standard output flushed; a failure (a full device, a closed pipe) is told with its cause.
+int FinishOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "murmo: 標準出力に書き込めません: %s\n", std::strerror(errno));
+    return 1;
 }
 
 // The 8000 Hz PCM of a named sample, or false when there is none.
@@ -74,7 +88,7 @@ int RunReading(SpeechEngine& engine, const std::string& text) {
     engine.Speak(nullptr, text.data(), text.size());
     const SpeechState& state = engine.State();
     std::fwrite(state.reading, 1, state.readingLength, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return FinishOutput();
 }
 
 int RunSteps(SpeechEngine& engine, const std::string& text) {
@@ -85,7 +99,7 @@ int RunSteps(SpeechEngine& engine, const std::string& text) {
         std::fputc('\n', stdout);
         if (step.endRun) break;
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return FinishOutput();
 }
 
 void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -116,6 +130,55 @@ std::vector<uint8_t> WaveImage(const std::vector<uint8_t>& pcm) {
     return out;
 }
 
+int WriteFailure(const char* path, int error) {
+    std::fprintf(stderr, "murmo: %s に書き込めません: %s\n", path, std::strerror(error));
+    return 1;
+}
+
+// Writes bytes to path, replacing a regular file there only once the new one is complete:
+// it is written beside it under a name of its own, made durable and renamed over it, so
+// a failure (a full disk) leaves the old file as it was and no torn one. Anything else
+// under the name (a device, a pipe) is written to directly.
+int WriteFileWhole(const char* path, const std::vector<uint8_t>& bytes) {
+    struct stat existing {};
+    const bool exists = ::stat(path, &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        std::FILE* out = std::fopen(path, "wb");
+        if (out == nullptr) return WriteFailure(path, errno);
+        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        int error = ok ? 0 : errno;
+        if (std::fclose(out) != 0 && ok) error = errno, ok = false;
+        return ok ? 0 : WriteFailure(path, error);
+    }
+    std::string temporary = std::string(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return WriteFailure(path, errno);
+    // The new file gets the old one's permissions, or those of a newly created file.
+    mode_t mode = existing.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    for (size_t done = 0; error == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return WriteFailure(path, error);
+    }
+    return 0;
+}
+
 int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
     const int64_t interval = TimerInterval(engine.Speak(nullptr, text.data(), text.size()));
     const int64_t tickSamples = interval * kOutputRate / 1000;
@@ -141,19 +204,7 @@ int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
     }
     if (static_cast<int64_t>(pcm.size()) < lastTick) pcm.resize(lastTick, 128);
 
-    const std::vector<uint8_t> image = WaveImage(pcm);
-    std::FILE* out = std::fopen(outPath, "wb");
-    if (out == nullptr) {
-        std::fprintf(stderr, "murmo: %s に書き込めません: %s\n", outPath, std::strerror(errno));
-        return 1;
-    }
-    bool ok = std::fwrite(image.data(), 1, image.size(), out) == image.size();
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-        std::fprintf(stderr, "murmo: %s に書き込めません\n", outPath);
-        return 1;
-    }
-    return 0;
+    return WriteFileWhole(outPath, WaveImage(pcm));
 }
 
 int RunSpeak(SpeechEngine& engine, const std::string& text) {

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -214,6 +215,66 @@ TEST_F(TerminalModesTest, BadArgumentsGiveUsage) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--steps"), std::string::npos);
     EXPECT_TRUE(help.err.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a shell command in dir, with standard error kept.
+Result Shell(const fs::path& dir, const std::string& command) {
+    const fs::path err = dir / "shell_stderr";
+    const std::string line =
+        "cd '" + dir.string() + "' && (" + command + ") 2>'" + err.string() + "'";
+    const int raw = std::system(line.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ReadAll(err)};
+}
+
+std::string Binary() {
+    return std::string("'") + MURMO_BINARY + "'";
+}
+
+TEST_F(TerminalModesTest, AnEndlessInputIsReadOnlyAsFarAsItIsSpoken) {
+    // Reading all of /dev/zero would never end; the first 4000 bytes are spoken.
+    Result run = Shell(dir_, "timeout 20 " + Binary() + " --reading /dev/zero | wc -c > count");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::stoi(ReadAll(dir_ / "count")), 4000);  // every zero byte reads as a space
+}
+
+TEST_F(TerminalModesTest, AFailedWavWriteKeepsTheOldFileAndSaysWhy) {
+    const std::string old = "the old file";
+    std::ofstream(dir_ / "out.wav", std::ios::binary) << old;
+    // A file size limit stands in for a full disk: the WAV of the fixture is far larger
+    // than 4 KB, so its write fails part way.
+    Result run =
+        Shell(dir_, "ulimit -f 4; trap '' XFSZ; " + Binary() + " --wav out.wav '" + kFixture + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("out.wav"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_EQ(ReadAll(dir_ / "out.wav"), old);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind("out.wav", 0) == 0) ++entries;
+    EXPECT_EQ(entries, 1);  // no temporary file left beside it
+}
+
+TEST_F(TerminalModesTest, AWavReplacesTheOldFileWhenComplete) {
+    std::ofstream(dir_ / "out.wav", std::ios::binary) << "the old file";
+    fs::permissions(dir_ / "out.wav", fs::perms(0640));
+    Result run = Murmo("--wav out.wav '" + kFixture + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string wav = ReadAll(dir_ / "out.wav");
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(fs::status(dir_ / "out.wav").permissions(), fs::perms(0640));
+}
+
+TEST_F(TerminalModesTest, AFullStandardOutputIsAFailureWithItsCause) {
+    for (const char* mode : {"--reading", "--steps"}) {
+        SCOPED_TRACE(mode);
+        Result run = Shell(dir_, Binary() + " " + mode + " '" + kFixture + "' > /dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(std::strerror(ENOSPC)), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace
