@@ -102,13 +102,6 @@ void BM_PlainScanFullTableNoMatch(benchmark::State& st) {
 }
 BENCHMARK(BM_PlainScanFullTableNoMatch)->Unit(benchmark::kMicrosecond);
 
-// Takes every sample and plays nothing, so the step itself is measured.
-class AcceptingOutput : public AudioOutput {
-public:
-    bool Play(const uint8_t*, size_t, int) override { return true; }
-    void Stop() override {}
-};
-
 void BM_SpeechStep(benchmark::State& st) {
     const std::string text = MixedText();
     WordTable table;
@@ -117,10 +110,9 @@ void BM_SpeechStep(benchmark::State& st) {
     settings.repeat = REPEAT_ON;  // never ends
     SpeechState state{};
     WordIndex index;
-    AcceptingOutput output;
     BeginSpeaking(state, table, index, settings, text.data(), text.size());
     for (auto _ : st) {
-        SpeechStepResult r = SpeechStep(state, settings, &output);
+        SpeechStepResult r = SpeechStep(state, settings, nullptr);  // no sound call
         benchmark::DoNotOptimize(r);
     }
 }
