@@ -5,6 +5,7 @@
 
 #include "framework/Document.h"
 #include "framework/Frame.h"
+#include "framework/Printing.h"
 #include "resources/ResourceIds.h"
 
 CView::CView() {
@@ -16,6 +17,7 @@ CView::CView() {
 }
 
 CView::~CView() {
+    m_preview.reset();
     m_timers.clear();
     if (m_pDocument) m_pDocument->RemoveView(this);
     delete m_widget.data();
