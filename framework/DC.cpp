@@ -76,10 +76,6 @@ int CDC::GetTextExtent(const QString& text) const {
     return Metrics().horizontalAdvance(text);
 }
 
-int CDC::GetCharWidth(QChar c) const {
-    return Metrics().horizontalAdvance(c);
-}
-
 int CDC::GetDeviceCaps(int index) const {
     if (!m_device) return 0;
     switch (index) {

@@ -51,7 +51,6 @@ public:
     virtual void TextOut(int x, int y, const QString& text);
     TEXTMETRIC GetTextMetrics() const;
     int GetTextExtent(const QString& text) const;
-    int GetCharWidth(QChar c) const;
     virtual int GetDeviceCaps(int index) const;
 
     // Selects font and returns the one selected before.

@@ -361,6 +361,9 @@ bool PrintPreview::Start() {
     }
     m_container->show();
     m_container->raise();
+    // Showing lays the pages out again, which moves the view to the first one.
+    QApplication::processEvents();
+    m_widget->setCurrentPage(static_cast<int>(startPage));
     m_widget->setFocus();
     UpdateControls();
     return true;

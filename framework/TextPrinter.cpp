@@ -19,22 +19,24 @@ int PrintLine(CDC& dc, const QString& text, int pos, const CRect& rect, int y,
     const int size = static_cast<int>(text.size());
     int lineEnd = static_cast<int>(text.indexOf(QLatin1Char('\n'), pos));
     if (lineEnd < 0) lineEnd = size;
-    int x = rect.left;
+    // Text between tabs is drawn and measured as one run, as the device places it.
     int runStart = pos;
-    int runX = x;
+    int runX = rect.left;
     int i = pos;
     for (; i < lineEnd; ++i) {
-        const QChar c = text[i];
-        const bool tab = c == QLatin1Char('\t');
-        const int next = tab ? rect.left + ((x - rect.left) / layout.tabWidth + 1) * layout.tabWidth
-                             : x + dc.GetCharWidth(c);
+        const bool tab = text[i] == QLatin1Char('\t');
+        if (!tab && !wrap) continue;
+        const int runEnd = tab ? i : i + 1;
+        const int runRight = runX + dc.GetTextExtent(text.mid(runStart, runEnd - runStart));
+        const int next =
+            tab ? rect.left + ((runRight - rect.left) / layout.tabWidth + 1) * layout.tabWidth
+                : runRight;
         if (wrap && next > rect.right && i > pos) break;
         if (tab) {
             if (i > runStart) dc.TextOut(runX, y, text.mid(runStart, i - runStart));
             runStart = i + 1;
             runX = next;
         }
-        x = next;
     }
     if (i > runStart) dc.TextOut(runX, y, text.mid(runStart, i - runStart));
     if (i < lineEnd) return i;

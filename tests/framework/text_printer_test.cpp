@@ -68,7 +68,7 @@ TEST_F(TextPrinterTest, TabsStopEveryEightAverageWidthsFromTheLeftEdge) {
 
 TEST_F(TextPrinterTest, LongLinesBreakAtTheRightEdgeOrAreCutThere) {
     const QString line = QString(40, QChar(0x3042)) + QStringLiteral("\nnext");  // あ × 40
-    const int right = 100 + 10 * dc.GetCharWidth(QChar(0x3042)) + 1;
+    const int right = 100 + dc.GetTextExtent(QString(10, QChar(0x3042))) + 1;
     // Wrapped: ten characters a line, nothing lost, nothing past the edge.
     const int next = PrintInsideRect(dc, line, 0, Rect(100, 0, right, 20), true);
     EXPECT_EQ(next, line.size());
