@@ -1,11 +1,15 @@
+#include <strings.h>
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/MURMOApp.h"
 #include "app/cli/TerminalModes.h"
+#include "core/MessageBox.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -18,12 +22,40 @@ int PrintVersion() {
     return 0;
 }
 
+// Messages of the print switches where there is no display to show them on.
+class StandardErrorMessages : public MessageBoxHandler {
+public:
+    int Show(const std::string& text, unsigned) override {
+        std::fprintf(stderr, "murmo: %s\n", text.c_str());
+        return IDOK;
+    }
+};
+
+bool HasPrintSwitch(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if ((arg[0] == '/' || arg[0] == '-') &&
+            (strcasecmp(arg + 1, "p") == 0 || strcasecmp(arg + 1, "pt") == 0))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintVersion();
     int status = RunTerminalMode(argc, argv);
     if (status >= 0) return status;
+    // The print switches open no window: without a display they still print, on the
+    // offscreen platform, and say what went wrong on standard error.
+    StandardErrorMessages standardError;
+    if (HasPrintSwitch(argc, argv) && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        SetMessageBoxHandler(&standardError);
+    }
     QApplication app(argc, argv);
     // Qt's own dialogs (files, fonts, printing) and context menus in Japanese, like the rest.
     QTranslator qtTexts;

@@ -89,8 +89,8 @@ int CRetryFile::OpenOrCreate(const char* path, const void* record, int size, int
     // to path in one step: no other copy ever opens it half filled, and a fill that
     // fails leaves nothing behind.
     static std::atomic<unsigned> serial{0};
-    const std::string temporary = std::string(path) + ".new-" + std::to_string(::getpid()) + "-" +
-                                  std::to_string(serial++);
+    const std::string temporary =
+        std::string(path) + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
     CFileException error;
     if (!Open(temporary.c_str(), kOpenMode | modeCreate, &error)) {
         // No folder, or one we may not write in: path may still exist (another process
@@ -105,7 +105,8 @@ int CRetryFile::OpenOrCreate(const char* path, const void* record, int size, int
     ::unlink(temporary.c_str());
     Abort();
     if (!filled) return -1;
-    if (!linked && linkError != EEXIST) return CreateInPlace(path, record, size, lastIndex, created);
+    if (!linked && linkError != EEXIST)
+        return CreateInPlace(path, record, size, lastIndex, created);
     // Linked: the complete file is there. Not linked because the name exists: another
     // process created it meanwhile; open that one and leave it as it is.
     if (!Open(path, kOpenMode)) return -1;

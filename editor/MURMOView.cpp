@@ -44,9 +44,10 @@ CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
     OnCommand(ID_WORD_WRAP, this, &CMURMOView::OnWordWrap);
     OnUpdateCommandUI(ID_WORD_WRAP, this, &CMURMOView::OnUpdateWordWrap);
     OnUpdateCommandUI(ID_SPEAK, this, &CMURMOView::OnUpdateSpeak);
-    // Printing arrives with the page layout code; until then the command-line print
-    // switches are accepted and do nothing.
-    OnCommand(ID_FILE_PRINT_DIRECT, this, &CMURMOView::OnFilePrint);
+    OnCommand(ID_FILE_PRINT, [this] { CView::OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    OnCommand(ID_PRINTER_FONT, this, &CMURMOView::OnPrinterFont);
 }
 
 CMURMOView::~CMURMOView() {
@@ -175,5 +176,3 @@ void CMURMOView::OnFontSetting() {
 void CMURMOView::OnHelp() {
     if (!ShowHelpManual(AfxGetMainWnd())) AfxMessageBox(QStringLiteral("ヘルプ起動失敗"), MB_OK);
 }
-
-void CMURMOView::OnFilePrint() {}

@@ -38,8 +38,12 @@ public:
     void OnFontSetting();
     void OnHelp();
 
-    // Printing without a dialog (the command-line print switches).
-    void OnFilePrint();
+    // Printing (editor/MURMOViewPrinting.cpp)
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrinterFont();
 
     const CFont& ScreenFont() const { return m_screenFont; }
     const CFont& PrinterFont() const { return m_printerFont; }
@@ -55,4 +59,5 @@ private:
     void EndStepping() override;
 
     const EditorContext m_context;
+    bool m_wrapOnBeforePrint = false;  // whether the view wrapped before the current job
 };

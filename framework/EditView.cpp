@@ -6,11 +6,15 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "framework/DC.h"
 #include "framework/Document.h"
 #include "framework/EditControl.h"
 #include "framework/FindReplaceDialog.h"
+#include "framework/Font.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
+#include "framework/PrintInfo.h"
+#include "framework/TextPrinter.h"
 #include "framework/WinApp.h"
 #include "resources/ResourceIds.h"
 
@@ -215,4 +219,83 @@ void CEditView::OnUpdateNeedText(CCmdUI* ui) {
 }
 void CEditView::OnUpdateNeedFind(CCmdUI* ui) {
     ui->Enable(d->edit->GetByteLength() > 0 && !FindReplaceDialog::Settings().findWhat.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------
+// Printing
+
+void CEditView::OnBeginPrinting(CDC* pDC, CPrintInfo*) {
+    m_printText = d->edit->text();
+    m_aPageStart.assign(1, 0);
+    m_pageStartChars.assign(1, 0);
+    m_jobFont.reset();
+    if (m_printerFont) return;
+    // Without a printer font the body takes the screen font, scaled to the printer,
+    // unless the control shows the system font; then it is the printer's default font.
+    const QFont& screen = d->edit->font();
+    const bool ownFont = d->edit->testAttribute(Qt::WA_SetFont);
+    if (!ownFont || screen.family().compare(QLatin1String("System"), Qt::CaseInsensitive) == 0)
+        return;
+    LOGFONT lf = QFontToLogFont(screen);
+    const CScreenDC screenDC;
+    ScaleFontToDevice(lf, screenDC, *pDC);
+    m_jobFont = std::make_unique<QFont>(LogFontToQFont(lf));
+}
+
+std::optional<QFont> CEditView::PrintBodyFont() const {
+    if (m_printerFont) return *m_printerFont;
+    if (m_jobFont) return *m_jobFont;
+    return std::nullopt;
+}
+
+void CEditView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+    CView::OnPrepareDC(pDC, pInfo);
+    if (!pInfo) return;
+    pInfo->m_bContinuePrinting = true;
+    if (pInfo->m_nCurPage > m_pageStartChars.size() && !PaginateTo(pDC, pInfo))
+        pInfo->m_bContinuePrinting = false;
+}
+
+bool CEditView::PaginateTo(CDC* pDC, CPrintInfo* pInfo) {
+    // The pages are laid out by the same OnPrint that draws them, with output off, so
+    // that page breaks in preview and on paper agree.
+    const unsigned wanted = pInfo->m_nCurPage;
+    const CRect rect = pInfo->m_rectDraw;
+    const bool output = pDC->IsOutputEnabled();
+    pDC->SetOutputEnabled(false);
+    pInfo->m_nCurPage = static_cast<unsigned>(m_pageStartChars.size());
+    while (pInfo->m_nCurPage < wanted) {
+        const size_t pages = m_pageStartChars.size();
+        pInfo->m_rectDraw = {0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES)};
+        OnPrint(pDC, pInfo);
+        if (m_pageStartChars.size() == pages) break;  // the text ran out
+        ++pInfo->m_nCurPage;
+    }
+    const bool reached = wanted <= m_pageStartChars.size();
+    pDC->SetOutputEnabled(output);
+    pInfo->m_rectDraw = rect;
+    pInfo->m_nCurPage = wanted;
+    return reached;
+}
+
+void CEditView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+    const size_t page = pInfo->m_nCurPage;
+    if (page == 0 || page > m_pageStartChars.size()) return;
+    const std::optional<QFont> body = PrintBodyFont();
+    const QFont previous = body ? pDC->SelectFont(*body) : pDC->GetCurrentFont();
+    const int start = m_pageStartChars[page - 1];
+    const int next = PrintInsideRect(*pDC, m_printText, start, pInfo->m_rectDraw, d->edit->wrap());
+    if (next < m_printText.size() && page == m_pageStartChars.size()) {
+        m_pageStartChars.push_back(next);
+        m_aPageStart.push_back(m_aPageStart.back() +
+                               d->edit->ByteLengthOf(m_printText.mid(start, next - start)));
+    }
+    if (body) pDC->SelectFont(previous);
+}
+
+void CEditView::OnEndPrinting(CDC*, CPrintInfo*) {
+    m_aPageStart.clear();
+    m_pageStartChars.clear();
+    m_printText.clear();
+    m_jobFont.reset();
 }

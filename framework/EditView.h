@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QFont>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "framework/View.h"
 
@@ -40,6 +42,21 @@ public:
     void SetPrinterFont(const QFont* font);
     const QFont* GetPrinterFont() const { return m_printerFont.get(); }
 
+    // Printing: the text laid out page by page in the body font, from the start of each
+    // page in the page-start table.
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // Lays out the pages before pInfo->m_nCurPage with output off; false when the text
+    // ends before that page.
+    bool PaginateTo(CDC* pDC, CPrintInfo* pInfo);
+    // The byte offset at which each page begins (entry 0: page 1 at offset 0).
+    const std::vector<int>& PageStarts() const { return m_aPageStart; }
+    // The font the body of the current job is printed in: the printer font, else the one
+    // made from the screen font; nullopt for the printer's default font.
+    std::optional<QFont> PrintBodyFont() const;
+
     // Edit commands and their update handlers.
     void OnEditUndo();
     void OnEditCut();
@@ -66,4 +83,9 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     std::unique_ptr<QFont> m_printerFont;
+
+    std::vector<int> m_aPageStart;      // byte offsets
+    std::vector<int> m_pageStartChars;  // the same pages, positions in m_printText
+    QString m_printText;                // the text as the job began
+    std::unique_ptr<QFont> m_jobFont;   // made from the screen font for one job
 };

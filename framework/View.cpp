@@ -7,6 +7,7 @@
 #include "core/TimerInterval.h"
 #include "framework/Document.h"
 #include "framework/Frame.h"
+#include "framework/Printing.h"
 #include "resources/ResourceIds.h"
 
 CView::CView() {
@@ -18,6 +19,7 @@ CView::CView() {
 }
 
 CView::~CView() {
+    m_preview.reset();
     m_timers.clear();
     if (m_pDocument) m_pDocument->RemoveView(this);
     m_widget.reset();

@@ -9,8 +9,11 @@
 #include "framework/OwnedWidget.h"
 
 class QTimer;
+class CDC;
 class CDocument;
 class CMDIChildWnd;
+class CPrintInfo;
+class PrintPreview;
 
 // The creation parameters a view may change before its window is made.
 struct CREATESTRUCT {
@@ -46,6 +49,27 @@ public:
     int TimerIntervalMs(unsigned id) const;
     virtual void OnTimer(unsigned id) { (void)id; }
 
+    // Printing (framework/Printing.cpp). The print and preview commands call, in order,
+    // OnPreparePrinting, OnBeginPrinting, OnPrepareDC and OnPrint for each page, and
+    // OnEndPrinting (for the preview when it closes).
+    virtual bool OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Without a known last page only page 1 is printed.
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Finds the printer and shows the print dialog, except for preview and direct jobs;
+    // false when there is no printer or the user cancelled.
+    bool DoPreparePrinting(CPrintInfo* pInfo);
+
+    // Commands 57607 (print), 57608 (print without the dialog) and 57609 (preview).
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // The preview that shows this view's pages, or nullptr.
+    PrintPreview* GetPrintPreview() const { return m_preview.get(); }
+    void EndPrintPreview();
+
 protected:
     void SetWidget(QWidget* widget) { m_widget.reset(widget); }
 
@@ -55,4 +79,5 @@ private:
     CMDIChildWnd* m_pFrame = nullptr;
     OwnedWidget<QWidget> m_widget;
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
+    std::unique_ptr<PrintPreview> m_preview;
 };

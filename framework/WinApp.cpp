@@ -1,7 +1,6 @@
 #include "framework/WinApp.h"
 
 #include <QApplication>
-#include <QPrintDialog>
 #include <QPrinter>
 
 #include "framework/DocTemplate.h"
@@ -9,6 +8,8 @@
 #include "framework/Font.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
+#include "framework/PrintSetupDialog.h"
+#include "framework/Printing.h"
 #include "framework/Profile.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
@@ -218,7 +219,8 @@ int CWinApp::Run(int argc, char** argv) {
     m_pMainWnd.reset();
     int exitCode = ExitInstance();
     m_printer.reset();  // Qt objects go while the application object of Qt still exists
-    return code ? code : exitCode;
+    if (code) return code;
+    return exitCode ? exitCode : m_nExitCode;
 }
 
 bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
@@ -236,9 +238,13 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
         case CCommandLineInfo::FilePrint:
         case CCommandLineInfo::FilePrintTo:
             m_nCmdShow = SW_HIDE;
-            if (OpenDocumentFile(info.m_strFileName) && m_pMainWnd)
-                m_pMainWnd->OnCmdMsg(ID_FILE_PRINT_DIRECT, nullptr);
-            result = false;  // printed (or not): the program ends
+            // The program ends either way; its status tells whether the file was printed.
+            m_nExitCode = 1;
+            if (OpenDocumentFile(info.m_strFileName) && m_pMainWnd &&
+                m_pMainWnd->OnCmdMsg(ID_FILE_PRINT_DIRECT, nullptr) &&
+                LastPrintResult() == PrintResult::Printed)
+                m_nExitCode = 0;
+            result = false;
             break;
         case CCommandLineInfo::FileNothing:
             break;
@@ -272,14 +278,17 @@ void CWinApp::OnFileOpen() {
 }
 
 QPrinter& CWinApp::Printer() {
-    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!m_printer) {
+        // The system's default printer, in the device units the print code is written for.
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setResolution(kPrintResolution);
+    }
     return *m_printer;
 }
 
 void CWinApp::OnFilePrintSetup() {
-    QPrintDialog dialog(&Printer(), m_pMainWnd.get());
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.exec();
+    CPrintSetupDialog dialog(Printer(), m_pMainWnd.get());
+    dialog.DoModal();
 }
 
 void CWinApp::OnOpenRecentFile(unsigned id) {

@@ -108,6 +108,9 @@ public:
     QPrinter& Printer();
     // The command line being processed (the print switches read the printer name).
     const CCommandLineInfo* CommandLineInfo() const { return m_pCmdInfo; }
+    // The status Run returns when the loop and ExitInstance gave none: 1 after print
+    // switches that printed nothing.
+    int ExitCode() const { return m_nExitCode; }
 
     // Show state for the main window that command-line processing leaves.
     enum ShowState { SW_SHOWNORMAL, SW_HIDE };
@@ -122,6 +125,7 @@ protected:
     QStringList m_args;
     CCommandLineInfo* m_pCmdInfo = nullptr;
     std::unique_ptr<QPrinter> m_printer;
+    int m_nExitCode = 0;
 
 private:
     CWinApp* m_previous = nullptr;

@@ -10,12 +10,9 @@ namespace {
 
 // Commands that reach no handler yet. Building a command's handler takes it off the list.
 const std::set<unsigned> kNotHandledYet = {
-    ID_SPEECH_SETTING,      // speed and repeat dialog
-    ID_WORD_REGISTER,       // word registration dialog
-    ID_FILE_PRINT,          // printing
-    ID_FILE_PRINT_PREVIEW,  // print preview
-    ID_PAGE_LAYOUT,         // page layout dialog
-    ID_PRINTER_FONT,        // printer font
+    ID_SPEECH_SETTING,  // speed and repeat dialog
+    ID_WORD_REGISTER,   // word registration dialog
+    ID_PAGE_LAYOUT,     // page layout dialog
 };
 
 std::set<unsigned> MenuCommands(unsigned idMenu) {

@@ -263,14 +263,20 @@ TEST_F(DocumentsTest, StartWithAFileOrWithout) {
 }
 
 TEST_F(DocumentsTest, PrintSwitchOpensTheFileAndEndsWithoutShowingTheWindow) {
+    // No such printer, so no job: the message, and a status that says so.
     ASSERT_TRUE(WriteAll(Path("print.txt"), "print me"));
     for (const QStringList& args :
-         {QStringList{"/p", Path("print.txt")}, QStringList{"-pt", Path("print.txt"), "lp0"}}) {
+         {QStringList{"-pt", Path("print.txt"), "murmo-no-such-queue"},
+          QStringList{"/pt", Path("absent.txt"), "murmo-no-such-queue"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
+        messages.texts.clear();
         EXPECT_FALSE(Start(args));
-        EXPECT_EQ(DocumentCount(), 1);
         EXPECT_FALSE(Main()->isVisible());
-        EXPECT_TRUE(messages.texts.empty());
+        ASSERT_EQ(messages.texts.size(), 1u);
+        if (DocumentCount() == 1) {
+            EXPECT_EQ(messages.texts[0], "印刷を開始できませんでした。");
+        }
+        EXPECT_EQ(app->ExitCode(), 1);
         app->CloseAllDocuments(true);
         app.reset();
     }

@@ -43,7 +43,8 @@ const std::set<unsigned> kWithDocument = {
     ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_WINDOW_NEW, ID_WINDOW_CASCADE,
     ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE,
     // the editor view's own commands
-    ID_SPEAK, ID_SPEAK_STOP, ID_FONT_SETTING, ID_WORD_WRAP, ID_HELP};
+    ID_SPEAK, ID_SPEAK_STOP, ID_FONT_SETTING, ID_WORD_WRAP, ID_HELP, ID_FILE_PRINT,
+    ID_FILE_PRINT_PREVIEW, ID_PRINTER_FONT};
 
 std::set<unsigned> Union(std::initializer_list<std::set<unsigned>> sets) {
     std::set<unsigned> all;
@@ -129,13 +130,13 @@ TEST_F(ShellTest, ToolbarButtonsFollowTheStateWhenIdle) {
             if (bar->Commands()[i] && bar->ButtonAction(i)->isEnabled()) result.push_back(i + 1);
         return result;
     };
-    // One untitled document: new, open, save, speak, stop, the three window buttons,
-    // font and help.
-    EXPECT_EQ(enabledSlots(), (std::vector<int>{1, 2, 3, 6, 7, 15, 16, 17, 19, 23}));
+    // One untitled document: new, open, save, print, speak, stop, the three window
+    // buttons, font and help.
+    EXPECT_EQ(enabledSlots(), (std::vector<int>{1, 2, 3, 4, 6, 7, 15, 16, 17, 19, 23}));
     Type(QStringLiteral("abc"));
     ActiveEdit()->selectAll();
     EXPECT_EQ(enabledSlots(),
-              (std::vector<int>{1, 2, 3, 6, 7, 11, 12, 15, 16, 17, 19, 20, 21, 23}));
+              (std::vector<int>{1, 2, 3, 4, 6, 7, 11, 12, 15, 16, 17, 19, 20, 21, 23}));
     messages.answers = {IDNO};
     ActiveDoc()->OnFileClose();
     EXPECT_EQ(enabledSlots(), (std::vector<int>{1, 2}));

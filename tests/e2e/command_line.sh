@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The command line of the real program: --version, the print switch (no window, the
-# program ends by itself), a missing file (the program ends after its message, and the
+# The command line of the real program: --version, the print switches (no window, the
+# program ends by itself, failing when nothing was printed), a missing file (the program ends after its message, and the
 # profile is still written), no argument (an untitled document in the caption).
 source "$(dirname "$0")/window_common.bash"
 MURMO=$murmo
@@ -10,10 +10,19 @@ start_xvfb
 export SDL_AUDIODRIVER=dummy
 printf 'print me\r\n' >"$work/p.txt"
 
-# Print switch: ends by itself without showing the main window.
-timeout 30 "$MURMO" /p "$work/p.txt" >"$work/p.log" 2>&1 || fail "print switch: status $?"
+# Print switch to a printer that does not exist: it ends by itself without a window and
+# fails, with its message on standard error where there is no display to show it on.
+status=0
+env -u DISPLAY timeout 30 "$MURMO" /pt "$work/p.txt" murmo-no-such-queue >"$work/p.log" 2>&1 || status=$?
+[ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "print switch without a printer: status $status"
+grep -q '印刷を開始できませんでした。' "$work/p.log" || fail "no message: $(cat "$work/p.log")"
 [ -z "$(xdotool search --onlyvisible --name 'Ver5.1' 2>/dev/null || true)" ] || fail "a window stayed"
 grep -q '^PreviewPages=0' "$XDG_CONFIG_HOME/murmo.ini" || fail "profile not written after printing"
+# A file that cannot be opened fails the same way.
+status=0
+env -u DISPLAY timeout 30 "$MURMO" /p "$work/absent.txt" >"$work/p2.log" 2>&1 || status=$?
+[ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "print switch on a missing file: status $status"
+grep -q 'absent.txt' "$work/p2.log" || fail "no message for the missing file"
 
 # A missing file: its message, then the program ends; the settings are written anyway.
 rm -f "$XDG_CONFIG_HOME/murmo.ini"

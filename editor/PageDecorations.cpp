@@ -1,0 +1,53 @@
+#include "editor/PageDecorations.h"
+
+#include "framework/DC.h"
+
+namespace {
+std::function<QDateTime()> g_clock;
+}
+
+PrintTimestamp& ThePrintTimestamp() {
+    static PrintTimestamp timestamp{};
+    return timestamp;
+}
+
+void SetPrintClock(std::function<QDateTime()> clock) {
+    g_clock = std::move(clock);
+}
+
+void ReadPrintTimestamp() {
+    const QDateTime now = g_clock ? g_clock() : QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    ThePrintTimestamp() = {date.year(), date.month(),  date.day(),
+                           time.hour(), time.minute(), time.second()};
+}
+
+QString FormatPrintDate(const PrintTimestamp& t) {
+    return QString::asprintf("%02d/%02d/%02d %02d:%02d:%d", t.year % 100, t.month, t.day, t.hour,
+                             t.minute, t.second);
+}
+
+QString FormatPageNumber(unsigned page) {
+    return QString::asprintf("%c%d%c", '-', static_cast<int>(page), '-');
+}
+
+int PageMargin(int h) {
+    return h + 2 * (h / 4);
+}
+
+CRect PageBodyRect(const CRect& page, int h) {
+    const int m = PageMargin(h);
+    return {page.left + m, page.top + m, page.right, page.bottom - m};
+}
+
+void DrawPageHeader(CDC& dc, const CRect& page, const QString& title, const PrintTimestamp& time,
+                    const PageItems& items) {
+    if (items.fileName) dc.TextOut(page.left, page.top, title);
+    if (items.date) dc.TextOut(page.right - kDateOffsetFromRight, page.top, FormatPrintDate(time));
+}
+
+void DrawPageFooter(CDC& dc, const CRect& page, int h, unsigned pageNumber,
+                    const PageItems& items) {
+    if (items.pageNumber) dc.TextOut(page.right / 2, page.bottom - h, FormatPageNumber(pageNumber));
+}

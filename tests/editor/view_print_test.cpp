@@ -1,0 +1,515 @@
+// Printing from the editor view: header, footer and margins on every page as the view
+// draws them through a recording device context, the preview at the caret's page, the
+// view's state after a job, the body font, the printer font command and real jobs into
+// a PDF file.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <cstring>
+
+#include "EditorFixture.h"
+#include "editor/MURMODoc.h"
+#include "editor/PageDecorations.h"
+#include "editor/ViewSettings.h"
+#include "framework/DC.h"
+#include "framework/EditControl.h"
+#include "framework/Font.h"
+#include "framework/Frame.h"
+#include "framework/PrintInfo.h"
+#include "framework/PrintSetupDialog.h"
+#include "framework/Printing.h"
+#include "framework/TextPrinter.h"
+#include "resources/ResourceIds.h"
+#include "speech/SpeechState.h"
+
+namespace {
+
+constexpr int kWidth = 2400;
+constexpr int kHeight = 3300;
+
+using Texts = std::vector<CRecordingDC::Text>;
+
+class ViewPrint : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        Settings().printFileName = 1;
+        Settings().printDate = 1;
+        Settings().printPageNumber = 1;
+        SetPrintClock([] { return QDateTime(QDate(1997, 1, 3), QTime(15, 4, 5)); });
+        PrintHooks::printDialog = [](QPrinter&) { return true; };
+    }
+    void TearDown() override {
+        SetPrintClock(nullptr);
+        PrintHooks::printDialog = nullptr;
+        PrintHooks::progress = nullptr;
+        EditorFixture::TearDown();
+    }
+
+    // A job as the framework runs it, on a recording context of 300 dots per inch.
+    static std::unique_ptr<CRecordingDC> Record(CMURMOView* view, bool preview = false) {
+        auto dc = std::make_unique<CRecordingDC>(300, kWidth, kHeight);
+        dc->m_bPrinting = true;
+        CPrintInfo info;
+        info.m_bPreview = preview;
+        view->OnBeginPrinting(dc.get(), &info);
+        PrintPages(*view, *dc, info);
+        view->OnEndPrinting(dc.get(), &info);
+        return dc;
+    }
+
+    // h of the header and footer: the context's default font without external leading.
+    static int HeaderHeight() {
+        CRecordingDC dc(300, kWidth, kHeight);
+        return dc.GetTextMetrics().tmHeight;
+    }
+    // Lines of body text on one page in the default font.
+    static int LinesPerPage() {
+        CRecordingDC dc(300, kWidth, kHeight);
+        const int m = PageMargin(HeaderHeight());
+        return (kHeight - 2 * m) / MeasureTextLayout(dc).lineHeight;
+    }
+    // Numbered lines, CR LF, for pages pages (the last one half full).
+    static QByteArray PagesOfText(int pages) {
+        QByteArray text;
+        const int lines = (pages - 1) * LinesPerPage() + LinesPerPage() / 2;
+        for (int i = 0; i < lines; ++i) text += "line " + QByteArray::number(i) + "\r\n";
+        return text;
+    }
+    static const CRecordingDC::Text* Find(const Texts& texts, const QString& text) {
+        for (const auto& t : texts)
+            if (t.text == text) return &t;
+        return nullptr;
+    }
+    static Texts Body(const Texts& texts) {
+        Texts body;
+        for (const auto& t : texts)
+            if (t.text.startsWith(QLatin1String("line"))) body.push_back(t);
+        return body;
+    }
+    void UsePdfPrinter(const QString& name, int dpi = 300) {
+        QPrinter& printer = m_app->Printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(name.isEmpty() ? QString() : FilePath(name));
+        printer.setResolution(dpi);
+        // The printable area of the recording context: 8 × 11 inches without margins.
+        printer.setFullPage(true);
+        printer.setPageSize(QPageSize(QSizeF(8, 11), QPageSize::Inch));
+        printer.setPageOrientation(QPageLayout::Portrait);
+    }
+};
+
+TEST_F(ViewPrint, HeaderAndFooterOfPageTwo) {
+    CMURMOView* view = NewDocument();
+    view->SetWindowText(PagesOfText(3));
+    const QString title = view->GetDocument()->GetTitle();
+    auto dc = Record(view);
+    ASSERT_EQ(dc->pages, 3);
+    const Texts page = dc->Page(2);
+    const int h = HeaderHeight();
+    const int m = h + 2 * (h / 4);
+
+    const auto* name = Find(page, title);
+    ASSERT_NE(name, nullptr) << title.toStdString();
+    EXPECT_EQ(name->x, 0);
+    EXPECT_EQ(name->y, 0);
+    const auto* date = Find(page, QStringLiteral("97/01/03 15:04:5"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->x, kWidth - 330);
+    EXPECT_EQ(date->y, 0);
+    const auto* number = Find(page, QStringLiteral("-2-"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->x, kWidth / 2);
+    EXPECT_EQ(number->y, kHeight - h);
+    // The body starts m in from the top and the left and ends m above the bottom.
+    const Texts body = Body(page);
+    ASSERT_FALSE(body.empty());
+    EXPECT_EQ(body.front().text, QStringLiteral("line %1").arg(LinesPerPage()));
+    EXPECT_EQ(body.front().x, m);
+    EXPECT_EQ(body.front().y, m);
+    CRecordingDC measure(300, kWidth, kHeight);
+    EXPECT_LE(body.back().y + MeasureTextLayout(measure).lineHeight, kHeight - m);
+    EXPECT_EQ(static_cast<int>(body.size()), LinesPerPage());
+}
+
+TEST_F(ViewPrint, EveryPageHasTheTimeTheJobBegan) {
+    int calls = 0;
+    SetPrintClock([&calls] {
+        ++calls;
+        return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)).addSecs(calls);
+    });
+    CMURMOView* view = NewDocument();
+    view->SetWindowText(PagesOfText(3));
+    auto dc = Record(view);
+    ASSERT_EQ(dc->pages, 3);
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_NE(Find(dc->Page(p), QStringLiteral("24/12/31 23:59:59")), nullptr);
+        EXPECT_NE(Find(dc->Page(p), FormatPageNumber(p)), nullptr);
+    }
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ViewPrint, ItemsOffKeepMarginsAndPageBreaks) {
+    CMURMOView* view = NewDocument();
+    view->SetWindowText(PagesOfText(3));
+    const auto on = Record(view);
+    Settings().printFileName = 0;
+    Settings().printDate = 0;
+    Settings().printPageNumber = 0;
+    const auto off = Record(view);
+    ASSERT_EQ(off->pages, on->pages);
+    for (int p = 1; p <= on->pages; ++p) {
+        SCOPED_TRACE(p);
+        const Texts withItems = Body(on->Page(p));
+        const Texts without = off->Page(p);
+        ASSERT_EQ(without.size(), withItems.size());  // nothing but the body
+        for (size_t i = 0; i < without.size(); ++i) {
+            EXPECT_EQ(without[i].text, withItems[i].text);
+            EXPECT_EQ(without[i].x, withItems[i].x);
+            EXPECT_EQ(without[i].y, withItems[i].y);
+        }
+    }
+}
+
+TEST_F(ViewPrint, EmptyTextIsOnePageWithHeaderAndFooter) {
+    CMURMOView* view = NewDocument();
+    auto dc = Record(view);
+    EXPECT_EQ(dc->pages, 1);
+    ASSERT_EQ(dc->texts.size(), 3u);
+    EXPECT_EQ(dc->texts[0].text, view->GetDocument()->GetTitle());
+    EXPECT_EQ(dc->texts[1].text, QStringLiteral("97/01/03 15:04:5"));
+    EXPECT_EQ(dc->texts[2].text, QStringLiteral("-1-"));
+}
+
+TEST_F(ViewPrint, PreviewKnowsItsPagesAndStartsAtTheCaretsPage) {
+    CMURMOView* view = NewDocument();
+    const QByteArray text = PagesOfText(3);
+    view->SetWindowText(text);
+    struct Case {
+        QByteArray caretBefore;  // the caret goes to the start of this line
+        unsigned page;
+    };
+    const Case cases[] = {
+        {"line 0\r", 1},
+        {"line " + QByteArray::number(LinesPerPage() + 3) + "\r", 2},
+        {"line " + QByteArray::number(2 * LinesPerPage()) + "\r", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caretBefore.toStdString());
+        const int offset = static_cast<int>(text.indexOf(c.caretBefore));
+        view->GetEditCtrl()->SetSel(offset, offset);
+        CRecordingDC dc(300, kWidth, kHeight);
+        CPrintInfo info;
+        info.m_bPreview = true;
+        view->OnBeginPrinting(&dc, &info);
+        EXPECT_EQ(info.m_nCurPage, c.page);
+        EXPECT_EQ(info.GetMaxPage(), 3u);
+        EXPECT_TRUE(dc.texts.empty());  // laid out, not drawn
+        view->OnEndPrinting(&dc, &info);
+    }
+}
+
+TEST_F(ViewPrint, PreviewFindsTheCaretBeyondOffset65535) {
+    CMURMOView* view = NewDocument();
+    QByteArray text;
+    for (int i = 0; text.size() < 200000; ++i) text += "line " + QByteArray::number(i) + "\r\n";
+    view->SetWindowText(text);
+    const int offset = 150000;
+    view->GetEditCtrl()->SetSel(offset, offset);
+    CRecordingDC dc(300, kWidth, kHeight);
+    CPrintInfo info;
+    info.m_bPreview = true;
+    view->OnBeginPrinting(&dc, &info);
+    const std::vector<int> starts = view->PageStarts();
+    ASSERT_GT(starts.size(), 10u);
+    ASSERT_LE(static_cast<size_t>(info.m_nCurPage), starts.size());
+    EXPECT_LE(starts[info.m_nCurPage - 1], offset);
+    if (info.m_nCurPage < starts.size()) {
+        EXPECT_GT(starts[info.m_nCurPage], offset);
+    }
+    EXPECT_GT(starts[info.m_nCurPage - 1], 65535);
+    view->OnEndPrinting(&dc, &info);
+}
+
+TEST_F(ViewPrint, LongLinesWrapInPrintAndTheViewComesOutAsItWent) {
+    CMURMOView* view = Open(WriteFile("long.txt", PagesOfText(2) + QByteArray(3000, 'w') + "\r\n"));
+    ASSERT_NE(view, nullptr);
+    EditControl* edit = view->GetEditCtrl();
+    ASSERT_FALSE(view->IsWrapOn());
+    edit->setFocus();
+    edit->SetSel(20, 20);
+    QTest::keyClicks(edit, "ab");
+    edit->verticalScrollBar()->setValue(30);
+    QApplication::processEvents();
+    const QByteArray before = view->GetWindowText();
+    const int caret = edit->CaretByteOffset();
+    const int scroll = edit->verticalScrollBar()->value();
+
+    auto dc = Record(view);
+    int wrappedPieces = 0;
+    for (const auto& t : dc->texts)
+        if (t.text.startsWith(QLatin1Char('w'))) {
+            ++wrappedPieces;
+            EXPECT_LE(t.x + dc->GetTextExtent(t.text), kWidth);
+        }
+    EXPECT_GT(wrappedPieces, 3);
+
+    EXPECT_FALSE(view->IsWrapOn());
+    EXPECT_EQ(view->GetWindowText(), before);
+    EXPECT_EQ(edit->CaretByteOffset(), caret);
+    EXPECT_EQ(edit->verticalScrollBar()->value(), scroll);
+    ASSERT_TRUE(edit->CanUndo());
+    edit->undo();
+    EXPECT_FALSE(view->GetWindowText().contains("ab"));
+
+    // A view that wrapped before still wraps.
+    view->SetWrapMode(true);
+    Record(view);
+    EXPECT_TRUE(view->IsWrapOn());
+}
+
+TEST_F(ViewPrint, BodyFontIsPrinterFontElseScaledScreenFontElseTheDefault) {
+    InstallFontSubstitutions();
+    auto face = [](const char* name, int height) {
+        LOGFONT lf{};
+        lf.lfHeight = height;
+        lf.lfWeight = FW_NORMAL;
+        std::strcpy(lf.lfFaceName, name);
+        return lf;
+    };
+    const CRecordingDC printer(300, kWidth, kHeight);
+    const QFont printerDefault = printer.DefaultFont();
+    struct Case {
+        const char* label;
+        LOGFONT screen;   // height 0: none of its own
+        LOGFONT printer;  // height 0: none
+        QString family;
+        int pixelSize;
+    };
+    const Case cases[] = {
+        {"printer font", face("IPAGothic", -20), face("IPAPGothic", -70), "IPAPGothic", 70},
+        {"screen font scaled", face("IPAGothic", -20), {}, "IPAGothic", 63},  // 62.5
+        {"system font",
+         face("System", 16),
+         {},
+         printerDefault.family(),
+         printerDefault.pixelSize()},
+        {"no font of its own", {}, {}, printerDefault.family(), printerDefault.pixelSize()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Settings().screenFont = c.screen;
+        Settings().printerFont = c.printer;
+        CMURMOView* view = NewDocument();
+        view->SetWindowText("line 1\r\nline 2");
+        auto dc = Record(view);
+        const Texts body = Body(dc->texts);
+        ASSERT_EQ(body.size(), 2u);
+        EXPECT_EQ(body[0].family, c.family);
+        EXPECT_EQ(body[0].pixelSize, c.pixelSize);
+        // The header keeps the context's own font.
+        const auto* number = Find(dc->texts, QStringLiteral("-1-"));
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->pixelSize, printerDefault.pixelSize());
+        CloseWindow(view);
+    }
+}
+
+TEST_F(ViewPrint, PrinterFontIsStoredInThePrintersUnits) {
+    UsePdfPrinter(QStringLiteral("font.pdf"), 600);
+    CMURMOView* view = NewDocument();
+    std::vector<int> offered;
+    CFontDialog::s_hook = [&offered](LOGFONT& lf) {
+        offered.push_back(lf.lfHeight);
+        lf.lfHeight = -16;
+        std::strcpy(lf.lfFaceName, "IPAGothic");
+        return true;
+    };
+    ASSERT_TRUE(Send(ID_PRINTER_FONT));
+    EXPECT_EQ(Settings().printerFont.lfHeight, -100);
+    ASSERT_NE(view->GetPrinterFont(), nullptr);
+    EXPECT_EQ(view->GetPrinterFont()->pixelSize(), 100);
+    ASSERT_TRUE(Send(ID_PRINTER_FONT));
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0], 0);  // no initial font
+    EXPECT_EQ(offered[1], -16);
+
+    // Cancel changes nothing.
+    CFontDialog::s_hook = [](LOGFONT& lf) {
+        lf.lfHeight = -40;
+        return false;
+    };
+    ASSERT_TRUE(Send(ID_PRINTER_FONT));
+    EXPECT_EQ(Settings().printerFont.lfHeight, -100);
+    EXPECT_EQ(view->GetPrinterFont()->pixelSize(), 100);
+
+    // Without a printer the dialog does not even open.
+    UsePdfPrinter(QString());
+    bool opened = false;
+    CFontDialog::s_hook = [&opened](LOGFONT&) { return opened = true; };
+    ASSERT_TRUE(Send(ID_PRINTER_FONT));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(Settings().printerFont.lfHeight, -100);
+}
+
+// ---------------------------------------------------------------------------------
+// Real jobs into a PDF file
+
+int PdfPageCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray pdf = file.readAll();
+    return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
+                            pdf.count("/Type /Page/") + pdf.count("/Type /Page "));
+}
+
+TEST_F(ViewPrint, PrintCommandWritesEveryPage) {
+    UsePdfPrinter(QStringLiteral("job.pdf"));
+    CMURMOView* view = NewDocument();
+    view->SetWindowText(PagesOfText(3));
+    int dialogs = 0;
+    PrintHooks::printDialog = [&dialogs](QPrinter&) { return ++dialogs > 0; };
+    std::vector<unsigned> pages;
+    PrintHooks::progress = [&pages](PrintProgressDialog& dialog, unsigned page) {
+        EXPECT_TRUE(dialog.isVisible());
+        pages.push_back(page);
+    };
+    ASSERT_TRUE(Send(ID_FILE_PRINT));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(LastPrintResult(), PrintResult::Printed);
+    EXPECT_EQ(PdfPageCount(FilePath("job.pdf")), 3);
+    // The progress dialog asks once more for the page after the last one.
+    EXPECT_EQ(pages, (std::vector<unsigned>{1, 2, 3, 4}));
+    EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_FALSE(view->IsWrapOn());
+
+    // Printing without the dialog.
+    QFile::remove(FilePath("job.pdf"));
+    ASSERT_TRUE(Send(ID_FILE_PRINT_DIRECT));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(PdfPageCount(FilePath("job.pdf")), 3);
+}
+
+TEST_F(ViewPrint, CancelledDialogOrProgressAndJobsThatCannotStart) {
+    CMURMOView* view = NewDocument();
+    view->SetWindowText(PagesOfText(3));
+
+    // The print dialog cancelled: no job at all.
+    UsePdfPrinter(QStringLiteral("none.pdf"));
+    PrintHooks::printDialog = [](QPrinter&) { return false; };
+    ASSERT_TRUE(Send(ID_FILE_PRINT));
+    EXPECT_EQ(LastPrintResult(), PrintResult::Declined);
+    EXPECT_FALSE(QFile::exists(FilePath("none.pdf")));
+
+    // Cancel in the progress dialog before page 2.
+    PrintHooks::printDialog = [](QPrinter&) { return true; };
+    PrintHooks::progress = [](PrintProgressDialog& dialog, unsigned page) {
+        if (page == 2) dialog.Cancel();
+    };
+    ASSERT_TRUE(Send(ID_FILE_PRINT));
+    EXPECT_EQ(LastPrintResult(), PrintResult::Cancelled);
+    EXPECT_FALSE(view->IsWrapOn());
+    PrintHooks::progress = nullptr;
+
+    // A job that cannot start: its message, and the view gets its wrap mode back.
+    m_app->Printer().setOutputFileName(FilePath("no/such/folder/job.pdf"));
+    ASSERT_TRUE(Send(ID_FILE_PRINT));
+    EXPECT_EQ(LastPrintResult(), PrintResult::NotStarted);
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text, "印刷を開始できませんでした。");
+    EXPECT_FALSE(view->IsWrapOn());
+
+    // No printer at all: the direct job says so too.
+    UsePdfPrinter(QString());
+    ASSERT_TRUE(Send(ID_FILE_PRINT_DIRECT));
+    EXPECT_EQ(LastPrintResult(), PrintResult::NotStarted);
+    EXPECT_EQ(m_messages.shown.size(), 2u);
+}
+
+TEST_F(ViewPrint, PreviewShowsTheCaretsPageAndGivesTheViewBack) {
+    UsePdfPrinter(QStringLiteral("preview.pdf"));
+    m_app->SetPreviewPages(0);
+    CMURMOView* view = NewDocument();
+    const QByteArray text = PagesOfText(3);
+    view->SetWindowText(text);
+    const int offset =
+        static_cast<int>(text.indexOf("line " + QByteArray::number(LinesPerPage() + 1) + "\r"));
+    view->GetEditCtrl()->SetSel(offset, offset);
+    ASSERT_TRUE(Send(ID_SPEAK));
+    ASSERT_TRUE(view->IsStepping());
+
+    ASSERT_TRUE(Send(ID_FILE_PRINT_PREVIEW));
+    PrintPreview* preview = view->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->CurrentPage(), 2);
+    EXPECT_EQ(preview->PageCount(), 3);
+    EXPECT_EQ(preview->PagesShown(), 1);
+    EXPECT_TRUE(preview->Widget()->isVisible());
+    EXPECT_TRUE(Engine().State().stopRequested != 0);  // deactivated: speech stops
+    EXPECT_TRUE(view->IsWrapOn());                     // wrapped for the job
+
+    preview->NextPage();
+    EXPECT_EQ(preview->CurrentPage(), 3);
+    preview->NextPage();
+    EXPECT_EQ(preview->CurrentPage(), 3);
+    preview->PrevPage();
+    preview->PrevPage();
+    EXPECT_EQ(preview->CurrentPage(), 1);
+    preview->SetPagesShown(2);
+    EXPECT_EQ(preview->PreviewWidget()->viewMode(), QPrintPreviewWidget::FacingPagesView);
+    preview->Close();
+    EXPECT_EQ(view->GetPrintPreview(), nullptr);
+    EXPECT_FALSE(view->IsWrapOn());  // OnEndPrinting ran
+    EXPECT_TRUE(view->PageStarts().empty());
+    EXPECT_EQ(m_app->PreviewPages(), 2);
+    EXPECT_FALSE(QFile::exists(FilePath("preview.pdf")));  // nothing printed
+
+    // The next preview shows two pages.
+    ASSERT_TRUE(Send(ID_FILE_PRINT_PREVIEW));
+    ASSERT_NE(view->GetPrintPreview(), nullptr);
+    EXPECT_EQ(view->GetPrintPreview()->PagesShown(), 2);
+    // Print from the preview closes it and prints.
+    view->GetPrintPreview()->Print();
+    EXPECT_EQ(view->GetPrintPreview(), nullptr);
+    EXPECT_EQ(PdfPageCount(FilePath("preview.pdf")), 3);
+    EXPECT_FALSE(view->IsWrapOn());
+}
+
+TEST_F(ViewPrint, ClosingTheWindowWithThePreviewOpen) {
+    UsePdfPrinter(QStringLiteral("preview.pdf"));
+    CMURMOView* view = NewDocument();
+    view->SetWindowText(PagesOfText(2));
+    ASSERT_TRUE(Send(ID_FILE_PRINT_PREVIEW));
+    ASSERT_NE(view->GetPrintPreview(), nullptr);
+    CloseWindow(view);
+    QApplication::processEvents();
+    EXPECT_EQ(ActiveView(), nullptr);
+}
+
+TEST_F(ViewPrint, PrinterSetupChoiceIsThePrintersOnOkOnly) {
+    QPrinter& printer = m_app->Printer();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        CPrintSetupDialog::s_hook = [ok](CPrintSetupDialog& dialog) {
+            EXPECT_TRUE(dialog.PortraitButton()->isChecked());
+            dialog.LandscapeButton()->setChecked(true);
+            dialog.PaperBox()->setCurrentIndex(dialog.PaperBox()->findText(QStringLiteral("A5")));
+            return ok;
+        };
+        ASSERT_TRUE(Send(ID_FILE_PRINT_SETUP));
+        EXPECT_EQ(printer.pageLayout().orientation(),
+                  ok ? QPageLayout::Landscape : QPageLayout::Portrait);
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), ok ? QPageSize::A5 : QPageSize::A4);
+    }
+    CPrintSetupDialog::s_hook = nullptr;
+}
+
+}  // namespace
