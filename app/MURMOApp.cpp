@@ -8,11 +8,6 @@
 #include "framework/DocTemplate.h"
 #include "resources/ResourceIds.h"
 
-#if __has_include("editor/ViewSettings.h")
-#include "editor/ViewSettings.h"
-#define MURMO_HAVE_VIEW_SETTINGS 1
-#endif
-
 CMURMOApp theApp;
 
 CMURMOApp::CMURMOApp() {
@@ -24,14 +19,12 @@ CMURMOApp::~CMURMOApp() = default;
 bool CMURMOApp::InitInstance() {
     Enable3dControls();
     LoadStdProfileSettings(4);
-#ifdef MURMO_HAVE_VIEW_SETTINGS
-    LoadViewSettings();
-#endif
+    LoadViewSettings(m_viewSettings);
 
     AddDocTemplate(std::make_unique<CMultiDocTemplate>(
         IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
         [] { return std::make_unique<CChildFrame>(); },
-        [] { return std::make_unique<CMURMOView>(); }));
+        [this] { return std::make_unique<CMURMOView>(m_context); }));
 
     auto mainFrame = std::make_unique<CMainFrame>();
     mainFrame->resize(960, 720);
@@ -51,9 +44,7 @@ bool CMURMOApp::InitInstance() {
 }
 
 int CMURMOApp::ExitInstance() {
-#ifdef MURMO_HAVE_VIEW_SETTINGS
-    SaveViewSettings();
-#endif
+    SaveViewSettings(m_viewSettings);
     return CWinApp::ExitInstance();
 }
 

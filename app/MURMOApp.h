@@ -1,16 +1,32 @@
 #pragma once
-// The application: start-up and exit of the editor.
+// The application: start-up and exit of the editor. It owns the state of the process
+// that every editor view shares: the sound output, the speech engine, the dictionary
+// file and the view settings, handed to each view as the document template makes it.
+#include "audio/SdlAudioOutput.h"
+#include "dictionary/DictionaryFile.h"
+#include "editor/EditorContext.h"
+#include "editor/ViewSettings.h"
 #include "framework/WinApp.h"
+#include "speech/SpeechEngine.h"
 
 class CMURMOApp : public CWinApp {
 public:
     CMURMOApp();
     ~CMURMOApp() override;
 
+    const EditorContext& Context() const { return m_context; }
+
     bool InitInstance() override;
     int ExitInstance() override;
 
     void OnAppAbout();
+
+private:
+    SdlAudioOutput m_audio;
+    SpeechEngine m_engine{m_audio};
+    DictionaryStore m_dictionary{m_engine.Words(), m_engine.Settings()};
+    ViewSettings m_viewSettings{};
+    EditorContext m_context{m_engine, m_dictionary, m_viewSettings};
 };
 
 extern CMURMOApp theApp;

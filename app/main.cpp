@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/MURMOApp.h"
+#include "app/cli/TerminalModes.h"
 #include "resources/Resources.h"
-#include "speech/TerminalModes.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "app/MURMOApp.h"
+#include "core/MessageBox.h"
 #include "framework/Document.h"
 #include "framework/Frame.h"
 #include "framework/Profile.h"
-#include "framework/core/MessageBox.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "speech/SdlAudioOutput.h"
+#include "audio/SdlAudioOutput.h"
 #include "speech/VoiceSample.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <vector>
 
+#include "core/MessageBox.h"
 #include "dictionary/DictionaryFile.h"
 #include "editor/ViewSettings.h"
-#include "framework/core/MessageBox.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
+#include "core/Cp932.h"
 #include "framework/EditControl.h"
-#include "framework/core/Cp932.h"
 
 namespace {
 

@@ -23,16 +23,19 @@
 
 #include "app/ChildFrm.h"
 #include "app/MainFrm.h"
+#include "audio/SdlAudioOutput.h"
+#include "core/Cp932.h"
+#include "dictionary/DictionaryFile.h"
 #include "dictionary/SpeechSettings.h"
 #include "editor/MURMODoc.h"
 #include "editor/MURMOView.h"
+#include "editor/ViewSettings.h"
 #include "framework/DocTemplate.h"
 #include "framework/EditControl.h"
 #include "framework/WinApp.h"
-#include "framework/core/Cp932.h"
 #include "resources/ResourceIds.h"
-#include "speech/SdlAudioOutput.h"
 #include "speech/SpeechSequencer.h"
+#include "speech/VoiceSample.h"
 
 namespace {
 
@@ -66,14 +69,50 @@ std::string MegabyteOfText() {
     return text;
 }
 
-// The main window of the editor with one document, as the program makes it.
+// Passes the samples on to the SDL output and notes when each step started one, and
+// when the previous sample's first frame was taken by the device.
+class TimingOutput : public AudioOutput {
+public:
+    explicit TimingOutput(SdlAudioOutput& sdl) : m_sdl(sdl) {}
+    // Forgets what was noted and makes room for steps entries.
+    void Begin(size_t steps) {
+        m_steps.clear();
+        m_latencies.clear();
+        m_steps.reserve(steps);
+        m_latencies.reserve(steps);
+    }
+    bool Play(const uint8_t* pcm, size_t count, int rate) override {
+        const Clock::time_point now = Clock::now();
+        NoteLatency();
+        m_steps.push_back(now);
+        return m_sdl.Play(pcm, count, rate);
+    }
+    void Stop() override { m_sdl.Stop(); }
+    bool IsReady() const override { return m_sdl.IsReady(); }
+    void NoteLatency() {
+        const SdlAudioOutput::Timing t = m_sdl.LastTiming();
+        if (!m_steps.empty() && t.firstFrame != Clock::time_point{} && t.started >= m_steps.back())
+            m_latencies.push_back(
+                std::chrono::duration<double, std::milli>(t.firstFrame - t.started).count());
+    }
+    const std::vector<Clock::time_point>& Steps() const { return m_steps; }
+    const std::vector<double>& Latencies() const { return m_latencies; }
+
+private:
+    SdlAudioOutput& m_sdl;
+    std::vector<Clock::time_point> m_steps;
+    std::vector<double> m_latencies;
+};
+
+// The main window of the editor with one document, as the program makes it, speaking
+// through a TimingOutput on the SDL output.
 class Editor {
 public:
     Editor() : m_app(QStringLiteral("MURMO")) {
         m_app.AddDocTemplate(std::make_unique<CMultiDocTemplate>(
             IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
             [] { return std::make_unique<CChildFrame>(); },
-            [] { return std::make_unique<CMURMOView>(); }));
+            [this] { return std::make_unique<CMURMOView>(m_context); }));
         auto main = std::make_unique<CMainFrame>();
         main->SetDocumentMenu(IDR_MURMOTYPE);
         main->LoadFrame(IDR_MAINFRAME);
@@ -90,38 +129,18 @@ public:
     }
     CMDIFrameWnd* Main() const { return m_app.GetMainWnd(); }
     CMURMOView* View() const { return dynamic_cast<CMURMOView*>(Main()->GetActiveView()); }
+    SdlAudioOutput& Sdl() { return m_sdl; }
+    TimingOutput& Timing() { return m_timing; }
+    SpeechEngine& Engine() { return m_engine; }
 
 private:
+    SdlAudioOutput m_sdl;
+    TimingOutput m_timing{m_sdl};
+    SpeechEngine m_engine{m_timing};
+    DictionaryStore m_dictionary{m_engine.Words(), m_engine.Settings()};
+    ViewSettings m_settings{};
+    EditorContext m_context{m_engine, m_dictionary, m_settings};
     CWinApp m_app;
-};
-
-// Passes the samples on to the SDL output and notes when each step started one, and
-// when the previous sample's first frame was taken by the device.
-class TimingOutput : public AudioOutput {
-public:
-    explicit TimingOutput(size_t steps) {
-        m_steps.reserve(steps);
-        m_latencies.reserve(steps);
-    }
-    bool Play(const uint8_t* pcm, size_t count, int rate) override {
-        const Clock::time_point now = Clock::now();
-        NoteLatency();
-        m_steps.push_back(now);
-        return TheSdlAudioOutput().Play(pcm, count, rate);
-    }
-    void Stop() override { TheSdlAudioOutput().Stop(); }
-    void NoteLatency() {
-        const SdlAudioOutput::Timing t = TheSdlAudioOutput().LastTiming();
-        if (!m_steps.empty() && t.firstFrame != Clock::time_point{} && t.started >= m_steps.back())
-            m_latencies.push_back(
-                std::chrono::duration<double, std::milli>(t.firstFrame - t.started).count());
-    }
-    const std::vector<Clock::time_point>& Steps() const { return m_steps; }
-    const std::vector<double>& Latencies() const { return m_latencies; }
-
-private:
-    std::vector<Clock::time_point> m_steps;
-    std::vector<double> m_latencies;
 };
 
 double Percentile(std::vector<double> values, double p) {
@@ -143,8 +162,8 @@ void BM_SpeechTicksInTheWindow(benchmark::State& state) {
     for (int i = 0; i <= kSteps; ++i) text += kana[i % 10];
     const std::string bytes = cp932::FromUtf8ToCp932(text);
     view->SetWindowText(QByteArray(bytes.data(), qsizetype(bytes.size())));
-    TheSpeechSettings().speed = interval;
-    TheSpeechSettings().repeat = REPEAT_OFF;
+    editor.Engine().Settings().speed = interval;
+    editor.Engine().Settings().repeat = REPEAT_OFF;
 
     // Open the device before the run, as any earlier run would have.
     const VoiceSample* warm = FindVoiceSample("IDW_S");
@@ -152,14 +171,14 @@ void BM_SpeechTicksInTheWindow(benchmark::State& state) {
     size_t count = 0;
     int rate = 0;
     VoicePcm(*warm, &pcm, &count, &rate);
-    if (!TheSdlAudioOutput().Play(pcm, count, rate)) {
+    if (!editor.Sdl().Play(pcm, count, rate)) {
         state.SkipWithError("no audio device");
         return;
     }
 
     for (auto _ : state) {
-        TimingOutput output(kSteps + 2);
-        AudioOutput* previous = SetAudioOutput(&output);
+        TimingOutput& output = editor.Timing();
+        output.Begin(kSteps + 2);
         editor.Main()->SendCommand(ID_SPEAK);
         while (view->HasTimer(SPEECH_TIMER_ID))
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -168,7 +187,6 @@ void BM_SpeechTicksInTheWindow(benchmark::State& state) {
         wait.start();
         while (wait.elapsed() < 50) QApplication::processEvents(QEventLoop::AllEvents, 5);
         output.NoteLatency();
-        SetAudioOutput(previous);
 
         std::vector<double> gaps, deviations;
         const auto& steps = output.Steps();

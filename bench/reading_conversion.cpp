@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "framework/core/Cp932.h"
+#include "core/Cp932.h"
 #include "speech/ReadingConverter.h"
 #include "speech/SpeechSequencer.h"
 #include "speech/WordIndex.h"
@@ -49,8 +49,9 @@ void BM_ConvertBuiltinWords(benchmark::State& st) {
     WordTable table;
     table.Reset();
     SpeechState state{};
+    WordIndex index;
     for (auto _ : st) {
-        ConvertTextToReading(state, table, text.data(), text.size());
+        ConvertTextToReading(state, table, index, text.data(), text.size());
         benchmark::DoNotOptimize(state.readingLength);
     }
 }
@@ -61,8 +62,9 @@ void BM_ConvertFullTableNoMatch(benchmark::State& st) {
     static WordTable table;
     FillNoMatchTable(table, text);
     SpeechState state{};
+    WordIndex index;
     for (auto _ : st) {
-        ConvertTextToReading(state, table, text.data(), text.size());
+        ConvertTextToReading(state, table, index, text.data(), text.size());
         benchmark::DoNotOptimize(state.readingLength);
     }
 }
@@ -75,9 +77,10 @@ void BM_ConvertFullTableAfterChange(benchmark::State& st) {
     static WordTable table;
     FillNoMatchTable(table, text);
     SpeechState state{};
+    WordIndex index;
     for (auto _ : st) {
         table.reading[WORD_TABLE_CAPACITY - 1][0] ^= 1;  // a change the index must notice
-        ConvertTextToReading(state, table, text.data(), text.size());
+        ConvertTextToReading(state, table, index, text.data(), text.size());
         benchmark::DoNotOptimize(state.readingLength);
     }
 }
@@ -99,10 +102,6 @@ void BM_PlainScanFullTableNoMatch(benchmark::State& st) {
 }
 BENCHMARK(BM_PlainScanFullTableNoMatch)->Unit(benchmark::kMicrosecond);
 
-bool NoPlay(const char*) {
-    return true;
-}
-
 void BM_SpeechStep(benchmark::State& st) {
     const std::string text = MixedText();
     WordTable table;
@@ -110,9 +109,10 @@ void BM_SpeechStep(benchmark::State& st) {
     SpeechSettings settings;
     settings.repeat = REPEAT_ON;  // never ends
     SpeechState state{};
-    BeginSpeaking(state, table, settings, text.data(), text.size());
+    WordIndex index;
+    BeginSpeaking(state, table, index, settings, text.data(), text.size());
     for (auto _ : st) {
-        SpeechStepResult r = SpeechStep(state, settings, &NoPlay);
+        SpeechStepResult r = SpeechStep(state, settings, nullptr);  // no sound call
         benchmark::DoNotOptimize(r);
     }
 }

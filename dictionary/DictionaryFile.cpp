@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "framework/core/MessageBox.h"
+#include "core/Cp932.h"
+#include "core/MessageBox.h"
 
 namespace {
 
@@ -12,20 +13,12 @@ constexpr char kCannotRead[] = "辞書ファイルを読み込めません。";
 
 constexpr int kSpeedLimit = 1000;
 
-bool IsLeadByte(uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// The longest prefix of text[0, length) of at most limit bytes that does not end in the
-// middle of a double-byte character.
-int CutAtCharacter(const uint8_t* text, int length, int limit) {
-    int end = 0;
-    while (end < length) {
-        int width = IsLeadByte(text[end]) && end + 1 < length ? 2 : 1;
-        if (end + width > limit) break;
-        end += width;
+bool IsEmpty(CFile& file) {
+    try {
+        return file.Seek(0, CFile::end) == 0;
+    } catch (const CFileException&) {
+        return false;
     }
-    return end;
 }
 
 int FieldLength(const uint8_t* field, int size) {
@@ -62,59 +55,52 @@ void RebuildWordTable(const DictionaryImage& image, WordTable& table) {
         lengths[r] = RecordReadingLength(record) > 0 ? RecordWordLength(record) : 0;
     }
     int slot = BUILTIN_WORD_COUNT;
-    for (int length = DICTIONARY_MAX_WORD_LENGTH; length >= 1; --length) {
+    for (int length = MAX_WORD_BYTES; length >= 1; --length) {
         for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
             if (lengths[r] != length) continue;
             const uint8_t* record = image.Record(r);
             std::memcpy(table.word[slot], record + DICTIONARY_WORD_OFFSET,
                         static_cast<size_t>(length));
             const uint8_t* reading = record + DICTIONARY_READING_OFFSET;
-            int readingLength =
-                CutAtCharacter(reading, RecordReadingLength(record), DICTIONARY_MAX_READING_LENGTH);
-            std::memcpy(table.reading[slot], reading, static_cast<size_t>(readingLength));
+            const size_t readingLength = cp932::CutAtCharacter(
+                reading, static_cast<size_t>(RecordReadingLength(record)), MAX_READING_BYTES);
+            std::memcpy(table.reading[slot], reading, readingLength);
             ++slot;
         }
     }
 }
 
-DictionaryStore& TheDictionaryStore() {
-    static DictionaryStore store{TheWordTable(), TheSpeechSettings(), TheViewRetryFile()};
-    return store;
-}
-
-const std::string& DictionaryPath() {
-    return TheDictionaryStore().path;
-}
-
-void LoadDictionary() {
-    LoadDictionary(TheDictionaryStore());
-}
-
 void LoadDictionary(DictionaryStore& store) {
+    store.loaded = true;
     CRetryFile& file = store.file;
-    bool created = false;
-    if (file.OpenExisting(store.path.c_str()) != 0 &&
-        file.OpenOrCreate(store.path.c_str(), store.image.bytes, DICTIONARY_FILE_SIZE, 0,
-                          &created) != 0) {
-        file.CloseFile();  // a file created but not filled is still open
+    // What a new file holds: no words and the current speed.
+    DictionaryImage fresh{};
+    fresh.SetSpeed(store.settings.speed);
+    const char* path = store.path.c_str();
+    // A file this user may read but not write is still read.
+    const bool writable = file.OpenExisting(path) == 0;
+    if (!writable && file.OpenReadOnly(path) != 0 &&
+        file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) != 0) {
+        file.CloseFile();
         AfxMessageBox(kCannotOpen, MB_OK | MB_ICONSTOP);
         return;
     }
 
-    if (created) {
-        std::memset(store.image.bytes, 0, sizeof store.image.bytes);
-        store.image.SetSpeed(store.settings.speed);
-        if (file.WriteRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE) != 0)
-            AfxMessageBox(kCannotWrite, MB_OK | MB_ICONSTOP);
-    }
+    // An empty file (a first write that failed, say) holds nothing of the user's: it is
+    // filled as a new one.
+    if (writable && IsEmpty(file) &&
+        file.WriteRecord(fresh.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
+        AfxMessageBox(kCannotWrite, MB_OK | MB_ICONSTOP);
 
     if (!store.pathIsFull && !file.GetFilePath().empty()) {
         store.path = file.GetFilePath();
         store.pathIsFull = true;
     }
 
+    // Whole images move under the lock, so no copy ever reads half of one image and
+    // half of another.
     unsigned bytesRead = 0;
-    if (file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE, &bytesRead) != 0)
+    if (file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND, &bytesRead) != 0)
         AfxMessageBox(kCannotRead, MB_OK);
     store.imageComplete = bytesRead == DICTIONARY_FILE_SIZE;
 
@@ -132,10 +118,6 @@ void LoadDictionary(DictionaryStore& store) {
     file.CloseFile();
 }
 
-void SaveSpeechSettings(int32_t speed, int32_t repeat) {
-    SaveSpeechSettings(TheDictionaryStore(), speed, repeat);
-}
-
 void SaveSpeechSettings(DictionaryStore& store, int32_t speed, int32_t repeat) {
     store.settings.speed = speed;
     store.settings.repeat = repeat;
@@ -146,7 +128,7 @@ void SaveSpeechSettings(DictionaryStore& store, int32_t speed, int32_t repeat) {
         // The last load did not get the whole file (or there was none): take the file's
         // entries now rather than write an incomplete image over them.
         unsigned bytesRead = 0;
-        file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE, &bytesRead);
+        file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND, &bytesRead);
         store.imageComplete = bytesRead == DICTIONARY_FILE_SIZE;
     }
     if (!opened &&
@@ -154,7 +136,7 @@ void SaveSpeechSettings(DictionaryStore& store, int32_t speed, int32_t repeat) {
         AfxMessageBox(kCannotOpen, MB_OK | MB_ICONSTOP);
 
     store.image.SetSpeed(speed);
-    if (file.WriteRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_NONE) != 0)
+    if (file.WriteRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
         AfxMessageBox(kCannotWrite, MB_OK | MB_ICONSTOP);
     else
         store.imageComplete = true;

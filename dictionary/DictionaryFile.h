@@ -21,8 +21,6 @@ constexpr int DICTIONARY_WORD_SIZE = 9;
 constexpr int DICTIONARY_READING_OFFSET = 9;
 constexpr int DICTIONARY_READING_SIZE = 21;
 constexpr int DICTIONARY_SPEED_OFFSET = 30;
-constexpr int DICTIONARY_MAX_WORD_LENGTH = 8;
-constexpr int DICTIONARY_MAX_READING_LENGTH = 20;
 
 constexpr char kDictionaryFileName[] = "MURM.DIC";
 
@@ -43,12 +41,22 @@ int RecordReadingLength(const uint8_t* record);
 
 // Rebuilds slots BUILTIN_WORD_COUNT onward of table from image: longest words first,
 // within one length in record order; records with an empty word or reading, or a word
-// longer than 8 bytes, are skipped.
+// longer than MAX_WORD_BYTES, are skipped.
 void RebuildWordTable(const DictionaryImage& image, WordTable& table);
 
-// Everything the view side's loading and saving works on. The process-wide store uses
-// TheWordTable(), TheSpeechSettings() and TheViewRetryFile(); tests make their own.
+// The file side of the dictionary: the file object of the editor's loading and saving,
+// the image of the last load and the path. It fills the user slots of a word table and
+// the speed of the settings it was made with (the speech engine's). The application
+// owns one; tests make their own, with a file object of their choice.
 struct DictionaryStore {
+    DictionaryStore(WordTable& words, SpeechSettings& speech)
+        : DictionaryStore(words, speech, ownFile) {}
+    DictionaryStore(WordTable& words, SpeechSettings& speech, CRetryFile& retryFile)
+        : table(words), settings(speech), file(retryFile) {}
+    DictionaryStore(const DictionaryStore&) = delete;
+    DictionaryStore& operator=(const DictionaryStore&) = delete;
+
+    CRetryFile ownFile;
     WordTable& table;
     SpeechSettings& settings;
     CRetryFile& file;
@@ -59,19 +67,14 @@ struct DictionaryStore {
     // True once the image holds a complete read of the file (or the content of a file
     // this store created), so that writing it back loses nothing of the file.
     bool imageComplete = false;
+    // True once LoadDictionary has run: the first editor view of the run loads it.
+    bool loaded = false;
 };
-
-DictionaryStore& TheDictionaryStore();
-
-// The dictionary path every open uses (also the word registration dialog's).
-const std::string& DictionaryPath();
 
 // Opens or creates the file, rebuilds the user part of the word table and takes the
 // speed. Tells the user about failures by message boxes. Leaves the file closed.
-void LoadDictionary();
 void LoadDictionary(DictionaryStore& store);
 
 // Stores speed and repeat and writes the speed into the file with the image of the last
 // load. Tells the user about failures by message boxes. Leaves the file closed.
-void SaveSpeechSettings(int32_t speed, int32_t repeat);
 void SaveSpeechSettings(DictionaryStore& store, int32_t speed, int32_t repeat);

@@ -1,12 +1,17 @@
 #include "dictionary/RetryFile.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
 
 constexpr unsigned kOpenMode = CFile::modeReadWrite | CFile::shareDenyNone;
+constexpr unsigned kReadMode = CFile::modeRead | CFile::shareDenyNone;
 
 bool IsTransient(const CFileException& e) {
     return e.m_cause == CFileException::accessDenied || e.m_cause == CFileException::lockViolation;
@@ -72,20 +77,56 @@ int CRetryFile::OpenExisting(const char* path) {
     return Open(path, kOpenMode) ? 0 : -1;
 }
 
+int CRetryFile::OpenReadOnly(const char* path) {
+    return Open(path, kReadMode) ? 0 : -1;
+}
+
 int CRetryFile::OpenOrCreate(const char* path, const void* record, int size, int lastIndex,
                              bool* created) {
     if (created) *created = false;
     if (Open(path, kOpenMode)) return 0;
+    // The new file is filled under a name of its own in the same folder and then linked
+    // to path in one step: no other copy ever opens it half filled, and a fill that
+    // fails leaves nothing behind.
+    static std::atomic<unsigned> serial{0};
+    const std::string temporary = std::string(path) + ".new-" + std::to_string(::getpid()) + "-" +
+                                  std::to_string(serial++);
+    CFileException error;
+    if (!Open(temporary.c_str(), kOpenMode | modeCreate, &error)) {
+        // No folder, or one we may not write in: path may still exist (another process
+        // may have created it since the first attempt); open what is there.
+        return Open(path, kOpenMode) ? 0 : -1;
+    }
+    bool filled = true;
+    for (int index = 0; index <= lastIndex && filled; ++index)
+        filled = WriteRecord(record, size, index, LOCK_NONE) == 0;
+    const bool linked = filled && ::link(temporary.c_str(), path) == 0;
+    const int linkError = errno;
+    ::unlink(temporary.c_str());
+    Abort();
+    if (!filled) return -1;
+    if (!linked && linkError != EEXIST) return CreateInPlace(path, record, size, lastIndex, created);
+    // Linked: the complete file is there. Not linked because the name exists: another
+    // process created it meanwhile; open that one and leave it as it is.
+    if (!Open(path, kOpenMode)) return -1;
+    if (created) *created = linked;
+    return 0;
+}
+
+int CRetryFile::CreateInPlace(const char* path, const void* record, int size, int lastIndex,
+                              bool* created) {
+    // A file system without hard links: create the file under its name and fill it.
     CFileException error;
     if (!Open(path, kOpenMode | modeCreate, &error)) {
-        // Another process may have created it since the first attempt: open what is
-        // there and leave it alone.
         if (error.m_lOsError == EEXIST && Open(path, kOpenMode)) return 0;
         return -1;
     }
     if (created) *created = true;
     for (int index = 0; index <= lastIndex; ++index) {
-        if (WriteRecord(record, size, index, LOCK_NONE) != 0) return -1;
+        if (WriteRecord(record, size, index, LOCK_NONE) != 0) {
+            Abort();
+            return -1;
+        }
     }
     return 0;
 }
@@ -133,14 +174,4 @@ int CRetryFile::CloseFile() {
         return -1;
     }
     return 0;
-}
-
-CRetryFile& TheViewRetryFile() {
-    static CRetryFile file;
-    return file;
-}
-
-CRetryFile& TheRegisterRetryFile() {
-    static CRetryFile file;
-    return file;
 }

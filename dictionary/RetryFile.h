@@ -6,7 +6,7 @@
 // Results: 0 success, -1 failure, -2 positioning failure, -3 lock or unlock failure.
 #include <cstdint>
 
-#include "framework/core/File.h"
+#include "core/File.h"
 
 // What ReadRecord and WriteRecord do around the transfer.
 enum LockMode : uint8_t {
@@ -26,10 +26,12 @@ public:
     ~CRetryFile() override;
 
     int OpenExisting(const char* path);
-    // Opens path or, when no file of that name exists, creates it and writes record at
-    // indices 0 to lastIndex. A file that appears between the two steps is opened and
-    // left as it is. *created (if given) tells whether this call created the file. A
-    // failure after creating leaves the object open.
+    // Opens an existing file for reading only (transfers that write then fail).
+    int OpenReadOnly(const char* path);
+    // Opens path or, when no file of that name exists, creates it holding record at
+    // indices 0 to lastIndex: the file appears complete or not at all. A file that
+    // appears meanwhile is opened and left as it is. *created (if given) tells whether
+    // this call created the file. The object is closed after a failure.
     int OpenOrCreate(const char* path, const void* record, int size, int lastIndex,
                      bool* created = nullptr);
     // *bytesRead (if given) receives how many bytes reached the buffer, also on failure.
@@ -39,9 +41,7 @@ public:
     int LockRecord(int size, int index);
     int UnlockRecord(int size, int index);
     int CloseFile();
-};
 
-// The two objects of the run: the editor view's side (loading, speed) and the word
-// registration dialog's.
-CRetryFile& TheViewRetryFile();
-CRetryFile& TheRegisterRetryFile();
+private:
+    int CreateInPlace(const char* path, const void* record, int size, int lastIndex, bool* created);
+};

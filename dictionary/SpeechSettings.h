@@ -10,5 +10,3 @@ struct SpeechSettings {
 
 constexpr int32_t REPEAT_ON = 0;
 constexpr int32_t REPEAT_OFF = 1;
-
-SpeechSettings& TheSpeechSettings();

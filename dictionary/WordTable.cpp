@@ -35,12 +35,3 @@ void WordTable::ClearUserSlots() {
     std::memset(reading[BUILTIN_WORD_COUNT], 0,
                 sizeof reading[0] * (WORD_TABLE_CAPACITY - BUILTIN_WORD_COUNT));
 }
-
-WordTable& TheWordTable() {
-    static WordTable table = [] {
-        WordTable t;
-        t.Reset();
-        return t;
-    }();
-    return table;
-}

@@ -5,8 +5,10 @@
 
 constexpr int WORD_TABLE_CAPACITY = 1038;
 constexpr int BUILTIN_WORD_COUNT = 14;
-constexpr int WORD_FIELD_SIZE = 10;     // at most 8 bytes of text and a zero
-constexpr int READING_FIELD_SIZE = 21;  // at most 20 bytes of text and a zero
+constexpr int MAX_WORD_BYTES = 8;       // the longest word, in code page 932 bytes
+constexpr int MAX_READING_BYTES = 20;   // the longest reading
+constexpr int WORD_FIELD_SIZE = 10;     // a word and at least one zero
+constexpr int READING_FIELD_SIZE = 21;  // a reading and its zero
 
 struct WordTable {
     char word[WORD_TABLE_CAPACITY][WORD_FIELD_SIZE];
@@ -18,9 +20,6 @@ struct WordTable {
     void ClearUserSlots();
     bool IsEmptySlot(int slot) const { return reading[slot][0] == 0; }
 };
-
-// The process-wide table, initialised with the built-in entries.
-WordTable& TheWordTable();
 
 // Code page 932 bytes of the built-in words and readings, in slot order.
 struct BuiltinWord {

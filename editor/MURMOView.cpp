@@ -13,35 +13,20 @@
 #include "framework/Gui.h"
 #include "framework/WinApp.h"
 #include "resources/ResourceIds.h"
-#include "speech/SdlAudioOutput.h"
-#include "speech/SpeechSequencer.h"
-#include "speech/VoiceSample.h"
-
-bool CMURMOView::s_dictionaryLoaded = false;
-CMURMOView* CMURMOView::s_speakingView = nullptr;
+#include "speech/ReadingConverter.h"
 
 namespace {
 
-// The speak command reads at most this many bytes from the start of the text.
-constexpr int kSpeechTextLimit = 4000;
-
-// The first kSpeechTextLimit bytes of the control's text. Encoding is character by
-// character, so the bytes of a prefix of the text are a prefix of its bytes: only the
-// first kSpeechTextLimit characters need encoding.
+// The first MAX_SPOKEN_TEXT bytes of the control's text, what the speak command reads.
+// Encoding is character by character, so the bytes of a prefix of the text are a prefix
+// of its bytes: only the first MAX_SPOKEN_TEXT characters need encoding.
 std::string SpeechText(const EditControl& edit) {
-    const QString head = edit.text().left(kSpeechTextLimit);
+    const QString head = edit.text().left(MAX_SPOKEN_TEXT);
     std::string bytes = cp932::Encode(
         std::u16string_view(reinterpret_cast<const char16_t*>(head.utf16()), head.size()),
         edit.lineEnd());
-    if (bytes.size() > kSpeechTextLimit) bytes.resize(kSpeechTextLimit);
+    if (bytes.size() > MAX_SPOKEN_TEXT) bytes.resize(MAX_SPOKEN_TEXT);
     return bytes;
-}
-
-// The sound device opens at its first sample, which may take a while: open it with the
-// speak command, by starting the silent sample, so that no step waits for it.
-void PrepareSoundDevice() {
-    SdlAudioOutput& sdl = TheSdlAudioOutput();
-    if (&TheAudioOutput() == &sdl && !sdl.IsOpen()) PlayVoiceSample("IDW_S");
 }
 
 // Menus and toolbar buttons follow the speaking flag at once, not at the next refresh.
@@ -51,7 +36,7 @@ void RefreshCommandState() {
 
 }  // namespace
 
-CMURMOView::CMURMOView() {
+CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
     OnCommand(ID_SPEAK, this, &CMURMOView::OnSpeak);
     OnCommand(ID_SPEAK_STOP, this, &CMURMOView::OnSpeakStop);
     OnCommand(ID_FONT_SETTING, this, &CMURMOView::OnFontSetting);
@@ -65,9 +50,7 @@ CMURMOView::CMURMOView() {
 }
 
 CMURMOView::~CMURMOView() {
-    // The timer goes with the view; a pending stop then has no tick left to end the run
-    // and is cleared by the next speak command.
-    if (s_speakingView == this) s_speakingView = nullptr;
+    m_context.engine.Forget(*this);  // the timer goes with the view
     m_printerFont.DeleteObject();
     m_screenFont.DeleteObject();
 }
@@ -79,14 +62,11 @@ CMURMODoc* CMURMOView::GetDocument() const {
 bool CMURMOView::PreCreateWindow(CREATESTRUCT& cs) {
     // The first view of the run loads the dictionary, before its window exists, so any
     // message about the file comes before the main window is shown.
-    if (!s_dictionaryLoaded) {
-        s_dictionaryLoaded = true;
-        LoadDictionary();
-    }
+    if (!m_context.dictionary.loaded) LoadDictionary(m_context.dictionary);
     if (!CEditView::PreCreateWindow(cs)) return false;
     // The edit view's default style scrolls horizontally; wrapping views drop that.
     cs.style |= WS_HSCROLL | ES_AUTOHSCROLL;
-    if (TheViewSettings().wordWrap) cs.style &= ~(WS_HSCROLL | ES_AUTOHSCROLL);
+    if (m_context.settings.wordWrap) cs.style &= ~(WS_HSCROLL | ES_AUTOHSCROLL);
     return true;
 }
 
@@ -100,7 +80,7 @@ int CMURMOView::OnCreate(const CREATESTRUCT& cs) {
     if (CEditView::OnCreate(cs) != 0) return -1;
     // Whether a stored font can be made is not checked: the control keeps its default
     // font, or printing uses the edit view's own choice.
-    const ViewSettings& settings = TheViewSettings();
+    const ViewSettings& settings = m_context.settings;
     if (settings.screenFont.lfHeight != 0) {
         m_screenFont.CreateFontIndirect(settings.screenFont);
         if (const QFont* font = m_screenFont.Get()) GetEditCtrl()->setFont(*font);
@@ -121,37 +101,31 @@ void CMURMOView::OnActivateView(bool activate, CView* activateView, CView* deact
 // Speech
 
 void CMURMOView::OnSpeak() {
-    // One timer at most steps the reading: a run started here ends the timer that
-    // another view still runs after a stop.
-    if (s_speakingView != nullptr && s_speakingView != this)
-        s_speakingView->KillTimer(SPEECH_TIMER_ID);
     const std::string text = SpeechText(*GetEditCtrl());
-    const int32_t interval = BeginSpeaking(text.data(), text.size());
-    s_speakingView = this;
-    PrepareSoundDevice();
+    const int32_t interval = m_context.engine.Speak(this, text.data(), text.size());
+    m_context.engine.PrepareOutput();
     SetTimer(SPEECH_TIMER_ID, static_cast<unsigned>(std::max<int32_t>(interval, 0)));
     RefreshCommandState();
 }
 
 void CMURMOView::OnSpeakStop() {
     // The timer runs on: its next tick speaks one more step and ends the run.
-    RequestStop();
+    m_context.engine.Stop();
     RefreshCommandState();
 }
 
 void CMURMOView::OnTimer(unsigned id) {
-    if (id == SPEECH_TIMER_ID && SpeechStep().endRun) EndSpeechTimer();
+    if (id == SPEECH_TIMER_ID) m_context.engine.Tick();
     CEditView::OnTimer(id);
 }
 
-void CMURMOView::EndSpeechTimer() {
+void CMURMOView::EndStepping() {
     KillTimer(SPEECH_TIMER_ID);
-    if (s_speakingView == this) s_speakingView = nullptr;
     RefreshCommandState();
 }
 
 void CMURMOView::OnUpdateSpeak(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(CanSpeak());
+    pCmdUI->Enable(m_context.engine.CanSpeak());
 }
 
 // ---------------------------------------------------------------------------------
@@ -174,7 +148,7 @@ bool CMURMOView::SetWrapMode(bool wrap) {
 void CMURMOView::OnWordWrap() {
     CWaitCursor wait;
     SetWrapMode(!IsWrapOn());
-    TheViewSettings().wordWrap = IsWrapOn() ? 1 : 0;
+    m_context.settings.wordWrap = IsWrapOn() ? 1 : 0;
 }
 
 void CMURMOView::OnUpdateWordWrap(CCmdUI* pCmdUI) {
@@ -192,7 +166,7 @@ void CMURMOView::OnFontSetting() {
     if (m_screenFont.CreateFontIndirect(dialog.GetLogFont()) && m_screenFont.Get() != nullptr) {
         CWaitCursor wait;
         edit->setFont(*m_screenFont.Get());
-        TheViewSettings().screenFont = dialog.GetLogFont();
+        m_context.settings.screenFont = dialog.GetLogFont();
     } else {
         edit->setFont(QFont());  // the old font object is gone: the default font
     }

@@ -2,15 +2,18 @@
 // The editor view: an edit view that receives the program's own commands. It speaks
 // its text on a window timer, switches wrapping at the right edge, sets its screen font
 // and opens the help manual.
+#include "editor/EditorContext.h"
 #include "framework/EditView.h"
 #include "framework/Font.h"
 #include "resources/DialogStyles.h"  // WS_HSCROLL, ES_AUTOHSCROLL: without them the text wraps
+#include "speech/SpeechEngine.h"
 
 class CMURMODoc;
 
-class CMURMOView : public CEditView {
+class CMURMOView : public CEditView, private SpeechEngine::Stepper {
 public:
-    CMURMOView();
+    // What context refers to is the application's and outlives every view.
+    explicit CMURMOView(const EditorContext& context);
     ~CMURMOView() override;
 
     CMURMODoc* GetDocument() const;
@@ -41,17 +44,15 @@ public:
     const CFont& ScreenFont() const { return m_screenFont; }
     const CFont& PrinterFont() const { return m_printerFont; }
 
-    // The view whose timer steps the reading, or nullptr.
-    static CMURMOView* SpeakingView() { return s_speakingView; }
-
-    // Set by the first view created in the run.
-    static bool s_dictionaryLoaded;
+    // Whether this view's timer steps the reading.
+    bool IsStepping() const { return m_context.engine.CurrentStepper() == this; }
 
 protected:
     CFont m_screenFont;
     CFont m_printerFont;
 
 private:
-    void EndSpeechTimer();
-    static CMURMOView* s_speakingView;
+    void EndStepping() override;
+
+    const EditorContext m_context;
 };

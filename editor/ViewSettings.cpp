@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "framework/core/Cp932.h"
+#include "core/Cp932.h"
+#include "framework/Font.h"
 
 const QString kViewSettingsSection = QStringLiteral("ミュルモWin95のセッティング");
 const QString kScreenFontSection = QStringLiteral("フォント");
@@ -44,34 +45,11 @@ QString Key(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-bool IsLeadByte(uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// Copies at most LF_FACESIZE - 1 bytes of name, never half a double-byte character, and
-// zero-fills the rest of the field.
-void SetFaceName(LOGFONT& font, const std::string& name) {
-    size_t end = 0;
-    size_t length = std::min(name.size(), name.find('\0'));
-    while (end < length) {
-        size_t width = IsLeadByte(static_cast<uint8_t>(name[end])) && end + 1 < length ? 2 : 1;
-        if (end + width > LF_FACESIZE - 1) break;
-        end += width;
-    }
-    std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-    std::memcpy(font.lfFaceName, name.data(), end);
-}
-
 std::string FaceNameOf(const LOGFONT& font) {
     return std::string(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
 }
 
 }  // namespace
-
-ViewSettings& TheViewSettings() {
-    static ViewSettings settings{};
-    return settings;
-}
 
 void ReadFontSection(const QString& section, LOGFONT& font, Profile& profile) {
     font.lfHeight = profile.GetInt(section, Key(kHeightKey), 0);
@@ -80,7 +58,7 @@ void ReadFontSection(const QString& section, LOGFONT& font, Profile& profile) {
     for (const ByteKey& k : kByteKeys)
         font.*k.field = static_cast<uint8_t>(profile.GetInt(section, Key(k.key), k.absent) & 0xFF);
     QString face = profile.GetString(section, Key(kFaceNameKey), Key(kFaceNameAbsent));
-    SetFaceName(font, cp932::FromUtf8ToCp932(face.toStdString()));
+    SetFaceName(font, face);
 }
 
 void WriteFontSection(const QString& section, const LOGFONT& current, LOGFONT& stored,

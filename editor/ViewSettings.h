@@ -5,8 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/LogFont.h"
 #include "framework/Profile.h"
-#include "framework/core/LogFont.h"
 
 struct ViewSettings {
     int32_t wordWrap;
@@ -21,11 +21,9 @@ struct ViewSettings {
     LOGFONT printerFontStored;
 };
 
-// The process-wide record, all zero until LoadViewSettings.
-ViewSettings& TheViewSettings();
-
-void LoadViewSettings(ViewSettings& settings = TheViewSettings(), Profile& profile = TheProfile());
-void SaveViewSettings(ViewSettings& settings = TheViewSettings(), Profile& profile = TheProfile());
+// The application holds the record of the process, all zero until LoadViewSettings.
+void LoadViewSettings(ViewSettings& settings, Profile& profile = TheProfile());
+void SaveViewSettings(ViewSettings& settings, Profile& profile = TheProfile());
 
 // Fills font from one font section. With "Height" 0 or absent, only the height is set
 // and the rest of font keeps its content.

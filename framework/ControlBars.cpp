@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include "framework/Frame.h"
+#include "framework/MenuBuilder.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 
@@ -49,7 +50,7 @@ bool CToolBar::LoadToolBar(unsigned id) {
             m_slots.push_back(addSeparator());
             continue;
         }
-        QAction* action = m_frame->MakeCommandAction(QString(), command, this);
+        QAction* action = m_frame->GetMenuBuilder().MakeCommandAction(QString(), command, this);
         QImage picture =
             strip.copy(image++ * def->imageWidth, 0, def->imageWidth, def->imageHeight);
         action->setIcon(QIcon(QPixmap::fromImage(picture)));
@@ -71,7 +72,7 @@ void CToolBar::SetBarStyle(unsigned style) {
     // Tool tips and fly-by prompts are shown only with their style bits.
     for (QAction* action : m_slots) {
         if (!action || action->isSeparator()) continue;
-        unsigned id = action->property("murmoCommand").toUInt();
+        unsigned id = MenuBuilder::CommandOf(action);
         QString text = LoadString(id);
         action->setStatusTip((style & CBRS_FLYBY) ? text.section(QLatin1Char('\n'), 0, 0)
                                                   : QString());
@@ -82,10 +83,10 @@ void CToolBar::SetBarStyle(unsigned style) {
 
 void CToolBar::EnableDocking(unsigned style) {
     Qt::ToolBarAreas areas;
-    if (style & CBRS_TOP) areas |= Qt::TopToolBarArea;
-    if (style & CBRS_BOTTOM) areas |= Qt::BottomToolBarArea;
-    if (style & 0x1000) areas |= Qt::LeftToolBarArea;
-    if (style & 0x4000) areas |= Qt::RightToolBarArea;
+    if (style & CBRS_ALIGN_TOP) areas |= Qt::TopToolBarArea;
+    if (style & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomToolBarArea;
+    if (style & CBRS_ALIGN_LEFT) areas |= Qt::LeftToolBarArea;
+    if (style & CBRS_ALIGN_RIGHT) areas |= Qt::RightToolBarArea;
     setAllowedAreas(areas);
 }
 

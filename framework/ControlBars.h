@@ -5,6 +5,8 @@
 #include <QToolBar>
 #include <vector>
 
+#include "resources/ResourceIds.h"
+
 class CFrameWnd;
 class CMDIFrameWnd;
 
@@ -13,15 +15,20 @@ constexpr unsigned CBRS_TOOLTIPS = 0x0010;
 constexpr unsigned CBRS_FLYBY = 0x0020;
 constexpr unsigned CBRS_FLOAT_MULTI = 0x0040;
 constexpr unsigned CBRS_SIZE_DYNAMIC = 0x0004;
-constexpr unsigned CBRS_TOP = 0x2000;
-constexpr unsigned CBRS_BOTTOM = 0x8000;
+constexpr unsigned CBRS_ALIGN_LEFT = 0x1000;
+constexpr unsigned CBRS_ALIGN_TOP = 0x2000;
+constexpr unsigned CBRS_ALIGN_RIGHT = 0x4000;
+constexpr unsigned CBRS_ALIGN_BOTTOM = 0x8000;
 constexpr unsigned CBRS_ALIGN_ANY = 0xF000;
+constexpr unsigned CBRS_TOP = CBRS_ALIGN_TOP;
+constexpr unsigned CBRS_BOTTOM = CBRS_ALIGN_BOTTOM;
 
 class CToolBar : public QToolBar {
 public:
     CToolBar();
-    // Creates the bar as a child of frame with control id (59392 for the main toolbar).
-    bool Create(CFrameWnd* frame, unsigned style = CBRS_TOP, unsigned id = 59392);
+    // Creates the bar as a child of frame with control id (the main toolbar's id is also
+    // its show/hide command).
+    bool Create(CFrameWnd* frame, unsigned style = CBRS_TOP, unsigned id = AFX_IDW_TOOLBAR);
     // Loads the buttons of toolbar resource id: one action per slot sending its command,
     // images cut from the strip, prompts and tool tips from the string table.
     bool LoadToolBar(unsigned id);
@@ -45,7 +52,7 @@ private:
 class CStatusBar : public QStatusBar {
 public:
     CStatusBar();
-    bool Create(CFrameWnd* frame, unsigned style = CBRS_BOTTOM, unsigned id = 59393);
+    bool Create(CFrameWnd* frame, unsigned style = CBRS_BOTTOM, unsigned id = AFX_IDW_STATUS_BAR);
     // Panes: the message pane for ID_SEPARATOR, an indicator for every other id (its
     // text from the string table, shown while the key state is on).
     bool SetIndicators(const unsigned* ids, int count);

@@ -11,11 +11,11 @@
 #include <QWindow>
 #include <climits>
 
+#include "core/Cp932.h"
 #include "framework/DialogControls.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
 #include "framework/WinApp.h"
-#include "framework/core/Cp932.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 
@@ -193,7 +193,7 @@ bool CDialog::CreateFromTemplate() {
     m_ended = false;
     // The window has no Qt parent: this object is its one owner. The owner window is
     // only its transient parent (PlaceOverOwner).
-    m_dialog = std::make_unique<TemplateDialog>(this);
+    m_dialog.reset(new TemplateDialog(this));
     m_dialog->setWindowTitle(QString::fromUtf8(def->caption));
     m_dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint);

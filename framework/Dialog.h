@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/OwnedWidget.h"
 #include "framework/ScrollBar.h"
 #include "framework/SpinButton.h"
 #include "resources/DialogStyles.h"
@@ -160,8 +161,9 @@ protected:
     unsigned m_idTemplate;
     const DialogTemplateDef* m_template = nullptr;
     QWidget* m_parent;
-    // The dialog object owns its window; the window owns the controls (Qt children).
-    std::unique_ptr<QDialog> m_dialog;
+    // The dialog object owns its window, which has no Qt parent; the window owns the
+    // controls (Qt children), which are never deleted on their own.
+    OwnedWidget<QDialog> m_dialog;
 
 private:
     const DialogControl* FindControl(unsigned id) const;

@@ -13,7 +13,7 @@
 #include <QValidator>
 #include <iterator>
 
-#include "framework/core/Cp932.h"
+#include "core/Cp932.h"
 #include "resources/Resources.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/Cp932.h"
+#include "core/Cp932.h"
 
 class EditControl : public QPlainTextEdit {
     Q_OBJECT

@@ -29,7 +29,7 @@ public:
     void SetWindowText(const QByteArray& bytes);
     int GetWindowTextLength() const;
 
-    // Reads (refusing files of kTextLimit + 1 bytes or more with message 61701) or
+    // Reads (refusing files of kTextLimit + 1 bytes or more with AFX_IDP_FILE_TOO_LARGE) or
     // writes the text unchanged.
     void SerializeRaw(CArchive& ar);
 

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "framework/core/MessageBox.h"
+#include "core/MessageBox.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 

@@ -6,8 +6,8 @@
 #include <QGroupBox>
 #include <cstring>
 
+#include "core/Cp932.h"
 #include "framework/Gui.h"
-#include "framework/core/Cp932.h"
 
 std::function<bool(LOGFONT&)> CFontDialog::s_hook;
 
@@ -18,20 +18,16 @@ QString FaceName(const LOGFONT& lf) {
     return QString::fromStdString(cp932::FromCp932ToUtf8(std::string_view(lf.lfFaceName, n)));
 }
 
-void SetFaceName(LOGFONT& lf, const QString& face) {
-    std::string bytes = cp932::FromUtf8ToCp932(face.toStdString());
-    // Cut at a character boundary so no lead byte is left without its trail byte.
-    size_t n = 0;
-    while (n < bytes.size()) {
-        size_t step = cp932::IsLeadByte(static_cast<uint8_t>(bytes[n])) ? 2 : 1;
-        if (n + step > LF_FACESIZE - 1) break;
-        n += step;
-    }
-    std::memset(lf.lfFaceName, 0, LF_FACESIZE);
-    std::memcpy(lf.lfFaceName, bytes.data(), std::min(n, bytes.size()));
-}
-
 }  // namespace
+
+void SetFaceName(LOGFONT& lf, const QString& face) {
+    const std::string bytes = cp932::FromUtf8ToCp932(face.toStdString());
+    const size_t length = std::min(bytes.size(), bytes.find('\0'));
+    const size_t n = cp932::CutAtCharacter(reinterpret_cast<const uint8_t*>(bytes.data()), length,
+                                           LF_FACESIZE - 1);
+    std::memset(lf.lfFaceName, 0, LF_FACESIZE);
+    std::memcpy(lf.lfFaceName, bytes.data(), n);
+}
 
 void InstallFontSubstitutions() {
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "framework/core/LogFont.h"
+#include "core/LogFont.h"
 
 constexpr uint8_t ANSI_CHARSET = 0;
 constexpr uint8_t DEFAULT_CHARSET = 1;
@@ -18,6 +18,9 @@ QFont LogFontToQFont(const LOGFONT& lf);
 LOGFONT QFontToLogFont(const QFont& font);
 // The font an edit control shows when it has none of its own ("System").
 LOGFONT SystemLogFont();
+// Puts face into lf.lfFaceName in code page 932: at most LF_FACESIZE - 1 bytes, never half
+// a double-byte character, the rest of the field zero.
+void SetFaceName(LOGFONT& lf, const QString& face);
 // Maps the Windows Japanese face names to installed fonts.
 void InstallFontSubstitutions();
 

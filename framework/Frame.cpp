@@ -1,19 +1,19 @@
 #include "framework/Frame.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
+#include "framework/CommandStateUpdater.h"
 #include "framework/ControlBars.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
 #include "framework/Gui.h"
+#include "framework/MdiLayout.h"
+#include "framework/MenuBuilder.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
 #include "resources/ResourceIds.h"
@@ -21,21 +21,9 @@
 
 namespace {
 
-const char* const kCommandProperty = "murmoCommand";
-const char* const kPlaceholderProperty = "murmoRecentPlaceholder";
-const char* const kRecentItemProperty = "murmoRecentItem";
-const char* const kWindowItemProperty = "murmoWindowItem";
-
-// The prompt (before the first line feed) and the tool tip (after it) of a command.
+// The prompt of a command: its string up to the first line feed.
 QString PromptOf(unsigned id) {
     return LoadString(id).section(QLatin1Char('\n'), 0, 0);
-}
-QString ToolTipOf(unsigned id) {
-    return LoadString(id).section(QLatin1Char('\n'), 1, 1);
-}
-
-QString EscapeMnemonic(QString text) {
-    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 }  // namespace
@@ -155,7 +143,10 @@ void CFrameWnd::DockControlBar(CToolBar* bar, Qt::ToolBarArea area) {
 // ---------------------------------------------------------------------------------
 // CMDIFrameWnd
 
-CMDIFrameWnd::CMDIFrameWnd() {
+CMDIFrameWnd::CMDIFrameWnd()
+    : m_menuBuilder(std::make_unique<MenuBuilder>(*this)),
+      m_commandState(std::make_unique<CommandStateUpdater>(*this, *m_menuBuilder)),
+      m_docMenu(IDR_MURMOTYPE) {
     OnCommand(ID_WINDOW_NEW, this, &CMDIFrameWnd::OnWindowNew);
     OnCommand(ID_WINDOW_CASCADE, this, &CMDIFrameWnd::OnWindowCascade);
     OnCommand(ID_WINDOW_TILE_HORZ, this, &CMDIFrameWnd::OnWindowTileHorz);
@@ -168,31 +159,20 @@ CMDIFrameWnd::CMDIFrameWnd() {
         OnCommand(id, [this, id] { OnBarCheck(id); });
         OnUpdateCommandUI(id, this, &CMDIFrameWnd::OnUpdateControlBarMenu);
     }
-
-    m_idleTimer = new QTimer(this);
-    m_idleTimer->setSingleShot(true);
-    m_idleTimer->setInterval(0);
-    QObject::connect(m_idleTimer, &QTimer::timeout, this, [this] { OnIdleUpdateCmdUI(); });
-    // Lock keys and timer-driven state change without input to this window.
-    m_indicatorTimer = new QTimer(this);
-    m_indicatorTimer->setInterval(250);
-    QObject::connect(m_indicatorTimer, &QTimer::timeout, this, [this] { OnIdleUpdateCmdUI(); });
-    m_indicatorTimer->start();
-    qApp->installEventFilter(this);
-    QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-                     [this] { ScheduleIdleUpdate(); });
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
-    qApp->removeEventFilter(this);
-    // Child frames go first: their views reach back to documents and to this frame.
-    for (CMDIChildWnd* child : Children()) delete child;
+    // Child frames go first, while the helpers are here: their views reach back to
+    // documents and to this frame.
+    for (CMDIChildWnd* child : Children()) child->DestroyFrame();
+    m_commandState->FollowView(nullptr);
 }
 
 int CMDIFrameWnd::OnCreate() {
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_mdiArea);
+    m_layout = std::make_unique<MdiLayout>(*m_mdiArea);
     QObject::connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         OnMDIActivate(dynamic_cast<CMDIChildWnd*>(sub));
     });
@@ -204,81 +184,31 @@ bool CMDIFrameWnd::LoadFrame(unsigned idResource, unsigned style) {
     m_frameMenu = idResource;
     BuildMenu(idResource);
     if (m_docMenu != idResource) BuildMenu(m_docMenu);
-    BuildAccelerators(idResource);
+    m_menuBuilder->BuildAccelerators(idResource);
     OnUpdateMenu();
     OnUpdateFrameTitle();
     return true;
 }
 
-QAction* CMDIFrameWnd::MakeCommandAction(const QString& text, unsigned id, QObject* parent) {
-    auto* action = new QAction(text, parent);
-    action->setProperty(kCommandProperty, id);
-    QString prompt = PromptOf(id);
-    action->setStatusTip(prompt);
-    QString tip = ToolTipOf(id);
-    if (!tip.isEmpty()) action->setToolTip(tip);
-    QObject::connect(action, &QAction::triggered, this, [this, id] { SendCommand(id); });
-    QObject::connect(action, &QAction::hovered, this, [this, prompt] { SetMessageText(prompt); });
-    m_actions.emplace(id, action);
-    return action;
-}
-
 void CMDIFrameWnd::BuildMenu(unsigned idMenu) {
-    const MenuDef* def = FindMenu(idMenu);
-    if (!def || m_menus.count(idMenu)) return;
-    std::vector<QMenu*>& popups = m_menus[idMenu];
-    QMenu* current = nullptr;
-    for (int i = 0; i < def->count; ++i) {
-        const MenuItemDef& item = def->items[i];
-        if (item.level == 0) {
-            current = new QMenu(QString::fromUtf8(item.text), this);
-            QObject::connect(current, &QMenu::aboutToShow, this,
-                             [this, current] { PrepareMenu(current); });
-            QObject::connect(current, &QMenu::aboutToHide, this, [this] {
-                if (m_statusBar) m_statusBar->ShowIdle();
-            });
-            popups.push_back(current);
-            continue;
-        }
-        if (!current) continue;
-        if (!item.text) {
-            current->addSeparator();
-            continue;
-        }
-        QAction* action = MakeCommandAction(QString::fromUtf8(item.text), item.id, current);
-        if (item.flags & MENU_GRAYED) {
-            action->setEnabled(false);
-            if (item.id == ID_FILE_MRU_FILE1) action->setProperty(kPlaceholderProperty, true);
-        }
-        current->addAction(action);
-    }
-}
-
-void CMDIFrameWnd::BuildAccelerators(unsigned idAccel) {
-    const AccelTableDef* table = FindAccelTable(idAccel);
-    if (!table) return;
-    for (int i = 0; i < table->count; ++i) {
-        auto* action = new QAction(this);
-        action->setShortcut(QKeySequence(QKeyCombination::fromCombined(table->entries[i].key)));
-        action->setShortcutContext(Qt::WindowShortcut);
-        unsigned id = table->entries[i].id;
-        QObject::connect(action, &QAction::triggered, this, [this, id] { SendCommand(id); });
-        addAction(action);
-        m_accelerators.push_back(action);
+    for (QMenu* menu : m_menuBuilder->BuildMenu(idMenu)) {
+        // The lists first, so that their new items get their state with the others.
+        QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            m_menuBuilder->UpdateLists(menu);
+            m_commandState->RefreshMenu(menu);
+        });
+        QObject::connect(menu, &QMenu::aboutToHide, this, [this] {
+            if (m_statusBar) m_statusBar->ShowIdle();
+        });
     }
 }
 
 std::vector<QMenu*> CMDIFrameWnd::Menus(unsigned idMenu) const {
-    auto it = m_menus.find(idMenu);
-    return it == m_menus.end() ? std::vector<QMenu*>() : it->second;
+    return m_menuBuilder->Menus(idMenu);
 }
 
 std::vector<QAction*> CMDIFrameWnd::ActionsFor(unsigned id) const {
-    std::vector<QAction*> result;
-    auto [first, last] = m_actions.equal_range(id);
-    for (auto it = first; it != last; ++it)
-        if (it->second) result.push_back(it->second);
-    return result;
+    return m_menuBuilder->ActionsFor(id);
 }
 
 void CMDIFrameWnd::AddChild(CMDIChildWnd* child) {
@@ -288,13 +218,7 @@ void CMDIFrameWnd::AddChild(CMDIChildWnd* child) {
 }
 
 void CMDIFrameWnd::PlaceNewChild(CMDIChildWnd* child) {
-    QSize space = m_mdiArea->viewport()->size();
-    if (space.width() < 200 || space.height() < 150) space = QSize(800, 560);
-    int step = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child) + 4;
-    int index = static_cast<int>(Children().size()) - 1;
-    int cascade = std::max(1, (space.height() / 4) / std::max(step, 1));
-    int offset = (index % cascade) * step;
-    child->setGeometry(offset, offset, space.width() * 3 / 4, space.height() * 3 / 4);
+    m_layout->PlaceNew(child);
 }
 
 std::vector<CMDIChildWnd*> CMDIFrameWnd::Children() const {
@@ -337,6 +261,7 @@ void CMDIFrameWnd::OnMDIActivate(CMDIChildWnd* child) {
     if (child && view != m_activeView) {
         CView* old = m_activeView;
         m_activeView = view;
+        m_commandState->FollowView(view);
         if (old) old->OnActivateView(false, view, old);
         if (view) {
             view->OnActivateView(true, view, old);
@@ -344,12 +269,13 @@ void CMDIFrameWnd::OnMDIActivate(CMDIChildWnd* child) {
         }
     }
     OnUpdateFrameTitle();
-    ScheduleIdleUpdate();
+    m_commandState->Schedule();
 }
 
 void CMDIFrameWnd::OnViewDestroyed(CView* view) {
     if (m_activeView != view) return;
     m_activeView = nullptr;
+    m_commandState->FollowView(nullptr);
     view->OnActivateView(false, nullptr, view);
 }
 
@@ -376,114 +302,16 @@ bool CMDIFrameWnd::SendCommand(unsigned id) {
     // A disabled command does nothing, whether it comes from a menu, a button or a key.
     if (!IsCommandEnabled(id)) return false;
     OnCmdMsg(id, nullptr);
-    ScheduleIdleUpdate();
+    m_commandState->Schedule();
     return true;
 }
 
-void CMDIFrameWnd::ApplyState(QAction* action, unsigned id) {
-    if (action->property(kPlaceholderProperty).toBool()) return;
-    CCmdUI ui(id);
-    bool known = OnCmdMsg(id, &ui);
-    action->setEnabled(known && ui.m_enabled);
-    if (ui.m_checkChanged) {
-        action->setCheckable(true);
-        action->setChecked(ui.m_check != 0);
-    }
-    if (ui.m_textChanged) action->setText(ui.m_text);
-}
-
 void CMDIFrameWnd::OnIdleUpdateCmdUI() {
-    // Entries of actions that are gone (recent files, rebuilt each time the menu opens).
-    for (auto it = m_actions.begin(); it != m_actions.end();)
-        it = it->second ? std::next(it) : m_actions.erase(it);
-    for (auto& [id, action] : m_actions)
-        if (action) ApplyState(action, id);
-    if (m_statusBar) m_statusBar->UpdateIndicators();
+    m_commandState->RefreshAll();
 }
 
 void CMDIFrameWnd::ScheduleIdleUpdate() {
-    if (m_idleTimer && !m_idleTimer->isActive()) m_idleTimer->start();
-}
-
-bool CMDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonRelease:
-        case QEvent::FocusIn:
-        case QEvent::WindowActivate:
-            ScheduleIdleUpdate();
-            break;
-        default:
-            break;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void CMDIFrameWnd::PrepareMenu(QMenu* menu) {
-    for (QAction* action : menu->actions()) {
-        QVariant id = action->property(kCommandProperty);
-        if (id.isValid() && !action->property(kRecentItemProperty).toBool())
-            ApplyState(action, id.toUInt());
-    }
-    bool hasRecent = false, hasWindows = false;
-    for (QAction* action : menu->actions()) {
-        hasRecent |= action->property(kPlaceholderProperty).toBool();
-        hasWindows |= action->property(kCommandProperty).toUInt() == ID_WINDOW_NEW;
-    }
-    if (hasRecent) UpdateRecentFiles(menu);
-    if (hasWindows) UpdateWindowList(menu);
-}
-
-void CMDIFrameWnd::UpdateRecentFiles(QMenu* menu) {
-    QAction* placeholder = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->property(kRecentItemProperty).toBool()) {
-            menu->removeAction(action);
-            delete action;
-        } else if (action->property(kPlaceholderProperty).toBool()) {
-            placeholder = action;
-        }
-    }
-    if (!placeholder) return;
-    CWinApp* app = AfxGetApp();
-    CRecentFileList* list = app ? app->RecentFileList() : nullptr;
-    int count = list ? static_cast<int>(list->Files().size()) : 0;
-    placeholder->setVisible(count == 0);
-    for (int i = 0; i < count; ++i) {
-        unsigned id = ID_FILE_MRU_FILE1 + i;
-        QString text =
-            QStringLiteral("&%1 %2").arg(i + 1).arg(EscapeMnemonic(list->GetDisplayName(i)));
-        QAction* action = MakeCommandAction(text, id, menu);
-        action->setProperty(kRecentItemProperty, true);
-        menu->insertAction(placeholder, action);
-    }
-}
-
-void CMDIFrameWnd::UpdateWindowList(QMenu* menu) {
-    for (QAction* action : menu->actions()) {
-        if (action->property(kWindowItemProperty).toBool()) {
-            menu->removeAction(action);
-            delete action;
-        }
-    }
-    std::vector<CMDIChildWnd*> children = Children();
-    if (children.empty()) return;
-    QAction* separator = menu->addSeparator();
-    separator->setProperty(kWindowItemProperty, true);
-    CMDIChildWnd* active = MDIGetActive();
-    int n = 1;
-    for (CMDIChildWnd* child : children) {
-        QString text = QStringLiteral("&%1 %2").arg(n++).arg(EscapeMnemonic(child->windowTitle()));
-        QAction* action = menu->addAction(text);
-        action->setProperty(kWindowItemProperty, true);
-        action->setCheckable(true);
-        action->setChecked(child == active);
-        QPointer<CMDIChildWnd> target(child);
-        QObject::connect(action, &QAction::triggered, this, [this, target] {
-            if (target) ActivateChild(target);
-        });
-    }
+    m_commandState->Schedule();
 }
 
 void CMDIFrameWnd::OnUpdateMenu() {
@@ -517,54 +345,19 @@ void CMDIFrameWnd::OnWindowNew() {
 }
 
 void CMDIFrameWnd::OnWindowCascade() {
-    m_mdiArea->cascadeSubWindows();
+    m_layout->Cascade();
 }
-
-namespace {
-
-// Lays the windows that are not minimised out in one column (vertical) or one row.
-void Tile(QMdiArea* area, const std::vector<CMDIChildWnd*>& children, bool oneAboveAnother) {
-    std::vector<CMDIChildWnd*> tiled;
-    for (CMDIChildWnd* child : children)
-        if (!child->isMinimized() && !child->isHidden()) tiled.push_back(child);
-    if (tiled.empty()) return;
-    QRect space = area->viewport()->rect();
-    int n = static_cast<int>(tiled.size());
-    for (int i = 0; i < n; ++i) {
-        CMDIChildWnd* child = tiled[i];
-        if (child->isMaximized()) child->showNormal();
-        QRect r;
-        if (oneAboveAnother) {
-            int top = space.height() * i / n, bottom = space.height() * (i + 1) / n;
-            r = QRect(0, top, space.width(), bottom - top);
-        } else {
-            int left = space.width() * i / n, right = space.width() * (i + 1) / n;
-            r = QRect(left, 0, right - left, space.height());
-        }
-        child->setGeometry(r);
-    }
-}
-
-}  // namespace
 
 void CMDIFrameWnd::OnWindowTileHorz() {
-    Tile(m_mdiArea, Children(), true);
+    m_layout->Tile(true);
 }
 
 void CMDIFrameWnd::OnWindowTileVert() {
-    Tile(m_mdiArea, Children(), false);
+    m_layout->Tile(false);
 }
 
 void CMDIFrameWnd::OnWindowArrange() {
-    // Minimised windows in a row along the bottom edge.
-    QRect space = m_mdiArea->viewport()->rect();
-    int x = 0;
-    for (CMDIChildWnd* child : Children()) {
-        if (!child->isMinimized()) continue;
-        QSize size = child->size();
-        child->move(x, space.height() - size.height());
-        x += size.width();
-    }
+    m_layout->ArrangeIcons();
 }
 
 void CMDIFrameWnd::OnBarCheck(unsigned id) {

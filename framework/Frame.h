@@ -1,24 +1,23 @@
 #pragma once
-// Frame windows: the MDI main window (menus, accelerators, control bars, the MDI client
-// area, command routing and the idle update of command state) and the MDI child frames
-// that hold one view each.
+// Frame windows: the MDI main window and the MDI child frames that hold one view each.
 #include <QMainWindow>
 #include <QMdiSubWindow>
-#include <QPointer>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "framework/CmdTarget.h"
 
+class QAction;
 class QMdiArea;
 class QMenu;
-class QTimer;
 class CDocument;
 class CView;
 class CWinApp;
 class CToolBar;
 class CStatusBar;
+class CommandStateUpdater;
+class MdiLayout;
+class MenuBuilder;
 
 // Window style bits the frames look at.
 constexpr unsigned WS_OVERLAPPEDWINDOW = 0x00CF0000;
@@ -97,6 +96,12 @@ protected:
     unsigned m_style = 0;
 };
 
+// The main window. It wires its helpers, as a window class should, and does little
+// itself: MenuBuilder makes the menus, shortcuts and command actions from the resources,
+// CommandStateUpdater keeps those actions in step with the route, MdiLayout places the
+// child windows. The frame holds the MDI area, routes commands, switches the menu bar
+// between the frame's menu and the document menu, keeps the caption and closes the
+// program.
 class CMDIFrameWnd : public CFrameWnd {
 public:
     CMDIFrameWnd();
@@ -112,7 +117,6 @@ public:
     CView* GetActiveView() const;
     CDocument* GetActiveDocument() const;
     void AddChild(CMDIChildWnd* child);
-    // A new child window gets most of the client area, each one a step down and right.
     void PlaceNewChild(CMDIChildWnd* child);
     std::vector<CMDIChildWnd*> Children() const;
 
@@ -124,12 +128,13 @@ public:
     bool IsCommandEnabled(unsigned id);
     int CommandCheck(unsigned id);
 
-    // Brings menus and toolbar buttons up to date (also done when idle and before a
-    // menu opens).
+    MenuBuilder& GetMenuBuilder() { return *m_menuBuilder; }
+    // Brings every menu item and toolbar button up to date now.
     void OnIdleUpdateCmdUI();
+    // Asks for that once the current events are handled (a view whose own state changed).
     void ScheduleIdleUpdate();
 
-    // Menu 129 while a document is open, the frame's own menu otherwise.
+    // The document menu while a document is open, the frame's own menu otherwise.
     void OnUpdateMenu();
     unsigned CurrentMenuId() const { return m_currentMenu; }
     void SetDocumentMenu(unsigned idMenu) { m_docMenu = idMenu; }
@@ -158,27 +163,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenu(unsigned idMenu);
-    void BuildAccelerators(unsigned idAccel);
-    void PrepareMenu(QMenu* menu);
-    void UpdateRecentFiles(QMenu* menu);
-    void UpdateWindowList(QMenu* menu);
-    void ApplyState(QAction* action, unsigned id);
-    QAction* MakeCommandAction(const QString& text, unsigned id, QObject* parent);
 
-    friend class CToolBar;
     QMdiArea* m_mdiArea = nullptr;
-    std::map<unsigned, std::vector<QMenu*>> m_menus;  // top-level popups per menu id
-    std::multimap<unsigned, QPointer<QAction>> m_actions;
-    std::vector<QAction*> m_accelerators;
+    std::unique_ptr<MenuBuilder> m_menuBuilder;
+    std::unique_ptr<CommandStateUpdater> m_commandState;
+    std::unique_ptr<MdiLayout> m_layout;
     unsigned m_currentMenu = 0;
     unsigned m_frameMenu = 0;
-    unsigned m_docMenu = 129;
-    QTimer* m_idleTimer = nullptr;
-    QTimer* m_indicatorTimer = nullptr;
+    unsigned m_docMenu;
     bool m_closing = false;
     CView* m_activeView = nullptr;
 };

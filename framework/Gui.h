@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "framework/core/MessageBox.h"
+#include "core/MessageBox.h"
 
 // Shows message boxes with QMessageBox: caption the application name, the warning icon
 // when the type asks for none, Japanese button texts.

@@ -2,7 +2,9 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 
+#include "core/TimerInterval.h"
 #include "framework/Document.h"
 #include "framework/Frame.h"
 #include "resources/ResourceIds.h"
@@ -18,7 +20,7 @@ CView::CView() {
 CView::~CView() {
     m_timers.clear();
     if (m_pDocument) m_pDocument->RemoveView(this);
-    delete m_widget.data();
+    m_widget.reset();
 }
 
 bool CView::PreCreateWindow(CREATESTRUCT&) {
@@ -39,11 +41,11 @@ bool CView::Create(CMDIChildWnd* frame, CDocument* doc) {
     if (!PreCreateWindow(cs)) return false;
     QWidget* widget = CreateWidget(cs, frame);
     if (!widget) return false;
-    m_widget = widget;
+    m_widget.reset(widget);
     if (doc) doc->AddView(this);
     if (OnCreate(cs) != 0) {
         if (doc) doc->RemoveView(this);
-        delete m_widget.data();
+        m_widget.reset();
         return false;
     }
     return true;
@@ -58,8 +60,13 @@ unsigned CView::SetTimer(unsigned id, unsigned elapseMs) {
         timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer.get(), &QTimer::timeout, [this, id] { OnTimer(id); });
     }
-    timer->start(static_cast<int>(std::max(elapseMs, kMinTimerInterval)));
+    timer->start(TimerInterval(static_cast<int32_t>(std::min<unsigned>(elapseMs, INT32_MAX))));
     return id;
+}
+
+int CView::TimerIntervalMs(unsigned id) const {
+    auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second->isActive() ? it->second->interval() : -1;
 }
 
 bool CView::KillTimer(unsigned id) {

@@ -1,12 +1,12 @@
 #pragma once
 // Views: the window inside a child frame that shows a document. Window timers are
 // delivered to OnTimer.
-#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <memory>
 
 #include "framework/CmdTarget.h"
+#include "framework/OwnedWidget.h"
 
 class QTimer;
 class CDocument;
@@ -37,22 +37,22 @@ public:
     virtual void OnActivateView(bool activate, CView* activateView, CView* deactiveView);
     virtual void OnDraw() {}
 
-    // Window timers: SetTimer replaces a timer of the same id; intervals below 10 ms are
-    // raised to 10 ms.
+    // Window timers: SetTimer replaces a timer of the same id; intervals below
+    // MIN_TIMER_INTERVAL_MS are raised to it.
     unsigned SetTimer(unsigned id, unsigned elapseMs);
     bool KillTimer(unsigned id);
     bool HasTimer(unsigned id) const { return m_timers.count(id) != 0; }
+    // The interval a running timer ticks at, -1 when there is none of that id.
+    int TimerIntervalMs(unsigned id) const;
     virtual void OnTimer(unsigned id) { (void)id; }
 
-    static constexpr unsigned kMinTimerInterval = 10;
-
 protected:
-    void SetWidget(QWidget* widget) { m_widget = widget; }
+    void SetWidget(QWidget* widget) { m_widget.reset(widget); }
 
 private:
     friend class CDocument;
     CDocument* m_pDocument = nullptr;
     CMDIChildWnd* m_pFrame = nullptr;
-    QPointer<QWidget> m_widget;
+    OwnedWidget<QWidget> m_widget;
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
 };

@@ -56,7 +56,7 @@ private:
 
 class CWinApp : public CCmdTarget {
 public:
-    // appName empty: the name comes from string 57344.
+    // appName empty: the name comes from string AFX_IDS_APP_TITLE.
     explicit CWinApp(const QString& appName = QString());
     ~CWinApp() override;
 
@@ -66,7 +66,7 @@ public:
     // failed InitInstance). A QApplication must exist.
     int Run(int argc, char** argv);
 
-    // The name given to the constructor, or string 57344.
+    // The name given to the constructor, or string AFX_IDS_APP_TITLE.
     QString AppName() const;
     CMDIFrameWnd* GetMainWnd() const { return m_pMainWnd.get(); }
     void SetMainWnd(std::unique_ptr<CMDIFrameWnd> frame);

@@ -1,6 +1,6 @@
 // Toolbar 128 and its bitmap: 18 pictures of 18 × 18 pixels side by side, drawn here in
-// the sixteen colours of the classic palette on a transparent ground.
-#include <QFont>
+// the sixteen colours of the classic palette on a transparent ground, from lines and
+// shapes only, so that they look the same whatever fonts a machine has.
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -102,16 +102,6 @@ void Magnifier(Painter& p, int x, int y, int r) {
     p.setPen(kWhite);
     p.drawPoint(x - 1, y - 2);
     p.drawPoint(x - 2, y - 1);
-}
-
-void Glyph(Painter& p, const QString& text, int pixelSize, const QColor& c, int dy = 0) {
-    QFont font(QStringLiteral("DejaVu Serif"));
-    font.setStyleHint(QFont::Serif, QFont::NoAntialias);
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(c);
-    p.drawText(QRect(0, dy, 18, 18), Qt::AlignCenter, text);
 }
 
 void DrawNew(Painter& p) {
@@ -226,7 +216,12 @@ void DrawCascade(Painter& p) {
 }
 
 void DrawFont(Painter& p) {
-    Glyph(p, QStringLiteral("A"), 17, kNavy);
+    // A serif capital A: thin left stroke, heavy right stroke, crossbar, foot serifs.
+    Line(p, 8, 2, 4, 14, kNavy);
+    Poly(p, {{8, 1}, {10, 1}, {14, 14}, {12, 14}}, kNavy, kNavy);
+    Line(p, 6, 10, 12, 10, kNavy);
+    Line(p, 2, 15, 6, 15, kNavy);
+    Line(p, 11, 15, 16, 15, kNavy);
 }
 
 void DrawFind(Painter& p) {
@@ -249,7 +244,26 @@ void DrawHelp(Painter& p) {
     p.setBrush(kYellow);
     p.drawEllipse(QRect(1, 1, 15, 15));
     p.setBrush(Qt::NoBrush);
-    Glyph(p, QStringLiteral("?"), 14, kNavy, 0);
+    // A question mark: the hook, the stem below it, the dot.
+    Poly(p,
+         {{6, 4},
+          {7, 3},
+          {10, 3},
+          {11, 4},
+          {11, 7},
+          {9, 9},
+          {9, 10},
+          {8, 10},
+          {8, 8},
+          {10, 6},
+          {10, 5},
+          {9, 4},
+          {8, 4},
+          {7, 5},
+          {7, 6},
+          {6, 6}},
+         kNavy, kNavy);
+    p.fillRect(8, 12, 2, 2, kNavy);
 }
 
 QImage DrawMainToolbar() {
@@ -262,7 +276,6 @@ QImage DrawMainToolbar() {
     strip.fill(Qt::transparent);
     QPainter p(&strip);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
     for (size_t i = 0; i < std::size(pictures); ++i) {
         p.save();
         p.translate(18 * static_cast<int>(i), 0);

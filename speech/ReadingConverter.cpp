@@ -203,22 +203,16 @@ Piece SingleByteRule(const unsigned char& b) {
     return {reinterpret_cast<const char*>(&b), 1};
 }
 
-WordIndex& TheWordIndex() {
-    static WordIndex index;
-    return index;
-}
-
 }  // namespace
 
-void ConvertTextToReading(SpeechState& state, const WordTable& table, const char* text,
-                          size_t length) {
+void ConvertTextToReading(SpeechState& state, const WordTable& table, WordIndex& index,
+                          const char* text, size_t length) {
     const size_t n = std::min(length, static_cast<size_t>(MAX_SPOKEN_TEXT));
     // Zero past the text, so that no word matches across its end.
     unsigned char copy[READING_CAPACITY] = {};
     if (n > 0) std::memcpy(copy, text, n);
     std::memset(state.reading, 0, sizeof state.reading);
 
-    WordIndex& index = TheWordIndex();
     index.Refresh(table);
 
     size_t w = 0;
@@ -255,8 +249,4 @@ void ConvertTextToReading(SpeechState& state, const WordTable& table, const char
         ++p;
     }
     state.readingLength = static_cast<int32_t>(w);
-}
-
-void ConvertTextToReading(const char* text, size_t length) {
-    ConvertTextToReading(TheSpeechState(), TheWordTable(), text, length);
 }

@@ -8,13 +8,14 @@
 #include "dictionary/WordTable.h"
 #include "speech/SpeechState.h"
 
+class WordIndex;
+
 constexpr int MAX_SPOKEN_TEXT = 4000;  // bytes of text converted; the rest is cut
 
 // Replaces state.reading and state.readingLength with the reading of the first
-// MAX_SPOKEN_TEXT bytes of text, using the words of table. Writes no other field.
+// MAX_SPOKEN_TEXT bytes of text, using the words of table; index is refreshed from table
+// first and then answers the word lookups. Writes no other field of state.
 // A reading that would not fit the buffer ends after the last step whose output fits
 // whole; it is always zero-terminated.
-void ConvertTextToReading(SpeechState& state, const WordTable& table, const char* text,
-                          size_t length);
-// The same on the process-wide state and word table.
-void ConvertTextToReading(const char* text, size_t length);
+void ConvertTextToReading(SpeechState& state, const WordTable& table, WordIndex& index,
+                          const char* text, size_t length);

@@ -4,22 +4,19 @@
 #include "speech/SyllableTable.h"
 #include "speech/VoiceSample.h"
 
-int32_t BeginSpeaking(SpeechState& state, const WordTable& table, const SpeechSettings& settings,
-                      const char* text, size_t length) {
+int32_t BeginSpeaking(SpeechState& state, const WordTable& table, WordIndex& index,
+                      const SpeechSettings& settings, const char* text, size_t length) {
     // The command is disabled while speaking, so this normally clears a stop request
     // that a stop has left pending; otherwise the new run would die at its first tick.
     state.stopRequested = state.speaking == 1 ? 1 : 0;
     state.speaking = 1;
-    ConvertTextToReading(state, table, text, length);
+    ConvertTextToReading(state, table, index, text, length);
     state.cursor = 0;
     return settings.speed;
 }
 
-int32_t BeginSpeaking(const char* text, size_t length) {
-    return BeginSpeaking(TheSpeechState(), TheWordTable(), TheSpeechSettings(), text, length);
-}
-
-SpeechStepResult SpeechStep(SpeechState& state, const SpeechSettings& settings, SamplePlayer play) {
+SpeechStepResult SpeechStep(SpeechState& state, const SpeechSettings& settings,
+                            AudioOutput* output) {
     SpeechStepResult result{nullptr, false, false};
     // A cursor outside the reading can only come from a state written elsewhere; treat
     // it as the end of the reading rather than read outside the buffer.
@@ -35,7 +32,7 @@ SpeechStepResult SpeechStep(SpeechState& state, const SpeechSettings& settings, 
         SyllableMatch match = MatchSyllable(state.reading, sizeof state.reading, state.cursor);
         if (match.name != nullptr) {
             result.sample = match.name;
-            result.played = play != nullptr && play(match.name);
+            result.played = output != nullptr && PlayVoiceSample(*output, match.name);
         }
         state.cursor += match.length;
     }
@@ -52,27 +49,11 @@ SpeechStepResult SpeechStep(SpeechState& state, const SpeechSettings& settings, 
     return result;
 }
 
-SpeechStepResult SpeechStep(SpeechState& state, const SpeechSettings& settings) {
-    return SpeechStep(state, settings, &PlayVoiceSample);
-}
-
-SpeechStepResult SpeechStep() {
-    return SpeechStep(TheSpeechState(), TheSpeechSettings());
-}
-
 void RequestStop(SpeechState& state) {
     state.stopRequested = 1;
     state.speaking = 0;
 }
 
-void RequestStop() {
-    RequestStop(TheSpeechState());
-}
-
 bool CanSpeak(const SpeechState& state) {
     return state.speaking != 1;
-}
-
-bool CanSpeak() {
-    return CanSpeak(TheSpeechState());
 }

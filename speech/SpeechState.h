@@ -1,6 +1,6 @@
 #pragma once
-// The state shared by the speak command, the stop command and every timer tick. One
-// instance for the whole process; all fields are zero at start-up.
+// The state shared by the speak command, the stop command and every timer tick. The
+// speech engine holds the one of the process; all fields are zero at start-up.
 #include <cstdint>
 
 constexpr int READING_CAPACITY = 4096;  // 4095 bytes of reading and its zero
@@ -12,5 +12,3 @@ struct SpeechState {
     int32_t readingLength;           // bytes before the terminating zero
     int32_t cursor;                  // index of the next byte to speak
 };
-
-SpeechState& TheSpeechState();

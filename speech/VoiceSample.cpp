@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "speech/SdlAudioOutput.h"
-
 // Made at build time from resources/voice/IDW_*.wav, sorted by name.
 extern const VoiceSample kEmbeddedVoiceSamples[VOICE_SAMPLE_COUNT];
 
@@ -22,8 +20,6 @@ uint16_t ReadLe16(const uint8_t* p) {
 bool HasTag(const uint8_t* p, const char* tag) {
     return std::memcmp(p, tag, 4) == 0;
 }
-
-AudioOutput* g_installedOutput = nullptr;
 
 }  // namespace
 
@@ -59,23 +55,12 @@ bool VoicePcm(const VoiceSample& sample, const uint8_t** pcm, size_t* count, int
     return true;
 }
 
-AudioOutput* SetAudioOutput(AudioOutput* output) {
-    AudioOutput* previous = g_installedOutput;
-    g_installedOutput = output;
-    return previous;
-}
-
-AudioOutput& TheAudioOutput() {
-    if (g_installedOutput != nullptr) return *g_installedOutput;
-    return TheSdlAudioOutput();
-}
-
-bool PlayVoiceSample(const char* name) {
+bool PlayVoiceSample(AudioOutput& output, const char* name) {
     const VoiceSample* sample = FindVoiceSample(name);
     if (sample == nullptr) return false;
     const uint8_t* pcm = nullptr;
     size_t count = 0;
     int rate = 0;
     if (!VoicePcm(*sample, &pcm, &count, &rate)) return false;
-    return TheAudioOutput().Play(pcm, count, rate);
+    return output.Play(pcm, count, rate);
 }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "audio/AudioOutput.h"
+
 struct VoiceSample {
     const char* name;      // "IDW_KA"
     const uint8_t* image;  // the complete RIFF WAVE file image
@@ -20,26 +22,6 @@ const VoiceSample* VoiceSamples();  // VOICE_SAMPLE_COUNT entries
 // the expected PCM WAVE layout.
 bool VoicePcm(const VoiceSample& sample, const uint8_t** pcm, size_t* count, int* rate);
 
-// Where samples sound. The real one plays through SDL2; tests install a recorder.
-class AudioOutput {
-public:
-    virtual ~AudioOutput() = default;
-    // Starts 8-bit unsigned mono PCM at rate Hz, cutting off whatever still sounds.
-    // Returns at once; false when nothing could be started (no device, device busy).
-    // pcm stays valid for the life of the program.
-    virtual bool Play(const uint8_t* pcm, size_t count, int rate) = 0;
-    // Stops any sound.
-    virtual void Stop() = 0;
-    // True while the last started sound may still be heard (for a caller that must
-    // wait for the end, such as the terminal's speak mode). Outputs that play nothing
-    // keep the default.
-    virtual bool IsPlaying() const { return false; }
-};
-
-// Installs output (not owned); nullptr restores the default SDL output.
-AudioOutput* SetAudioOutput(AudioOutput* output);
-AudioOutput& TheAudioOutput();
-
-// Starts the named sample; true when it started, false for an unknown name or when the
-// output could not play it. Returns at once; the sample sounds in the background.
-bool PlayVoiceSample(const char* name);
+// Starts the named sample on output; true when it started, false for an unknown name or
+// when the output could not play it. Returns at once; the sample sounds in the background.
+bool PlayVoiceSample(AudioOutput& output, const char* name);

@@ -11,8 +11,8 @@
 // The index is a copy: it answers for the table it was last built from. Refresh()
 // compares the table with a snapshot (a plain memory comparison, a few microseconds)
 // and rebuilds when they differ, so writers of the table (the dictionary loader, tests)
-// never need to tell it anything. ConvertTextToReading refreshes its own index at the
-// start of every conversion.
+// never need to tell it anything. ConvertTextToReading refreshes the index it is given
+// at the start of every conversion.
 //
 // A slot whose word is empty or longer than MAX_WORD_BYTES (no zero within its first
 // MAX_WORD_BYTES + 1 bytes) matches nothing: an empty word would match everywhere
@@ -21,8 +21,6 @@
 #include <cstdint>
 
 #include "dictionary/WordTable.h"
-
-constexpr int MAX_WORD_BYTES = 8;
 
 // Bytes of a slot's word, 0 for a slot that can never match.
 int WordLength(const WordTable& table, int slot);

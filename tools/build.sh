@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${MURMO_BUILD_BENCHMARKS:+-DMURMO_BUILD_BENCHMARKS="$MURMO_BUILD_BENCHMARKS"} >/dev/null
 cmake --build build

@@ -2,6 +2,6 @@
 # Installs what is missing, builds and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/build.sh
+MURMO_BUILD_BENCHMARKS=ON bash tools/build.sh
 cd build
 ctest --output-on-failure -j "$(nproc)"

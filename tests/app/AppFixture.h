@@ -15,6 +15,7 @@
 
 #include "TestFiles.h"
 #include "app/MURMOApp.h"
+#include "core/MessageBox.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
 #include "framework/EditControl.h"
@@ -22,7 +23,6 @@
 #include "framework/Frame.h"
 #include "framework/Gui.h"
 #include "framework/Profile.h"
-#include "framework/core/MessageBox.h"
 
 class MessageRecorder : public MessageBoxHandler {
 public:

@@ -1,4 +1,4 @@
-#include "framework/core/Cp932.h"
+#include "core/Cp932.h"
 
 #include <gtest/gtest.h>
 

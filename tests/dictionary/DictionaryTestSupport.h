@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/MessageBox.h"
 #include "dictionary/DictionaryFile.h"
-#include "framework/core/MessageBox.h"
 
 namespace dicttest {
 

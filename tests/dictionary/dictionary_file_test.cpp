@@ -11,6 +11,7 @@
 #include "DictionaryTestSupport.h"
 #include "gtest/gtest.h"
 #include "speech/ReadingConverter.h"
+#include "speech/WordIndex.h"
 
 using namespace dicttest;
 
@@ -38,7 +39,7 @@ struct TestStore {
     std::unique_ptr<DictionaryStore> store;
     explicit TestStore(const std::string& path, CRetryFile* useFile = nullptr) {
         table.Reset();
-        store.reset(new DictionaryStore{table, settings, useFile ? *useFile : file});
+        store = std::make_unique<DictionaryStore>(table, settings, useFile ? *useFile : file);
         store->path = path;
     }
 };
@@ -65,7 +66,6 @@ std::vector<LoadCase> LoadCases() {
     std::string twentyOne(21, '\xB2');
     std::string splitAtTwenty = std::string(19, '\xB2') + "\x83\x41";  // 19 bytes and ア
     std::vector<LoadCase> cases = {
-        {"empty file keeps the speed", std::vector<uint8_t>{}, {kCannotRead}, {}, 200},
         {"short file",
          ImageBuilder().Entry(0, kGo, kGoReading).Speed(500).Take(100),
          {kCannotRead},
@@ -144,6 +144,22 @@ TEST(DictionaryFileTest, LoadsFixtures) {
     }
 }
 
+// An empty file (left by a first write that failed) holds nothing of the user's: it is
+// filled as a new file, and no load ever again says it cannot be read.
+TEST(DictionaryFileTest, EmptyFileIsFilledAsANewOne) {
+    ScratchDir dir;
+    std::string path = dir.File("MURM.DIC");
+    WriteBytes(path, {});
+    TestStore t(path);
+    t.settings.speed = 350;
+    MessageRecorder recorder;
+    LoadDictionary(*t.store);
+    LoadDictionary(*t.store);
+    EXPECT_TRUE(recorder.shown.empty());
+    EXPECT_EQ(ReadBytes(path), ImageBuilder().Speed(350).Take());
+    EXPECT_EQ(t.settings.speed, 350);
+}
+
 TEST(DictionaryFileTest, MissingFileIsCreatedWithTheCurrentSpeed) {
     for (int32_t speed : {200, 350, 70000}) {
         SCOPED_TRACE(speed);
@@ -216,10 +232,20 @@ TEST(DictionaryFileTest, UnopenableFileChangesNothing) {
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
-// A file this user may not read, or not write, is neither read nor replaced.
+// A file this user may not read is not read; one the user may read but not write is
+// read and its words used. Neither is ever replaced, and saving says it cannot write.
 TEST(DictionaryFileTest, FileWithoutReadOrWritePermission) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    for (mode_t mode : {0200, 0400}) {
+    struct Case {
+        mode_t mode;
+        std::vector<ShownBox> messages;
+        Entries entries;
+    } cases[] = {
+        {0200, {kCannotOpen, kCannotOpen, kCannotWrite}, {}},
+        {0400, {kCannotOpen, kCannotWrite}, {{kGo, kGoReading}}},
+    };
+    for (const Case& c : cases) {
+        const mode_t mode = c.mode;
         SCOPED_TRACE(mode);
         ScratchDir dir;
         std::string path = dir.File("MURM.DIC");
@@ -230,8 +256,8 @@ TEST(DictionaryFileTest, FileWithoutReadOrWritePermission) {
         MessageRecorder recorder;
         LoadDictionary(*t.store);
         SaveSpeechSettings(*t.store, 300, REPEAT_OFF);
-        EXPECT_EQ(recorder.shown, (std::vector<ShownBox>{kCannotOpen, kCannotOpen, kCannotWrite}));
-        EXPECT_TRUE(UserEntries(t.table).empty());
+        EXPECT_EQ(recorder.shown, c.messages);
+        EXPECT_EQ(UserEntries(t.table), c.entries);
         chmod(path.c_str(), 0600);
         EXPECT_EQ(ReadBytes(path), content);
     }
@@ -425,6 +451,7 @@ TEST(DictionaryFileTest, ReloadedWordsReachTheReadingConversion) {
     std::string path = dir.File("MURM.DIC");
     TestStore t(path);
     SpeechState state{};
+    WordIndex index;
     struct Case {
         std::string reading;  // of 日本
         std::string expected;
@@ -432,7 +459,7 @@ TEST(DictionaryFileTest, ReloadedWordsReachTheReadingConversion) {
     for (const Case& c : cases) {
         WriteBytes(path, ImageBuilder().Entry(0, kNihon, c.reading).Take());
         LoadDictionary(*t.store);
-        ConvertTextToReading(state, t.table, kNihon.data(), kNihon.size());
+        ConvertTextToReading(state, t.table, index, kNihon.data(), kNihon.size());
         EXPECT_EQ(std::string(state.reading, state.readingLength), c.expected);
     }
 }

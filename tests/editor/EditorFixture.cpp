@@ -6,7 +6,7 @@
 
 #include "app/ChildFrm.h"
 #include "app/MainFrm.h"
-#include "dictionary/SpeechSettings.h"
+#include "core/Cp932.h"
 #include "editor/HelpWindow.h"
 #include "editor/MURMODoc.h"
 #include "editor/ViewSettings.h"
@@ -14,9 +14,7 @@
 #include "framework/Font.h"
 #include "framework/Frame.h"
 #include "framework/WinApp.h"
-#include "framework/core/Cp932.h"
 #include "resources/ResourceIds.h"
-#include "speech/SpeechState.h"
 
 namespace {
 
@@ -49,21 +47,22 @@ int MessageRecorder::Show(const std::string& text, unsigned type) {
 
 void EditorFixture::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
-    TheSpeechState() = SpeechState{};
-    TheSpeechSettings() = SpeechSettings{};
+    m_engine = std::make_unique<SpeechEngine>(m_audio);
+    m_dictionary = std::make_unique<DictionaryStore>(m_engine->Words(), m_engine->Settings());
     // Slow enough that the real timer never ticks while a test steps by hand.
-    TheSpeechSettings().speed = 1000;
-    TheViewSettings() = ViewSettings{};
+    m_engine->Settings().speed = 1000;
     CFontDialog::s_hook = nullptr;
     SetHelpFilePath(QString());
     m_previousHandler = SetMessageBoxHandler(&m_messages);
-    m_previousOutput = SetAudioOutput(&m_audio);
 
     m_app = std::make_unique<CWinApp>(QStringLiteral("MURMO"));
     m_app->AddDocTemplate(std::make_unique<CMultiDocTemplate>(
         IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
         [] { return std::make_unique<CChildFrame>(); },
-        [] { return std::make_unique<CMURMOView>(); }));
+        [this] {
+            return std::make_unique<CMURMOView>(
+                EditorContext{*m_engine, *m_dictionary, m_viewSettings});
+        }));
     auto main = std::make_unique<CMainFrame>();
     main->SetDocumentMenu(IDR_MURMOTYPE);
     ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));
@@ -82,7 +81,6 @@ void EditorFixture::TearDown() {
     QApplication::processEvents();
     CFontDialog::s_hook = nullptr;
     SetHelpFilePath(QString());
-    SetAudioOutput(m_previousOutput);
     SetMessageBoxHandler(m_previousHandler);
 }
 

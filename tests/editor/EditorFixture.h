@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/MessageBox.h"
+#include "dictionary/DictionaryFile.h"
 #include "editor/MURMOView.h"
+#include "editor/ViewSettings.h"
 #include "framework/WinApp.h"
-#include "framework/core/MessageBox.h"
-#include "speech/RecordingAudioOutput.h"
+#include "support/RecordingAudioOutput.h"
 
 class CMDIFrameWnd;
 class CMDIChildWnd;
@@ -53,12 +55,18 @@ protected:
     // The bytes of text (UTF-8 in the source) in code page 932.
     static QByteArray Sjis(const char* utf8);
 
-    std::unique_ptr<CWinApp> m_app;
+    SpeechEngine& Engine() { return *m_engine; }
+    ViewSettings& Settings() { return m_viewSettings; }
+
     MessageRecorder m_messages;
     RecordingAudioOutput m_audio;
+    // What the application owns, here the fixture's: the views of m_app speak on m_audio.
+    std::unique_ptr<SpeechEngine> m_engine;
+    std::unique_ptr<DictionaryStore> m_dictionary;
+    ViewSettings m_viewSettings{};
+    std::unique_ptr<CWinApp> m_app;
     QTemporaryDir m_dir;
 
 private:
     MessageBoxHandler* m_previousHandler = nullptr;
-    AudioOutput* m_previousOutput = nullptr;
 };

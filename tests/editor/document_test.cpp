@@ -22,7 +22,7 @@ class Document : public EditorFixture {};
 // message, for the life of the object.
 class UnopenableDictionary {
 public:
-    UnopenableDictionary() : m_path(QString::fromStdString(DictionaryPath())) {
+    UnopenableDictionary() : m_path(QString::fromLatin1(kDictionaryFileName)) {
         QFile::remove(m_path);
         QDir().mkpath(m_path);
     }
@@ -160,7 +160,6 @@ TEST_F(Document, OpeningAFileIntoADocumentWithTwoWindowsFillsBoth) {
 
 TEST_F(Document, OnlyTheFirstViewLoadsTheDictionary) {
     UnopenableDictionary dictionary;
-    CMURMOView::s_dictionaryLoaded = false;
     CMURMOView* first = NewDocument();
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(m_messages.shown.size(), 1u);
@@ -170,7 +169,7 @@ TEST_F(Document, OnlyTheFirstViewLoadsTheDictionary) {
     CloseWindow(first);
     NewDocument();
     EXPECT_EQ(m_messages.shown.size(), 1u);
-    EXPECT_TRUE(CMURMOView::s_dictionaryLoaded);
+    EXPECT_TRUE(m_dictionary->loaded);
 }
 
 // The program's own start-up: the dictionary's message comes while the main window is
@@ -179,11 +178,11 @@ TEST(Startup, DictionaryMessageComesBeforeTheMainWindowIsShown) {
     UnopenableDictionary dictionary;
     MessageRecorder messages;
     MessageBoxHandler* previousHandler = SetMessageBoxHandler(&messages);
-    CMURMOView::s_dictionaryLoaded = false;
 
-    theApp.SetArguments({});
-    const bool started = theApp.InitInstance();
-    CMDIFrameWnd* main = theApp.GetMainWnd();
+    CMURMOApp app;
+    app.SetArguments({});
+    const bool started = app.InitInstance();
+    CMDIFrameWnd* main = app.GetMainWnd();
     EXPECT_TRUE(started);
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
@@ -191,9 +190,9 @@ TEST(Startup, DictionaryMessageComesBeforeTheMainWindowIsShown) {
     EXPECT_EQ(messages.shown[0].text, "辞書ファイルをオープンできません。");
     EXPECT_FALSE(messages.shown[0].mainWindowVisible);
 
-    theApp.CloseAllDocuments(true);
+    app.CloseAllDocuments(true);
     QApplication::processEvents();
-    theApp.SetMainWnd(nullptr);
+    app.SetMainWnd(nullptr);
     SetMessageBoxHandler(previousHandler);
 }
 

@@ -49,7 +49,7 @@ class WrapSwitch : public ViewDisplay, public testing::WithParamInterface<WrapCa
 
 TEST_P(WrapSwitch, KeepsEverythingButTheMode) {
     const WrapCase c = GetParam();
-    TheViewSettings().wordWrap = c.startWrapped ? 1 : 0;
+    Settings().wordWrap = c.startWrapped ? 1 : 0;
     const QByteArray text = Sjis("一行目\tタブ\r\n") + QByteArray(300, 'x') + "\r\n\r\nend";
     CMURMOView* view = Open(WriteFile("wrap.txt", text));
     ASSERT_NE(view, nullptr);
@@ -69,7 +69,7 @@ TEST_P(WrapSwitch, KeepsEverythingButTheMode) {
     ASSERT_TRUE(Send(ID_WORD_WRAP));
 
     EXPECT_EQ(view->IsWrapOn(), !c.startWrapped);
-    EXPECT_EQ(TheViewSettings().wordWrap, c.startWrapped ? 0 : 1);
+    EXPECT_EQ(Settings().wordWrap, c.startWrapped ? 0 : 1);
     EXPECT_EQ(view->GetWindowText(), before);
     EXPECT_EQ(edit->CaretByteOffset(), caret);
     EXPECT_EQ(view->GetDocument()->IsModified(), c.modified);
@@ -117,13 +117,13 @@ TEST_F(ViewDisplay, CheckMarkShowsTheActiveViewsOwnMode) {
     Main()->OnIdleUpdateCmdUI();
     for (QAction* action : Main()->ActionsFor(ID_WORD_WRAP)) EXPECT_TRUE(action->isChecked());
     EXPECT_FALSE(first->IsWrapOn());
-    EXPECT_EQ(TheViewSettings().wordWrap, 1);
+    EXPECT_EQ(Settings().wordWrap, 1);
 }
 
 TEST_F(ViewDisplay, NewViewsStartInTheStoredWrapMode) {
     for (int wrap : {1, 0}) {
         SCOPED_TRACE(wrap);
-        TheViewSettings().wordWrap = wrap;
+        Settings().wordWrap = wrap;
         CMURMOView* view = NewDocument();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->IsWrapOn(), wrap == 1);
@@ -179,7 +179,7 @@ TEST_F(ViewDisplay, CancellingTheFontDialogChangesNothing) {
     ASSERT_TRUE(Send(ID_FONT_SETTING));
     EXPECT_EQ(Edit(view)->font(), before);
     EXPECT_TRUE(view->ScreenFont().IsNull());
-    EXPECT_EQ(TheViewSettings().screenFont.lfHeight, 0);
+    EXPECT_EQ(Settings().screenFont.lfHeight, 0);
 }
 
 TEST_F(ViewDisplay, AChosenFontChangesTheActiveViewAndLaterOnes) {
@@ -194,7 +194,7 @@ TEST_F(ViewDisplay, AChosenFontChangesTheActiveViewAndLaterOnes) {
     const QFont chosen = LogFontToQFont(ChosenFont());
     EXPECT_EQ(Edit(active)->font(), chosen);
     EXPECT_EQ(Edit(other)->font(), otherFont);
-    EXPECT_TRUE(SameLogFont(TheViewSettings().screenFont, ChosenFont()));
+    EXPECT_TRUE(SameLogFont(Settings().screenFont, ChosenFont()));
     // A view opened later, also a second window, starts with it.
     CMURMOView* later = NewDocument();
     EXPECT_EQ(Edit(later)->font(), chosen);

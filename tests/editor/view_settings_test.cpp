@@ -203,12 +203,13 @@ TEST_F(ViewSettingsTest, TwoCopiesExitingOneAfterTheOther) {
     EXPECT_EQ(profile.GetString(kScreenFontSection, "FaceName", ""), "Arial");
 }
 
-TEST_F(ViewSettingsTest, TheProcessWideRecordUsesTheProgramsProfile) {
+TEST_F(ViewSettingsTest, LoadAndSaveUseTheProgramsProfile) {
     SetProfilePath(path);
     ASSERT_TRUE(WriteAll(path, "[ミュルモWin95のセッティング]\n右端で折り返す=1\n"));
-    LoadViewSettings();
-    EXPECT_EQ(TheViewSettings().wordWrap, 1);
-    TheViewSettings().printFileName = 1;
-    SaveViewSettings();
+    ViewSettings settings{};
+    LoadViewSettings(settings);
+    EXPECT_EQ(settings.wordWrap, 1);
+    settings.printFileName = 1;
+    SaveViewSettings(settings);
     EXPECT_EQ(profile.GetInt(kViewSettingsSection, "ファイル名の印字", 0), 1);
 }

@@ -43,17 +43,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// Plays nothing and keeps nothing.
-class SilentOutput : public AudioOutput {
-public:
-    bool Play(const uint8_t*, size_t, int) override {
-        ++plays;
-        return true;
-    }
-    void Stop() override {}
-    int plays = 0;
-};
-
 class ViewSpeech : public EditorFixture {
 protected:
     CMURMOView* ViewWith(const char* utf8) {
@@ -157,8 +146,7 @@ const RunCase kRunCases[] = {
 TEST_F(ViewSpeech, CommandsAndTicks) {
     for (const RunCase& c : kRunCases) {
         SCOPED_TRACE(c.name);
-        TheSpeechState() = SpeechState{};
-        TheSpeechSettings().repeat = c.repeat;
+        Engine().Settings().repeat = c.repeat;
         m_audio.Clear();
         CMURMOView* view = ViewWith(c.text);
         ASSERT_NE(view, nullptr);
@@ -177,7 +165,7 @@ TEST_F(ViewSpeech, CommandsAndTicks) {
         }
         EXPECT_EQ(m_audio.StartedNames(), c.samples);
         EXPECT_EQ(view->HasTimer(SPEECH_TIMER_ID), c.timerRunning);
-        EXPECT_EQ(TheSpeechState().speaking, c.speaking ? 1 : 0);
+        EXPECT_EQ(Engine().State().speaking, c.speaking ? 1 : 0);
         EXPECT_EQ(SpeakEnabledIn(view), !c.speaking);
         CloseWindow(view);
     }
@@ -188,7 +176,7 @@ TEST_F(ViewSpeech, SpeaksAtMostTheFirst4000Bytes) {
     for (int i = 0; i < 3000; ++i) text += "あ";  // 6000 bytes
     ASSERT_NE(ViewWith(text.c_str()), nullptr);
     ASSERT_TRUE(Send(ID_SPEAK));
-    EXPECT_EQ(TheSpeechState().readingLength, 2000);  // one half-width byte per kana
+    EXPECT_EQ(Engine().State().readingLength, 2000);  // one half-width byte per kana
 }
 
 TEST_F(ViewSpeech, SpeedIsReadWhenSpeakingStarts) {
@@ -196,7 +184,7 @@ TEST_F(ViewSpeech, SpeedIsReadWhenSpeakingStarts) {
     ASSERT_TRUE(Send(ID_SPEAK));
     Tick(view);
     // A change during the run does not touch the running timer: the run goes on.
-    TheSpeechSettings().speed = 10;
+    Engine().Settings().speed = 10;
     Tick(view);
     EXPECT_TRUE(view->HasTimer(SPEECH_TIMER_ID));
     EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_A", "IDW_I"}));
@@ -219,8 +207,8 @@ TEST_F(ViewSpeech, DeactivationStopsLikeTheStopCommand) {
     ASSERT_TRUE(Send(ID_SPEAK));
     Tick(first);
     Activate(second);
-    EXPECT_EQ(TheSpeechState().speaking, 0);
-    EXPECT_EQ(TheSpeechState().stopRequested, 1);
+    EXPECT_EQ(Engine().State().speaking, 0);
+    EXPECT_EQ(Engine().State().stopRequested, 1);
     EXPECT_TRUE(SpeakEnabledIn(second));
     // One more step, then the run is over.
     Tick(first);
@@ -238,11 +226,12 @@ TEST_F(ViewSpeech, ARunInAnotherViewEndsTheOldTimerFirst) {
     ASSERT_TRUE(Send(ID_SPEAK));
     EXPECT_FALSE(first->HasTimer(SPEECH_TIMER_ID));
     EXPECT_TRUE(second->HasTimer(SPEECH_TIMER_ID));
-    EXPECT_EQ(CMURMOView::SpeakingView(), second);
+    EXPECT_TRUE(second->IsStepping());
+    EXPECT_FALSE(first->IsStepping());
     for (int i = 0; i < 3; ++i) Tick(second);
     EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_A", "IDW_KA", "IDW_KI"}));
     EXPECT_FALSE(second->HasTimer(SPEECH_TIMER_ID));
-    EXPECT_EQ(CMURMOView::SpeakingView(), nullptr);
+    EXPECT_EQ(Engine().CurrentStepper(), nullptr);
 }
 
 TEST_F(ViewSpeech, SpeakIsDisabledInEveryViewWhileSpeaking) {
@@ -269,7 +258,7 @@ TEST_F(ViewSpeech, ClosingTheSpeakingWindowLeavesSpeechUsable) {
     ASSERT_TRUE(Send(ID_SPEAK));
     Tick(first);
     CloseWindow(first);
-    EXPECT_EQ(CMURMOView::SpeakingView(), nullptr);
+    EXPECT_EQ(Engine().CurrentStepper(), nullptr);
     CMURMOView* second = ViewWith("か");
     ASSERT_TRUE(Send(ID_SPEAK));
     Tick(second);
@@ -279,21 +268,20 @@ TEST_F(ViewSpeech, ClosingTheSpeakingWindowLeavesSpeechUsable) {
 }
 
 TEST_F(ViewSpeech, AStepAllocatesNothing) {
-    SilentOutput silent;
-    ScopedAudioOutput scoped(&silent);
+    m_audio.Reserve(16);  // so that recording a start allocates nothing either
     CMURMOView* view = ViewWith("あいうえお\r\nかきくけこ");
     ASSERT_TRUE(Send(ID_SPEAK));
     g_allocations = 0;
     g_countAllocations = true;
     for (int i = 0; i < 10; ++i) Tick(view);
     g_countAllocations = false;
-    EXPECT_EQ(silent.plays, 10);
+    EXPECT_EQ(m_audio.Starts().size(), 10u);
     EXPECT_EQ(g_allocations, 0);
     EXPECT_TRUE(view->HasTimer(SPEECH_TIMER_ID));
 }
 
 TEST_F(ViewSpeech, ARunPlaysOutOnTheRealTimer) {
-    TheSpeechSettings().speed = 0;  // raised to the shortest interval
+    Engine().Settings().speed = 0;  // raised to the shortest interval
     CMURMOView* view = ViewWith("こんにちは、せかい");
     ASSERT_TRUE(Send(ID_SPEAK));
     QElapsedTimer waited;
@@ -303,7 +291,7 @@ TEST_F(ViewSpeech, ARunPlaysOutOnTheRealTimer) {
     EXPECT_FALSE(view->HasTimer(SPEECH_TIMER_ID));
     EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_KO", "IDW_NN", "IDW_NI", "IDW_TI", "IDW_WA",
                                              "IDW_SE", "IDW_KA", "IDW_I"}));
-    EXPECT_EQ(TheSpeechState().speaking, 0);
+    EXPECT_EQ(Engine().State().speaking, 0);
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/Cp932.h"
 #include "framework/Dialog.h"
 #include "framework/DialogControls.h"
 #include "framework/Font.h"
 #include "framework/Gui.h"
-#include "framework/core/Cp932.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 

@@ -12,8 +12,8 @@
 #include <QTextBlock>
 #include <string>
 
+#include "core/Cp932.h"
 #include "framework/EditControl.h"
-#include "framework/core/Cp932.h"
 
 namespace {
 

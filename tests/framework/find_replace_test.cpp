@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Cp932.h"
+#include "core/MessageBox.h"
 #include "framework/EditControl.h"
 #include "framework/FindReplaceDialog.h"
-#include "framework/core/Cp932.h"
-#include "framework/core/MessageBox.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "framework/core/Cp932.h"
-#include "framework/core/MessageBox.h"
+#include "core/Cp932.h"
+#include "core/MessageBox.h"
 
 namespace {
 LOGFONT MakeLogFont(int height, int weight, bool italic, bool underline, const char* faceUtf8) {

@@ -51,10 +51,39 @@ TEST(ViewTimerTest, ATickMayKillItsOwnTimer) {
     EXPECT_FALSE(view.HasTimer(1));
 }
 
+TEST(ViewTimerTest, IntervalsBelowTheMinimumAreRaisedToIt) {
+    struct Case {
+        unsigned asked;
+        int runs;
+    };
+    const Case cases[] = {{0, 10}, {1, 10}, {9, 10}, {10, 10}, {11, 11}, {200, 200}};
+    TimerView view;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        view.SetTimer(2, c.asked);
+        EXPECT_EQ(view.TimerIntervalMs(2), c.runs);
+    }
+    // A zero interval would tick on every pass of the event loop, hundreds of times in
+    // 100 ms; at the minimum it ticks about ten times.
+    view.ticks.clear();
+    view.SetTimer(2, 0);
+    QTest::qWait(100);
+    EXPECT_LE(view.ticks.size(), 15u);
+    view.KillTimer(2);
+    EXPECT_EQ(view.TimerIntervalMs(2), -1);
+}
+
 TEST(ViewTimerTest, SettingATimerAgainReplacesIt) {
     TimerView view;
+    // The new interval takes over: a second timer beside the first would keep the slow
+    // one, or tick on after the kill.
+    view.SetTimer(3, 5000);
     view.SetTimer(3, 10);
-    view.SetTimer(3, 10);
+    EXPECT_EQ(view.TimerIntervalMs(3), 10);
+    ASSERT_TRUE(WaitFor([&] { return view.ticks.size() >= 3; }));
     view.KillTimer(3);
     EXPECT_FALSE(view.HasTimer(3));
+    view.ticks.clear();
+    QTest::qWait(60);
+    EXPECT_TRUE(view.ticks.empty());
 }

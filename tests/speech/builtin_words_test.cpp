@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/core/Cp932.h"
+#include "core/Cp932.h"
 #include "speech/ReadingConverter.h"
 #include "speech/WordIndex.h"
 
@@ -23,7 +23,8 @@ TEST(BuiltinWords, AreTheCodePage932FormsOfTheirTexts) {
         {"今度", "ｺﾝﾄﾞ"},         {"入出力", "ﾆｭｳｼｭﾂﾘｮｸ"},
         {"利用", "ﾘﾖｳ"},          {"場合", "ﾊﾞｱｲ"},
     };
-    const WordTable& table = TheWordTable();
+    WordTable table;
+    table.Reset();
     for (int slot = 0; slot < BUILTIN_WORD_COUNT; ++slot) {
         SCOPED_TRACE(slot);
         EXPECT_EQ(table.word[slot], Sjis(expected[slot][0]));
@@ -69,11 +70,12 @@ TEST(ReadingOfJapaneseText, MatchesTheRules) {
     };
     WordTable table;
     table.Reset();
+    WordIndex index;
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.text);
         SpeechState state{};
         std::string text = Sjis(c.text);
-        ConvertTextToReading(state, table, text.data(), text.size());
+        ConvertTextToReading(state, table, index, text.data(), text.size());
         EXPECT_EQ(std::string(state.reading, state.readingLength), Sjis(c.reading));
     }
 }
@@ -89,11 +91,12 @@ TEST(ReadingOfJapaneseText, EveryKanaAgreesWithTheCodec) {
         "ﾅﾆﾇﾈﾉﾊﾊﾞﾊﾟﾋﾋﾞﾋﾟﾌﾌﾞﾌﾟﾍﾍﾞﾍﾟﾎﾎﾞﾎﾟﾏﾐﾑﾒﾓｬﾔｭﾕｮﾖﾗﾘﾙﾚﾛﾜﾜｲｴｦﾝ";
     WordTable table;
     table.Reset();
+    WordIndex index;
     table.reading[0][0] = 0;  // no dictionary at all
     std::string text = Sjis(hiragana);
     ASSERT_EQ(text.size(), 2u * 83);
     SpeechState state{};
-    ConvertTextToReading(state, table, text.data(), text.size());
+    ConvertTextToReading(state, table, index, text.data(), text.size());
     EXPECT_EQ(std::string(state.reading, state.readingLength), Sjis(halfWidth));
     // The katakana run holds the same sounds in the same order.
     std::string katakana;
@@ -103,7 +106,7 @@ TEST(ReadingOfJapaneseText, EveryKanaAgreesWithTheCodec) {
         katakana += cp932::Encode(k);
     }
     state = {};
-    ConvertTextToReading(state, table, katakana.data(), katakana.size());
+    ConvertTextToReading(state, table, index, katakana.data(), katakana.size());
     EXPECT_EQ(std::string(state.reading, state.readingLength), Sjis(halfWidth));
 }
 

@@ -15,7 +15,7 @@ protected:
 
     std::string Convert(const std::string& text) {
         state_ = {};
-        ConvertTextToReading(state_, table_, text.data(), text.size());
+        ConvertTextToReading(state_, table_, index_, text.data(), text.size());
         return std::string(state_.reading, state_.readingLength);
     }
 
@@ -25,6 +25,7 @@ protected:
     }
 
     WordTable table_;
+    WordIndex index_;
     SpeechState state_{};
 };
 
@@ -177,6 +178,7 @@ void FillRandomTable(std::mt19937& rng, WordTable& table, int filled) {
 TEST(ReadingConverterRandom, NeverWritesPastTheBuffer) {
     std::mt19937 rng(12345);
     WordTable table;
+    WordIndex index;
     auto guarded = std::make_unique<Guarded>();
     for (int round = 0; round < 300; ++round) {
         FillRandomTable(rng, table, BUILTIN_WORD_COUNT + static_cast<int>(rng() % 60));
@@ -185,7 +187,7 @@ TEST(ReadingConverterRandom, NeverWritesPastTheBuffer) {
         guarded->state.speaking = 7;
         guarded->state.stopRequested = 8;
         guarded->state.cursor = 9;
-        ConvertTextToReading(guarded->state, table, text.data(), text.size());
+        ConvertTextToReading(guarded->state, table, index, text.data(), text.size());
         SCOPED_TRACE(round);
         for (unsigned char b : guarded->before) ASSERT_EQ(b, 0xA5);
         for (unsigned char b : guarded->after) ASSERT_EQ(b, 0xA5);

@@ -4,27 +4,21 @@
 #include <vector>
 
 #include "speech/SpeechSequencer.h"
+#include "speech/WordIndex.h"
+#include "support/RecordingAudioOutput.h"
 
 namespace {
 
-// What the steps asked to play, in order.
-std::vector<std::string> g_played;
-bool RecordPlay(const char* name) {
-    g_played.push_back(name);
-    return true;
-}
-
 class SpeechSequencerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        table_.Reset();
-        g_played.clear();
-    }
+    void SetUp() override { table_.Reset(); }
 
     int32_t Speak(const std::string& text) {
-        return BeginSpeaking(state_, table_, settings_, text.data(), text.size());
+        return BeginSpeaking(state_, table_, index_, settings_, text.data(), text.size());
     }
-    SpeechStepResult Tick() { return SpeechStep(state_, settings_, &RecordPlay); }
+    SpeechStepResult Tick() { return SpeechStep(state_, settings_, &audio_); }
+    // What the steps started, in order.
+    std::vector<std::string> Played() const { return audio_.StartedNames(); }
 
     // Ticks until the run ends (at most limit ticks); one entry per tick, "-" for silence.
     std::vector<std::string> RunToEnd(int limit = 1000) {
@@ -38,6 +32,8 @@ protected:
     }
 
     WordTable table_;
+    WordIndex index_;
+    RecordingAudioOutput audio_;
     SpeechSettings settings_;
     SpeechState state_{};
 };
@@ -50,9 +46,9 @@ TEST_F(SpeechSequencerTest, RunWithRepeatOffEndsAfterOneSilentStep) {
     EXPECT_EQ(Speak("\xB6\xDE\xAF\r\n\xBA"), 350);  // ｶﾞｯ CR LF ｺ
     EXPECT_EQ(state_.speaking, 1);
     EXPECT_FALSE(CanSpeak(state_));
-    EXPECT_TRUE(g_played.empty());  // nothing sounds before the first tick
+    EXPECT_TRUE(Played().empty());  // nothing sounds before the first tick
     EXPECT_EQ(RunToEnd(), (Steps{"IDW_GA", "-", "IDW_KO", "-"}));
-    EXPECT_EQ(g_played, (std::vector<std::string>{"IDW_GA", "IDW_KO"}));
+    EXPECT_EQ(Played(), (std::vector<std::string>{"IDW_GA", "IDW_KO"}));
     EXPECT_EQ(state_.speaking, 0);
     EXPECT_EQ(state_.stopRequested, 0);
     EXPECT_TRUE(CanSpeak(state_));
@@ -152,7 +148,8 @@ TEST_F(SpeechSequencerTest, SpeakAfterStopBeforeTheTickKeepsTheNewRun) {
 
 TEST_F(SpeechSequencerTest, PlayerFailureIsASilentStepThatGoesOn) {
     Speak("\xB1\xB2");
-    SpeechStepResult r = SpeechStep(state_, settings_, [](const char*) { return false; });
+    audio_.SetFailing(true);
+    SpeechStepResult r = Tick();
     EXPECT_STREQ(r.sample, "IDW_A");
     EXPECT_FALSE(r.played);
     EXPECT_FALSE(r.endRun);

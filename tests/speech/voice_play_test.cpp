@@ -4,23 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "speech/RecordingAudioOutput.h"
-#include "speech/SdlAudioOutput.h"
 #include "speech/VoiceSample.h"
+#include "support/RecordingAudioOutput.h"
 
 namespace {
 
 class PlayVoiceSampleTest : public testing::Test {
 protected:
     RecordingAudioOutput m_output;
-    ScopedAudioOutput m_installed{&m_output};
 };
 
 TEST_F(PlayVoiceSampleTest, KnownNameStartsThatSamplesPcm) {
     for (const char* name : {"IDW_KA", "IDW_GYA", "IDW_NN", "IDW_S", "IDW_VA", "IDW_BA"}) {
         SCOPED_TRACE(name);
         m_output.Clear();
-        ASSERT_TRUE(PlayVoiceSample(name));
+        ASSERT_TRUE(PlayVoiceSample(m_output, name));
         ASSERT_EQ(m_output.Starts().size(), 1u);
         const uint8_t* pcm = nullptr;
         size_t count = 0;
@@ -38,7 +36,7 @@ TEST_F(PlayVoiceSampleTest, SequenceIsRecordedInOrder) {
     const std::vector<std::string> names = {"IDW_KO", "IDW_N", "IDW_NI", "IDW_TI", "IDW_HA"};
     std::vector<std::string> started;
     for (const std::string& name : names) {
-        if (PlayVoiceSample(name.c_str())) started.push_back(name);
+        if (PlayVoiceSample(m_output, name.c_str())) started.push_back(name);
     }
     // "IDW_N" is no sample: it is skipped, the others start in order.
     EXPECT_EQ(started, (std::vector<std::string>{"IDW_KO", "IDW_NI", "IDW_TI", "IDW_HA"}));
@@ -50,9 +48,9 @@ TEST_F(PlayVoiceSampleTest, SequenceIsRecordedInOrder) {
 TEST_F(PlayVoiceSampleTest, UnknownNameGivesFalseAndNothingSounds) {
     for (const char* name : {"IDW_XX", "", "idw_ka", "IDW_KA\x01"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(PlayVoiceSample(name));
+        EXPECT_FALSE(PlayVoiceSample(m_output, name));
     }
-    EXPECT_FALSE(PlayVoiceSample(nullptr));
+    EXPECT_FALSE(PlayVoiceSample(m_output, nullptr));
     EXPECT_EQ(m_output.Attempts(), 0);
     EXPECT_TRUE(m_output.Starts().empty());
     EXPECT_TRUE(m_output.Stops().empty()) << "an unknown name must not silence what sounds";
@@ -60,30 +58,11 @@ TEST_F(PlayVoiceSampleTest, UnknownNameGivesFalseAndNothingSounds) {
 
 TEST_F(PlayVoiceSampleTest, FailingOutputGivesFalse) {
     m_output.SetFailing(true);
-    EXPECT_FALSE(PlayVoiceSample("IDW_KA"));
+    EXPECT_FALSE(PlayVoiceSample(m_output, "IDW_KA"));
     EXPECT_EQ(m_output.Attempts(), 1);
     EXPECT_TRUE(m_output.Starts().empty());
     m_output.SetFailing(false);
-    EXPECT_TRUE(PlayVoiceSample("IDW_KA"));
-}
-
-TEST(AudioOutputSeam, InstallAndRestore) {
-    AudioOutput& sdl = TheSdlAudioOutput();
-    EXPECT_EQ(&TheAudioOutput(), &sdl);
-    RecordingAudioOutput outer, inner;
-    {
-        ScopedAudioOutput a(&outer);
-        EXPECT_EQ(&TheAudioOutput(), &outer);
-        {
-            ScopedAudioOutput b(&inner);
-            EXPECT_EQ(&TheAudioOutput(), &inner);
-        }
-        EXPECT_EQ(&TheAudioOutput(), &outer);
-    }
-    EXPECT_EQ(&TheAudioOutput(), &sdl);
-    SetAudioOutput(&outer);
-    EXPECT_EQ(SetAudioOutput(nullptr), &outer);
-    EXPECT_EQ(&TheAudioOutput(), &sdl);
+    EXPECT_TRUE(PlayVoiceSample(m_output, "IDW_KA"));
 }
 
 TEST(RecordingAudioOutput, NamesPcmThatIsNoSampleWithAQuestionMark) {

@@ -1,4 +1,4 @@
-#include "framework/core/MessageBox.h"
+#include "core/MessageBox.h"
 
 #include <cstdio>
 

@@ -78,8 +78,9 @@ public:
     virtual unsigned Read(void* buffer, unsigned count);
     // Writes all count bytes or throws.
     virtual void Write(const void* buffer, unsigned count);
-    // Locks count bytes at position exclusively. Fails with lockViolation when any part
-    // is locked by another open file or already by this one.
+    // Locks count bytes at position exclusively (shared when the file is open for reading
+    // only, which keeps writers out too). Fails with lockViolation when any part is
+    // locked by another open file or already by this one.
     virtual void LockRange(uint64_t position, uint64_t count);
     // Unlocks a range locked by LockRange on this object, with exactly the same position
     // and count; any other range fails (the system itself would accept it silently).

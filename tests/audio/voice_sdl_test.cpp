@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "speech/SdlAudioOutput.h"
+#include "audio/SdlAudioOutput.h"
 #include "speech/VoiceSample.h"
 
 namespace {

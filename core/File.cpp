@@ -1,4 +1,4 @@
-#include "framework/core/File.h"
+#include "core/File.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -202,7 +202,9 @@ void CFile::LockRange(uint64_t position, uint64_t count) {
             throw CFileException(CFileException::lockViolation, EAGAIN, m_strFilePath);
     }
     struct flock lock {};
-    lock.l_type = F_WRLCK;
+    // A file open for reading only can hold only a shared lock; that keeps every writer
+    // out all the same.
+    lock.l_type = (fcntl(m_hFile, F_GETFL) & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = static_cast<off_t>(position);
     lock.l_len = static_cast<off_t>(count);

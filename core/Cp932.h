@@ -5,6 +5,7 @@
 // end that does not fit the text's line-end style) decodes to the escape character
 // U+F700 + byte and encodes back to that byte, so decode-then-encode gives back every
 // byte string unchanged.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,7 +37,14 @@ bool HasForm(char32_t c);  // true when c (or an escape) has a code page 932 for
 // The Unicode character of a single byte or a lead/trail pair; 0 when invalid.
 char16_t DecodeByte(uint8_t b);
 char16_t DecodePair(uint8_t lead, uint8_t trail);
-bool IsLeadByte(uint8_t b);
+// The first byte of a double-byte character: 0x81-0x9F or 0xE0-0xFC.
+constexpr bool IsLeadByte(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+// The length of the longest prefix of text[0, length) of at most limit bytes that does not
+// end in the middle of a double-byte character (a lead byte as the last byte of text
+// counts as one character).
+size_t CutAtCharacter(const uint8_t* text, size_t length, size_t limit);
 
 // UTF-8 helpers for messages and tests.
 std::string ToUtf8(std::u16string_view text);

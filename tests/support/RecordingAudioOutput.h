@@ -1,12 +1,13 @@
 #pragma once
 // An audio output for tests: records every sample started and every stop, with the
-// time, and plays nothing. ScopedAudioOutput installs one for the life of a scope.
+// time, and plays nothing.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "audio/AudioOutput.h"
 #include "speech/VoiceSample.h"
 
 class RecordingAudioOutput : public AudioOutput {
@@ -27,6 +28,8 @@ public:
     // the attempt is still counted.
     void SetFailing(bool failing) { m_failing = failing; }
     void Clear();
+    // Room for n starts, so that recording them allocates nothing.
+    void Reserve(size_t n) { m_starts.reserve(n); }
 
     const std::vector<Start>& Starts() const { return m_starts; }
     const std::vector<Clock::time_point>& Stops() const { return m_stops; }
@@ -42,16 +45,4 @@ private:
     int m_attempts = 0;
     std::vector<Start> m_starts;
     std::vector<Clock::time_point> m_stops;
-};
-
-// Installs an output for the life of the scope, then puts the previous one back.
-class ScopedAudioOutput {
-public:
-    explicit ScopedAudioOutput(AudioOutput* output) : m_previous(SetAudioOutput(output)) {}
-    ~ScopedAudioOutput() { SetAudioOutput(m_previous); }
-    ScopedAudioOutput(const ScopedAudioOutput&) = delete;
-    ScopedAudioOutput& operator=(const ScopedAudioOutput&) = delete;
-
-private:
-    AudioOutput* m_previous;
 };

@@ -1,4 +1,4 @@
-#include "speech/SdlAudioOutput.h"
+#include "audio/SdlAudioOutput.h"
 
 #include <algorithm>
 #include <array>
@@ -201,9 +201,4 @@ void SdlAudioOutput::Fill(Sint16* out, int frames) {
         const auto sample = Sint16(std::clamp(std::lround(value * 256.0), -32768L, 32767L));
         for (int c = 0; c < channels; ++c) out[frame * channels + c] = sample;
     }
-}
-
-SdlAudioOutput& TheSdlAudioOutput() {
-    static SdlAudioOutput output;
-    return output;
 }

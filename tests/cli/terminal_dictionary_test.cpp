@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "DictionaryTestSupport.h"
+#include "dictionary/DictionaryTestSupport.h"
 #include "gtest/gtest.h"
 
 using namespace dicttest;

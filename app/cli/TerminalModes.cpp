@@ -1,4 +1,7 @@
-#include "speech/TerminalModes.h"
+#include "app/cli/TerminalModes.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -6,14 +9,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/SdlAudioOutput.h"
+#include "core/TimerInterval.h"
 #include "dictionary/DictionaryFile.h"
-#include "dictionary/SpeechSettings.h"
-#include "dictionary/WordTable.h"
-#include "speech/SpeechSequencer.h"
+#include "speech/ReadingConverter.h"
+#include "speech/SpeechEngine.h"
 #include "speech/VoiceSample.h"
 
 namespace {
@@ -35,22 +40,14 @@ const char kUsage[] =
     "最後の歩と最後の音声の終わりの遅いほうで終わります。\n";
 
 constexpr int kOutputRate = 8000;
-// The window timer raises shorter intervals to this; the terminal runs keep its pace.
-constexpr int32_t kMinimumInterval = 10;
 
 int UsageError() {
     std::fputs(kUsage, stderr);
     return 2;
 }
 
-// Loads MURM.DIC from the current directory as the first editor view does (creating it
-// when missing), filling the user slots of TheWordTable() and the speed of
-// TheSpeechSettings(). Its messages go to standard error.
-void LoadDictionaryForTerminal() {
-    LoadDictionary();
-}
-
-// The whole of path, or of standard input when path is null or "-".
+// What is spoken of path, or of standard input when path is null or "-": its first
+// MAX_SPOKEN_TEXT bytes. Nothing past them is read, so an endless input costs no more.
 bool ReadInput(const char* path, std::string* text) {
     const bool useStdin = path == nullptr || std::strcmp(path, "-") == 0;
     std::FILE* file = useStdin ? stdin : std::fopen(path, "rb");
@@ -58,9 +55,11 @@ bool ReadInput(const char* path, std::string* text) {
     if (file == nullptr) {
         error = errno;
     } else {
-        char buffer[65536];
+        char buffer[MAX_SPOKEN_TEXT];
         size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+        while (text->size() < sizeof buffer &&
+               (got = std::fread(buffer, 1, sizeof buffer - text->size(), file)) > 0)
+            text->append(buffer, got);
         if (std::ferror(file)) error = errno != 0 ? errno : EIO;
         if (!useStdin) std::fclose(file);
     }
@@ -72,19 +71,11 @@ bool ReadInput(const char* path, std::string* text) {
     return true;
 }
 
-bool NoPlay(const char*) {
-    return false;
-}
-
-// The settings of a terminal run: the loaded speed, repeat OFF.
-SpeechSettings RunSettings() {
-    SpeechSettings settings = TheSpeechSettings();
-    settings.repeat = REPEAT_OFF;
-    return settings;
-}
-
-int32_t TimerInterval(int32_t speed) {
-    return std::max(speed, kMinimumInterval);
+// Standard output flushed; a failure (a full device, a closed pipe) is told with its cause.
+int FinishOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "murmo: 標準出力に書き込めません: %s\n", std::strerror(errno));
+    return 1;
 }
 
 // The 8000 Hz PCM of a named sample, or false when there is none.
@@ -93,24 +84,22 @@ bool SamplePcm(const char* name, const uint8_t** pcm, size_t* count, int* rate) 
     return sample != nullptr && VoicePcm(*sample, pcm, count, rate) && *rate > 0 && *count > 0;
 }
 
-int RunReading(const std::string& text) {
-    SpeechState& state = TheSpeechState();
-    BeginSpeaking(state, TheWordTable(), RunSettings(), text.data(), text.size());
+int RunReading(SpeechEngine& engine, const std::string& text) {
+    engine.Speak(nullptr, text.data(), text.size());
+    const SpeechState& state = engine.State();
     std::fwrite(state.reading, 1, state.readingLength, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return FinishOutput();
 }
 
-int RunSteps(const std::string& text) {
-    SpeechState& state = TheSpeechState();
-    const SpeechSettings settings = RunSettings();
-    BeginSpeaking(state, TheWordTable(), settings, text.data(), text.size());
+int RunSteps(SpeechEngine& engine, const std::string& text) {
+    engine.Speak(nullptr, text.data(), text.size());
     for (;;) {
-        SpeechStepResult step = SpeechStep(state, settings, &NoPlay);
+        SpeechStepResult step = engine.Tick();
         std::fputs(step.sample != nullptr ? step.sample : "-", stdout);
         std::fputc('\n', stdout);
         if (step.endRun) break;
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return FinishOutput();
 }
 
 void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -141,11 +130,57 @@ std::vector<uint8_t> WaveImage(const std::vector<uint8_t>& pcm) {
     return out;
 }
 
-int RunWav(const char* outPath, const std::string& text) {
-    SpeechState& state = TheSpeechState();
-    const SpeechSettings settings = RunSettings();
-    const int64_t interval =
-        TimerInterval(BeginSpeaking(state, TheWordTable(), settings, text.data(), text.size()));
+int WriteFailure(const char* path, int error) {
+    std::fprintf(stderr, "murmo: %s に書き込めません: %s\n", path, std::strerror(error));
+    return 1;
+}
+
+// Writes bytes to path, replacing a regular file there only once the new one is complete:
+// it is written beside it under a name of its own, made durable and renamed over it, so
+// a failure (a full disk) leaves the old file as it was and no torn one. Anything else
+// under the name (a device, a pipe) is written to directly.
+int WriteFileWhole(const char* path, const std::vector<uint8_t>& bytes) {
+    struct stat existing {};
+    const bool exists = ::stat(path, &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        std::FILE* out = std::fopen(path, "wb");
+        if (out == nullptr) return WriteFailure(path, errno);
+        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        int error = ok ? 0 : errno;
+        if (std::fclose(out) != 0 && ok) error = errno, ok = false;
+        return ok ? 0 : WriteFailure(path, error);
+    }
+    std::string temporary = std::string(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return WriteFailure(path, errno);
+    // The new file gets the old one's permissions, or those of a newly created file.
+    mode_t mode = existing.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    for (size_t done = 0; error == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return WriteFailure(path, error);
+    }
+    return 0;
+}
+
+int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
+    const int64_t interval = TimerInterval(engine.Speak(nullptr, text.data(), text.size()));
     const int64_t tickSamples = interval * kOutputRate / 1000;
 
     // Step k (from 1) starts its sample at k * interval; each sample sounds until the
@@ -153,7 +188,7 @@ int RunWav(const char* outPath, const std::string& text) {
     std::vector<uint8_t> pcm;
     int64_t lastTick = 0;
     for (int64_t k = 1;; ++k) {
-        SpeechStepResult step = SpeechStep(state, settings, &NoPlay);
+        SpeechStepResult step = engine.Tick();
         lastTick = k * tickSamples;
         const uint8_t* samplePcm;
         size_t count;
@@ -169,27 +204,13 @@ int RunWav(const char* outPath, const std::string& text) {
     }
     if (static_cast<int64_t>(pcm.size()) < lastTick) pcm.resize(lastTick, 128);
 
-    const std::vector<uint8_t> image = WaveImage(pcm);
-    std::FILE* out = std::fopen(outPath, "wb");
-    if (out == nullptr) {
-        std::fprintf(stderr, "murmo: %s に書き込めません: %s\n", outPath, std::strerror(errno));
-        return 1;
-    }
-    bool ok = std::fwrite(image.data(), 1, image.size(), out) == image.size();
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-        std::fprintf(stderr, "murmo: %s に書き込めません\n", outPath);
-        return 1;
-    }
-    return 0;
+    return WriteFileWhole(outPath, WaveImage(pcm));
 }
 
-int RunSpeak(const std::string& text) {
+int RunSpeak(SpeechEngine& engine, const std::string& text) {
     using Clock = std::chrono::steady_clock;
-    SpeechState& state = TheSpeechState();
-    const SpeechSettings settings = RunSettings();
-    const auto interval = std::chrono::milliseconds(
-        TimerInterval(BeginSpeaking(state, TheWordTable(), settings, text.data(), text.size())));
+    const auto interval =
+        std::chrono::milliseconds(TimerInterval(engine.Speak(nullptr, text.data(), text.size())));
     const Clock::time_point start = Clock::now();
     Clock::time_point soundEnd = start;
     bool anyPlayed = false;
@@ -197,7 +218,7 @@ int RunSpeak(const std::string& text) {
         // Ticks are reckoned from the start, so a late wake-up does not delay the rest.
         std::this_thread::sleep_until(start + k * interval);
         const Clock::time_point tick = Clock::now();
-        SpeechStepResult step = SpeechStep(state, settings, &PlayVoiceSample);
+        SpeechStepResult step = engine.Tick();
         if (step.sample != nullptr) {
             const uint8_t* pcm;
             size_t count;
@@ -210,8 +231,6 @@ int RunSpeak(const std::string& text) {
                                : tick;
             } else if (!anyPlayed) {
                 // Nothing has ever sounded: there is no device to speak on.
-                state.speaking = 0;
-                state.stopRequested = 0;
                 std::fputs("murmo: 音声を再生できません (サウンドデバイスを使えません)\n", stderr);
                 return 1;
             }
@@ -248,10 +267,21 @@ int RunTerminalMode(int argc, char** argv) {
 
     std::string text;
     if (!ReadInput(path, &text)) return 1;
-    LoadDictionaryForTerminal();
 
-    if (mode == "--reading") return RunReading(text);
-    if (mode == "--steps") return RunSteps(text);
-    if (wav) return RunWav(argv[2], text);
-    return RunSpeak(text);
+    // Only the speak mode sounds; the others step the run on an output that plays nothing.
+    const bool speak = mode == "--speak";
+    SilentAudioOutput silent;
+    std::unique_ptr<SdlAudioOutput> device = speak ? std::make_unique<SdlAudioOutput>() : nullptr;
+    auto engine =
+        std::make_unique<SpeechEngine>(speak ? *device : static_cast<AudioOutput&>(silent));
+    // MURM.DIC of the current directory, loaded as the first editor view loads it (created
+    // when missing); its messages go to standard error. A terminal run is one pass.
+    DictionaryStore dictionary(engine->Words(), engine->Settings());
+    LoadDictionary(dictionary);
+    engine->Settings().repeat = REPEAT_OFF;
+
+    if (mode == "--reading") return RunReading(*engine, text);
+    if (mode == "--steps") return RunSteps(*engine, text);
+    if (wav) return RunWav(*engine, argv[2], text);
+    return RunSpeak(*engine, text);
 }

@@ -1,4 +1,4 @@
-#include "speech/RecordingAudioOutput.h"
+#include "support/RecordingAudioOutput.h"
 
 bool RecordingAudioOutput::Play(const uint8_t* pcm, size_t count, int rate) {
     ++m_attempts;

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "speech/VoiceSample.h"
+#include "audio/AudioOutput.h"
 
 class SdlAudioOutput : public AudioOutput {
 public:
@@ -41,6 +41,7 @@ public:
     bool IsPlaying() const override;
     Timing LastTiming() const;
     bool IsOpen() const { return m_device != 0; }
+    bool IsReady() const override { return IsOpen(); }
     // The device's rate and buffer length in frames (0 while closed).
     int DeviceRate() const { return m_deviceRate; }
     int DeviceBufferFrames() const { return m_bufferFrames; }
@@ -80,6 +81,3 @@ private:
     int m_fadeLeft = 0;
     Timing m_timing{};
 };
-
-// The process-wide SDL output, the default of TheAudioOutput().
-SdlAudioOutput& TheSdlAudioOutput();

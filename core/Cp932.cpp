@@ -1,4 +1,4 @@
-#include "framework/core/Cp932.h"
+#include "core/Cp932.h"
 
 #include <iconv.h>
 
@@ -13,9 +13,6 @@ namespace {
 constexpr uint8_t CR = 0x0D;
 constexpr uint8_t LF = 0x0A;
 
-bool IsLead(uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 bool IsTrail(uint8_t b) {
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
 }
@@ -67,13 +64,13 @@ struct Tables {
             return c != 0 && encodeChar(c, out) == n && std::memcmp(out, bytes, n) == 0;
         };
         for (int b = 0x01; b <= 0xFF; ++b) {
-            if (b == 0x80 || b == 0xA0 || b >= 0xFD || IsLead(b)) continue;
+            if (b == 0x80 || b == 0xA0 || b >= 0xFD || IsLeadByte(b)) continue;
             char in[1] = {static_cast<char>(b)};
             char16_t c = decode(in, 1);
             if (roundTrips(c, in, 1)) AddSingle(b, c);
         }
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsLead(lead)) continue;
+            if (!IsLeadByte(lead)) continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
                 if (!IsTrail(trail)) continue;
                 char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -104,8 +101,14 @@ char16_t Escape(uint8_t b) {
 
 }  // namespace
 
-bool IsLeadByte(uint8_t b) {
-    return IsLead(b);
+size_t CutAtCharacter(const uint8_t* text, size_t length, size_t limit) {
+    size_t end = 0;
+    while (end < length) {
+        const size_t width = IsLeadByte(text[end]) && end + 1 < length ? 2 : 1;
+        if (end + width > limit) break;
+        end += width;
+    }
+    return end;
 }
 
 char16_t DecodeByte(uint8_t b) {
@@ -113,7 +116,7 @@ char16_t DecodeByte(uint8_t b) {
 }
 
 char16_t DecodePair(uint8_t lead, uint8_t trail) {
-    if (!IsLead(lead) || !IsTrail(trail)) return 0;
+    if (!IsLeadByte(lead) || !IsTrail(trail)) return 0;
     return TheTables().pair[lead * 256 + trail];
 }
 
@@ -142,7 +145,7 @@ std::u16string DecodeText(std::string_view bytes, const LineEnd* lineEnd) {
             }
             continue;
         }
-        if (IsLead(b) && i + 1 < n) {
+        if (IsLeadByte(b) && i + 1 < n) {
             const char16_t c = t.pair[b * 256 + s[i + 1]];
             if (c != 0) {
                 out.push_back(c);

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,9 +45,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Result Murmo(const std::string& args, const std::string& stdinFile = "") {
+    // driver: SDL's audio driver; "dummy" takes every sample and plays nothing.
+    Result Murmo(const std::string& args, const std::string& stdinFile = "",
+                 const std::string& driver = "dummy") {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        std::string command = "cd '" + dir_.string() + "' && SDL_AUDIODRIVER=dummy '" +
+        std::string command = "cd '" + dir_.string() + "' && SDL_AUDIODRIVER=" + driver + " '" +
                               MURMO_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
                               err.string() + "' <" + (stdinFile.empty() ? "/dev/null" : stdinFile);
         int raw = std::system(command.c_str());
@@ -162,13 +166,21 @@ TEST_F(TerminalModesTest, EmptyTextSpeaksOneSilentStep) {
     EXPECT_EQ(ReadAll(dir_ / "empty.wav").size(), 44u + 1600u);
 }
 
-TEST_F(TerminalModesTest, SpeakReturnsWhenTheRunIsOver) {
-    // With SDL's dummy driver the samples "play"; without samples or a device the run
-    // ends with a message. Either way the call returns.
+TEST_F(TerminalModesTest, SpeakReturnsWhenTheRunIsOverOrSaysWhyItCannot) {
     const fs::path one = dir_ / "one.txt";
     std::ofstream(one, std::ios::binary) << "\xB1\xB2";  // ｱｲ
-    Result run = Murmo("--speak '" + one.string() + "'");
-    EXPECT_TRUE(run.status == 0 || (run.status == 1 && !run.err.empty())) << run.status;
+    // On a device (SDL's dummy driver takes the samples) the run plays out: three ticks
+    // of 200 ms, then the last sample rings out.
+    const auto start = std::chrono::steady_clock::now();
+    Result played = Murmo("--speak '" + one.string() + "'");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_TRUE(played.err.empty()) << played.err;
+    EXPECT_GE(took, std::chrono::milliseconds(600));
+    // With no device nothing can sound: a message and a failure status, never success.
+    Result none = Murmo("--speak '" + one.string() + "'", "", "no_such_driver");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("音声を再生できません"), std::string::npos) << none.err;
 }
 
 TEST_F(TerminalModesTest, UnreadableFileIsReported) {
@@ -203,6 +215,66 @@ TEST_F(TerminalModesTest, BadArgumentsGiveUsage) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--steps"), std::string::npos);
     EXPECT_TRUE(help.err.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a shell command in dir, with standard error kept.
+Result Shell(const fs::path& dir, const std::string& command) {
+    const fs::path err = dir / "shell_stderr";
+    const std::string line =
+        "cd '" + dir.string() + "' && (" + command + ") 2>'" + err.string() + "'";
+    const int raw = std::system(line.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ReadAll(err)};
+}
+
+std::string Binary() {
+    return std::string("'") + MURMO_BINARY + "'";
+}
+
+TEST_F(TerminalModesTest, AnEndlessInputIsReadOnlyAsFarAsItIsSpoken) {
+    // Reading all of /dev/zero would never end; the first 4000 bytes are spoken.
+    Result run = Shell(dir_, "timeout 20 " + Binary() + " --reading /dev/zero | wc -c > count");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::stoi(ReadAll(dir_ / "count")), 4000);  // every zero byte reads as a space
+}
+
+TEST_F(TerminalModesTest, AFailedWavWriteKeepsTheOldFileAndSaysWhy) {
+    const std::string old = "the old file";
+    std::ofstream(dir_ / "out.wav", std::ios::binary) << old;
+    // A file size limit stands in for a full disk: the WAV of the fixture is far larger
+    // than 4 KB, so its write fails part way.
+    Result run =
+        Shell(dir_, "ulimit -f 4; trap '' XFSZ; " + Binary() + " --wav out.wav '" + kFixture + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("out.wav"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_EQ(ReadAll(dir_ / "out.wav"), old);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind("out.wav", 0) == 0) ++entries;
+    EXPECT_EQ(entries, 1);  // no temporary file left beside it
+}
+
+TEST_F(TerminalModesTest, AWavReplacesTheOldFileWhenComplete) {
+    std::ofstream(dir_ / "out.wav", std::ios::binary) << "the old file";
+    fs::permissions(dir_ / "out.wav", fs::perms(0640));
+    Result run = Murmo("--wav out.wav '" + kFixture + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string wav = ReadAll(dir_ / "out.wav");
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(fs::status(dir_ / "out.wav").permissions(), fs::perms(0640));
+}
+
+TEST_F(TerminalModesTest, AFullStandardOutputIsAFailureWithItsCause) {
+    for (const char* mode : {"--reading", "--steps"}) {
+        SCOPED_TRACE(mode);
+        Result run = Shell(dir_, Binary() + " " + mode + " '" + kFixture + "' > /dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(std::strerror(ENOSPC)), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

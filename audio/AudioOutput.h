@@ -1,0 +1,29 @@
+#pragma once
+// Where the voice samples sound. The real output plays through SDL2 (SdlAudioOutput, in
+// its own library); tests use a recorder.
+#include <cstddef>
+#include <cstdint>
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // Starts 8-bit unsigned mono PCM at rate Hz, cutting off whatever still sounds.
+    // Returns at once; false when nothing could be started (no device, device busy).
+    // pcm stays valid for the life of the program.
+    virtual bool Play(const uint8_t* pcm, size_t count, int rate) = 0;
+    // Stops any sound.
+    virtual void Stop() = 0;
+    // True while the last started sound may still be heard (for a caller that must
+    // wait for the end, such as the terminal's speak mode). Outputs that play nothing
+    // keep the default.
+    virtual bool IsPlaying() const { return false; }
+    // False while the next Play must first open a device, which may take a while.
+    virtual bool IsReady() const { return true; }
+};
+
+// An output that plays nothing: every Play fails, as with no sound device.
+class SilentAudioOutput : public AudioOutput {
+public:
+    bool Play(const uint8_t*, size_t, int) override { return false; }
+    void Stop() override {}
+};

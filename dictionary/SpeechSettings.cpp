@@ -1,6 +1,0 @@
-#include "dictionary/SpeechSettings.h"
-
-SpeechSettings& TheSpeechSettings() {
-    static SpeechSettings settings;
-    return settings;
-}

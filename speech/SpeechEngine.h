@@ -1,0 +1,74 @@
+#pragma once
+// The speech engine of the process: the speech state, the word table, the speech
+// settings, the word index of the reading conversion and the audio output the samples
+// sound on. The application owns one and hands it to every editor view; the terminal
+// modes make their own.
+//
+// At most one timer ever steps the reading. Whoever runs that timer (an editor view) is
+// the engine's stepper: a speak command from another stepper first tells the current one
+// to end its timer, and the end of a run tells the stepper to end it too.
+#include <cstddef>
+#include <cstdint>
+
+#include "audio/AudioOutput.h"
+#include "dictionary/SpeechSettings.h"
+#include "dictionary/WordTable.h"
+#include "speech/SpeechSequencer.h"
+#include "speech/SpeechState.h"
+#include "speech/WordIndex.h"
+
+class SpeechEngine {
+public:
+    // The owner of the timer that steps a run.
+    class Stepper {
+    public:
+        // The engine needs no more ticks of this stepper's timer: end it now.
+        virtual void EndStepping() = 0;
+
+    protected:
+        ~Stepper() = default;
+    };
+
+    explicit SpeechEngine(AudioOutput& audio);
+    SpeechEngine(const SpeechEngine&) = delete;
+    SpeechEngine& operator=(const SpeechEngine&) = delete;
+
+    WordTable& Words() { return m_words; }
+    const WordTable& Words() const { return m_words; }
+    SpeechSettings& Settings() { return m_settings; }
+    const SpeechSettings& Settings() const { return m_settings; }
+    const SpeechState& State() const { return m_state; }
+    AudioOutput& Audio() const { return m_audio; }
+
+    // The speak command: begins a run on text (see BeginSpeaking) whose ticks stepper's
+    // timer will give; another stepper's timer is ended first. stepper may be null for a
+    // caller that steps by itself. Returns the timer interval in milliseconds.
+    int32_t Speak(Stepper* stepper, const char* text, size_t length);
+    // One tick of the run: one step on the engine's output. At the end of the run the
+    // stepper is told to end its timer and the engine has no stepper any more.
+    SpeechStepResult Tick();
+    // The stop command: the next tick speaks one more step and ends the run.
+    void Stop() { RequestStop(m_state); }
+    // Whether the speak command is enabled.
+    bool CanSpeak() const { return ::CanSpeak(m_state); }
+
+    // The stepper whose timer steps the reading, or nullptr.
+    const Stepper* CurrentStepper() const { return m_stepper; }
+    // A stepper that goes away with its timer. A pending stop then has no tick left to
+    // end the run and is cleared by the next speak command.
+    void Forget(const Stepper& stepper);
+
+    // An output that must open its device first (which may take a while) opens it now,
+    // by starting the silent sample, so that no step waits for it.
+    void PrepareOutput();
+    // Starts the named sample on the engine's output.
+    bool PlaySample(const char* name);
+
+private:
+    AudioOutput& m_audio;
+    SpeechState m_state{};
+    WordTable m_words;
+    SpeechSettings m_settings;
+    WordIndex m_index;
+    Stepper* m_stepper = nullptr;
+};

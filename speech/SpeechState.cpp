@@ -1,6 +1,0 @@
-#include "speech/SpeechState.h"
-
-SpeechState& TheSpeechState() {
-    static SpeechState state{};  // zero at start-up
-    return state;
-}

@@ -1,0 +1,91 @@
+// When menu items and toolbar buttons follow the route: each cause of a change brings
+// them up to date by itself, with no explicit refresh; lock-key indicators are polled.
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <functional>
+
+#include "AppFixture.h"
+#include "framework/CommandStateUpdater.h"
+#include "framework/ControlBars.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+int g_capsLock = 0;
+int FakeKeyState(unsigned id) {
+    return id == ID_INDICATOR_CAPS ? g_capsLock : -1;
+}
+
+}  // namespace
+
+class CommandStateTest : public AppFixture {
+protected:
+    // The toolbar button of id, enabled or no
+    bool ButtonEnabled(unsigned id) {
+        CToolBar* bar = Main()->GetToolBar();
+        for (int i = 0; i < static_cast<int>(bar->Commands().size()); ++i)
+            if (bar->Commands()[i] == id) return bar->ButtonAction(i)->isEnabled();
+        ADD_FAILURE() << "no button " << id;
+        return false;
+    }
+};
+
+TEST_F(CommandStateTest, EachCauseRefreshesTheButtons) {
+    struct Case {
+        const char* cause;
+        std::function<void()> setUp;   // before the state is settled
+        std::function<void()> change;  // the cause
+        unsigned id;
+        bool enabledAfter;
+    };
+    const std::vector<Case> cases = {
+        {"selection made", [this] { Type("abc"); }, [this] { ActiveEdit()->selectAll(); },
+         ID_EDIT_CUT, true},
+        {"selection cleared",
+         [this] {
+             Type("abc");
+             ActiveEdit()->selectAll();
+         },
+         [this] { ActiveEdit()->moveCursor(QTextCursor::End); }, ID_EDIT_COPY, false},
+        {"text typed", nullptr, [this] { Type("abc"); }, ID_EDIT_FIND, true},
+        {"clipboard filled", nullptr,
+         [] { QApplication::clipboard()->setText(QStringLiteral("x")); }, ID_EDIT_PASTE, true},
+        {"other window activated",
+         [this] {
+             Type("abc");
+             Main()->SendCommand(ID_FILE_NEW);
+         },
+         [this] { Main()->ActivateChild(Main()->Children().front()); }, ID_EDIT_REPLACE, true},
+        {"command carried out", nullptr, [this] { Main()->SendCommand(ID_FILE_CLOSE); },
+         ID_FILE_SAVE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        ASSERT_TRUE(Start());
+        QApplication::clipboard()->setMimeData(new QMimeData);
+        if (c.setUp) c.setUp();
+        QApplication::processEvents();
+        Main()->OnIdleUpdateCmdUI();
+        ASSERT_EQ(ButtonEnabled(c.id), !c.enabledAfter);
+        c.change();
+        QApplication::processEvents();
+        EXPECT_EQ(ButtonEnabled(c.id), c.enabledAfter);
+        messages.answers.assign(4, IDNO);
+        app->CloseAllDocuments(true);
+        app.reset();
+    }
+}
+
+TEST_F(CommandStateTest, LockKeyIndicatorsArePolledWithoutInput) {
+    ASSERT_TRUE(Start());
+    auto* previous = CStatusBar::s_keyState;
+    CStatusBar::s_keyState = &FakeKeyState;
+    CStatusBar* bar = Main()->GetStatusBar();
+    g_capsLock = 0;
+    bar->UpdateIndicators();
+    g_capsLock = 1;
+    QTest::qWait(CommandStateUpdater::kIndicatorPollMs * 2);
+    EXPECT_EQ(bar->IndicatorText(ID_INDICATOR_CAPS), "CAP");
+    CStatusBar::s_keyState = previous;
+}
