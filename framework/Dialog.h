@@ -1,50 +1,26 @@
 #pragma once
 // Dialogs built from the dialog templates: positions in dialog units converted with the
 // dialog font's average character width and height (x*w/4, y*h/8), controls by id in
-// template (tab) order, Enter for the default button and Escape for cancel, and data
-// exchange between controls and members.
+// template order, tab stops and groups exactly as the template's styles give them, the
+// dialog keys of the original platform (Enter, Escape), button, scroll and notification
+// messages to the dialog object, and data exchange between controls and members.
 #include <QDialog>
 #include <QFont>
 #include <QString>
 #include <functional>
-#include <map>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "framework/OwnedWidget.h"
+#include "framework/ScrollBar.h"
+#include "framework/SpinButton.h"
+#include "resources/DialogStyles.h"
 
 class CDialog;
 struct DialogTemplateDef;
-class QScrollBar;
+struct DialogItemDef;
 class QAbstractButton;
-
-#include "framework/OwnedWidget.h"
-#include "resources/DialogStyles.h"
-
-// Style bits the dialog layer interprets beyond the common ones.
-constexpr unsigned SS_TYPEMASK = 0x1F;
-constexpr unsigned ES_CENTER = 0x1;
-constexpr unsigned ES_RIGHT = 0x2;
-constexpr unsigned SBS_VERT = 0x1;
-constexpr unsigned UDS_SETBUDDYINT = 0x2;
-constexpr unsigned UDS_ALIGNRIGHT = 0x4;
-constexpr unsigned UDS_AUTOBUDDY = 0x10;
-
-// An up-down control: two arrow buttons stepping a position within a range, shown in
-// its buddy edit control when asked to.
-class CSpinButtonCtrl : public QWidget {
-public:
-    explicit CSpinButtonCtrl(QWidget* parent, bool setBuddyInt);
-    void SetRange(int lower, int upper);
-    void SetPos(int pos);
-    int GetPos() const { return m_pos; }
-    void SetBuddy(QWidget* buddy) { m_buddy = buddy; }
-    QWidget* GetBuddy() const { return m_buddy; }
-    void Step(int delta);  // what a click on an arrow does (up = +1)
-    std::function<void(int)> onChanged;
-
-private:
-    int m_lower = 0, m_upper = 100, m_pos = 0;
-    bool m_setBuddyInt;
-    QWidget* m_buddy = nullptr;
-};
 
 // One exchange between dialog controls and members (save: controls -> members).
 class CDataExchange {
@@ -67,13 +43,40 @@ private:
 
 void DDX_Text(CDataExchange* pDX, unsigned id, int& value);
 void DDX_Text(CDataExchange* pDX, unsigned id, QString& value);
+// The control's text as code page 932 bytes ("?" for a character without a form).
+void DDX_Text(CDataExchange* pDX, unsigned id, std::string& bytes);
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
-// Index of the checked radio button in the group that starts with control id (-1 none).
+// Index of the checked radio button in the group that starts with control id, counting
+// the radio buttons up to the next WS_GROUP control; -1 when none is checked (both ways:
+// writing -1 clears the whole group).
 void DDX_Radio(CDataExchange* pDX, unsigned id, int& value);
 void DDX_Check(CDataExchange* pDX, unsigned id, int& value);
 // Binds a control to a member pointer of the right type.
 template <class T>
 void DDX_Control(CDataExchange* pDX, unsigned id, T*& control);
+
+// What a control is, as the dialog's keys and groups see it.
+enum class ControlKind {
+    PushButton,
+    CheckBox,
+    RadioButton,
+    GroupBox,
+    Static,
+    Edit,
+    UpDown,
+    ScrollBar,
+    ListBox,
+    ComboBox,
+    Other
+};
+
+// A control made from one template item. The widget belongs to the dialog window.
+struct DialogControl {
+    const DialogItemDef* item;
+    QWidget* widget;
+    ControlKind kind;
+    int group;  // the group: a WS_GROUP control and the controls up to the next one
+};
 
 class CDialog {
 public:
@@ -91,14 +94,28 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange* pDX) { (void)pDX; }
-    // A push button other than OK / Cancel was pressed.
+    // A button other than OK / Cancel was clicked (its command).
     virtual void OnCommand(unsigned id) { (void)id; }
+    // Scroll codes of the dialog's scroll bars (pos: the thumb for SB_THUMBTRACK and
+    // SB_THUMBPOSITION).
+    virtual void OnVScroll(unsigned code, int pos, CScrollBar* bar) {
+        (void)code, (void)pos, (void)bar;
+    }
+    virtual void OnHScroll(unsigned code, int pos, CScrollBar* bar) {
+        (void)code, (void)pos, (void)bar;
+    }
+    // Notifications of controls (UDN_DELTAPOS, ...); the result goes back to the control.
+    virtual int OnNotify(NMHDR* hdr) {
+        (void)hdr;
+        return 0;
+    }
+
     bool UpdateData(bool saveAndValidate = true);
     void EndDialog(int result);
     bool IsEnded() const { return m_ended; }
     int Result() const { return m_result; }
 
-    QDialog* GetSafeHwnd() const { return m_dialog; }
+    QDialog* GetSafeHwnd() const { return m_dialog.get(); }
     QWidget* GetDlgItem(unsigned id) const;
     template <class T>
     T* GetDlgItemAs(unsigned id) const {
@@ -109,14 +126,28 @@ public:
     void CheckRadioButton(unsigned first, unsigned last, unsigned check);
     bool IsDlgButtonChecked(unsigned id) const;
     void CheckDlgButton(unsigned id, bool check);
-    // Simulates a click of the button with id (OK 1, Cancel 2, or another).
+
+    // Clicks the button with id as the mouse would (nothing when it is disabled); with
+    // no such button, sends its command (OK 1, Cancel 2, or another).
     void PressButton(unsigned id);
-    // Controls in tab order.
+    // Enter as the dialog takes it: a focused push button is pressed, with the focus on
+    // any other control the default button is (OK when there is none).
+    void PressEnter();
+    // The controls in template order; the tab stops among them in tab order.
+    const std::vector<DialogControl>& Controls() const { return m_items; }
     std::vector<QWidget*> TabOrder() const;
+    // The radio buttons of the group that starts with control id.
+    std::vector<QAbstractButton*> RadioGroup(unsigned firstId) const;
     unsigned DefaultButton() const { return m_defaultId; }
     int BaseUnitX() const { return m_baseX; }
     int BaseUnitY() const { return m_baseY; }
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
+
+    // Messages from the controls (used by the controls the template builds).
+    void SendCommand(unsigned id);
+    void ButtonClicked(unsigned id);
+    void SendScroll(CScrollBar* bar, unsigned code, int pos);
+    int SendNotify(unsigned id, NMHDR* hdr);
 
     // Tests answer modal dialogs here: the hook runs instead of the modal loop, with the
     // dialog built and initialised; it sets controls and presses buttons. DoModal then
@@ -130,18 +161,21 @@ protected:
     unsigned m_idTemplate;
     const DialogTemplateDef* m_template = nullptr;
     QWidget* m_parent;
+    // The dialog object owns its window, which has no Qt parent; the window owns the
+    // controls (Qt children), which are never deleted on their own.
     OwnedWidget<QDialog> m_dialog;
 
 private:
-    std::map<unsigned, QWidget*> m_controls;
-    std::vector<QWidget*> m_tabOrder;
-    std::map<unsigned, std::vector<QAbstractButton*>> m_radioGroups;  // first id -> group
+    const DialogControl* FindControl(unsigned id) const;
+    const DialogControl* FindControl(const QWidget* widget) const;
+    void DestroyWindow();
+    void PlaceOverOwner();
+
+    std::vector<DialogControl> m_items;
     unsigned m_defaultId = 0;
     int m_baseX = 0, m_baseY = 0;
     bool m_ended = false;
     int m_result = 0;
-    friend class CDataExchange;
-    friend void DDX_Radio(CDataExchange*, unsigned, int&);
 };
 
 template <class T>

@@ -6,6 +6,9 @@
 constexpr unsigned IDR_MAINFRAME = 128;  // menu, toolbar, accelerators, icon, title string
 constexpr unsigned IDR_MURMOTYPE = 129;  // document menu, icon and document string
 constexpr unsigned IDD_ABOUTBOX = 100;
+constexpr unsigned IDD_SPEECH_SETTING = 130;  // speed and repeat
+constexpr unsigned IDD_WORD_REGISTER = 133;   // word registration
+constexpr unsigned IDD_PAGE_LAYOUT = 134;     // page header and footer items
 
 // The program's own commands.
 constexpr unsigned ID_SPEAK = 32771;
@@ -19,6 +22,28 @@ constexpr unsigned ID_PAGE_LAYOUT = 32792;
 
 // Standard dialog control ids.
 constexpr unsigned IDC_STATIC = 0xFFFF;  // static texts, frames, icons
+
+// Controls of dialog 130.
+constexpr unsigned IDC_SPEED = 1000;
+constexpr unsigned IDC_SPEED_SPIN = 1001;
+constexpr unsigned IDC_REPEAT_ON = 1002;
+constexpr unsigned IDC_REPEAT_OFF = 1003;
+
+// Controls of dialog 133: the hidden default button, the scroll bar, and per row the
+// word, reading and number boxes.
+constexpr unsigned IDC_WORD_DUMMY = 1008;
+constexpr unsigned IDC_WORD_SCROLL = 1013;
+constexpr unsigned IDC_WORD_ROW_WORD[5] = {1009, 1025, 1011, 1027, 1028};
+constexpr unsigned IDC_WORD_ROW_READING[5] = {1010, 1026, 1012, 1029, 1030};
+constexpr unsigned IDC_WORD_ROW_NUMBER[5] = {1014, 1015, 1016, 1017, 1018};
+
+// Controls of dialog 134: the ON and OFF buttons of the three groups.
+constexpr unsigned IDC_FILENAME_ON = 1004;
+constexpr unsigned IDC_FILENAME_OFF = 1003;
+constexpr unsigned IDC_DATE_ON = 1005;
+constexpr unsigned IDC_DATE_OFF = 1006;
+constexpr unsigned IDC_PAGE_ON = 1007;
+constexpr unsigned IDC_PAGE_OFF = 1008;
 
 // Framework strings: application.
 constexpr unsigned AFX_IDS_APP_TITLE = 57344;    // "MURMO"

@@ -163,9 +163,9 @@ TEST_F(DialogTest, LayoutTabOrderAndDefaultButton) {
         EXPECT_EQ(d.DefaultButton(), static_cast<unsigned>(IDOK));
         EXPECT_TRUE(d.GetDlgItemAs<QPushButton>(IDOK)->isDefault());
         std::vector<QWidget*> order = d.TabOrder();
+        // Only the controls with WS_TABSTOP: the second and third radio buttons are not.
         std::vector<QWidget*> expected = {d.GetDlgItem(IDC_NUMBER), d.GetDlgItem(IDC_RADIO1),
-                                          d.GetDlgItem(IDC_RADIO2), d.GetDlgItem(IDC_RADIO3),
-                                          d.GetDlgItem(IDC_CHECK),  d.GetDlgItem(IDOK),
+                                          d.GetDlgItem(IDC_CHECK), d.GetDlgItem(IDOK),
                                           d.GetDlgItem(IDCANCEL)};
         EXPECT_EQ(order, expected);
         // The static text's mnemonic leads to the edit control after it.
