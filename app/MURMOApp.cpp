@@ -6,6 +6,7 @@
 #include "editor/MURMODoc.h"
 #include "editor/MURMOView.h"
 #include "framework/DocTemplate.h"
+#include "framework/Profile.h"
 #include "resources/ResourceIds.h"
 
 #if __has_include("editor/ViewSettings.h")
@@ -23,10 +24,13 @@ CMURMOApp::~CMURMOApp() = default;
 
 bool CMURMOApp::InitInstance() {
     Enable3dControls();
-    LoadStdProfileSettings(4);
+    {
+        Profile::Batch batch(TheProfile());  // one read of the profile for all settings
+        LoadStdProfileSettings(4);
 #ifdef MURMO_HAVE_VIEW_SETTINGS
-    LoadViewSettings();
+        LoadViewSettings();
 #endif
+    }
 
     AddDocTemplate(std::make_unique<CMultiDocTemplate>(
         IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
@@ -51,6 +55,8 @@ bool CMURMOApp::InitInstance() {
 }
 
 int CMURMOApp::ExitInstance() {
+    // One locked read-modify-write of the profile for all settings.
+    Profile::Batch batch(TheProfile());
 #ifdef MURMO_HAVE_VIEW_SETTINGS
     SaveViewSettings();
 #endif
