@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "framework/core/MessageBox.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 // How long a write waits for another copy's read-modify-write to end.
 constexpr int kLockWaitMs = 10000;
+constexpr int kLockStepMs = 5;
 
 }  // namespace
 
@@ -123,7 +126,15 @@ ProfileText* Profile::TextToWrite() {
     if (!m_lock) {
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         auto lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
-        if (!lock->tryLock(kLockWaitMs)) return nullptr;
+        // Short steps: QLockFile's own wait sleeps ever longer, while a read-modify-write
+        // of another copy takes milliseconds.
+        QElapsedTimer waited;
+        waited.start();
+        while (!lock->tryLock(0)) {
+            if (lock->error() != QLockFile::LockFailedError || waited.hasExpired(kLockWaitMs))
+                return nullptr;
+            QThread::msleep(kLockStepMs);
+        }
         m_lock = std::move(lock);
         // What was read before the lock may be another copy's older state.
         Load();

@@ -62,10 +62,17 @@ TEST_F(DocumentsTest, TextLimitOnOpening) {
 TEST_F(DocumentsTest, OpenFailuresNameTheFile) {
     ASSERT_TRUE(Start());
     QDir(Path("")).mkdir("folder");
+    // Not regular files: refused at once, never waited on or read without end.
+    TestFifo fifo(Path("pipe.txt"));
+    ASSERT_TRUE(fifo.Made());
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.txt")));
     const std::vector<std::pair<QString, unsigned>> cases = {
         {Path("missing.txt"), AFX_IDP_FILE_NOT_FOUND},
         {Path("no/such/dir/a.txt"), AFX_IDP_FILE_BAD_PATH},
         {Path("folder"), AFX_IDP_FILE_ACCESS_DENIED},
+        {Path("pipe.txt"), AFX_IDP_FILE_ACCESS_DENIED},
+        {Path("zero.txt"), AFX_IDP_FILE_ACCESS_DENIED},
+        {"/dev/null", AFX_IDP_FILE_ACCESS_DENIED},
     };
     for (const auto& [path, id] : cases) {
         SCOPED_TRACE(path.toStdString());
@@ -75,6 +82,7 @@ TEST_F(DocumentsTest, OpenFailuresNameTheFile) {
         EXPECT_EQ(QString::fromStdString(messages.texts[0]), AfxString(id, path));
         EXPECT_TRUE(messages.texts[0].find(path.toStdString()) != std::string::npos);
     }
+    EXPECT_FALSE(fifo.Unblocked()) << "the open waited for a writer";
     EXPECT_EQ(DocumentCount(), 1);
 }
 
