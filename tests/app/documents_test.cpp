@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <optional>
 
 #include "AppFixture.h"
 #include "resources/ResourceIds.h"
@@ -297,4 +298,31 @@ TEST_F(DocumentsTest, ExitInstanceRunsAfterAFailedStart) {
     EXPECT_EQ(profile.GetString(Text("ミュルモWin95のセッティング"), Text("ページ印字"), "none"),
               "1");
     EXPECT_EQ(profile.GetString(Text("フォント"), "Height", "none"), "0");
+}
+
+// A pipe or a device where the profile should be: the program starts and ends as usual,
+// with the defaults, after one message, and leaves it as it was.
+TEST_F(DocumentsTest, StartsAndEndsWithAProfileThatIsNoFile) {
+    for (bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "link to /dev/zero");
+        QFile::remove(Path("murmo.ini"));
+        std::optional<TestFifo> fifo;
+        if (pipe)
+            ASSERT_TRUE(fifo.emplace(Path("murmo.ini")).Made());
+        else
+            ASSERT_TRUE(QFile::link("/dev/zero", Path("murmo.ini")));
+        SetProfilePath(Path("murmo.ini"));  // as a new run of the program
+        messages.texts.clear();
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(DocumentCount(), 1);
+        app->CloseAllDocuments(true);
+        app->ExitInstance();
+        app.reset();
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_NE(messages.texts[0].find("通常のファイルではない"), std::string::npos);
+        EXPECT_EQ(QFileInfo(Path("murmo.ini")).isSymLink(), !pipe);
+        if (fifo) {
+            EXPECT_FALSE(fifo->Unblocked()) << "the start waited for a writer";
+        }
+    }
 }
