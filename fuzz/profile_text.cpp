@@ -38,12 +38,13 @@ QList<Line> Lines(const QByteArray& data) {
 }
 
 // A name the file format can hold: one line, no brackets or equals sign, no comment mark,
-// nothing to trim.
+// nothing to trim, and not starting with U+FEFF (read as a byte order mark at a line's
+// start).
 bool Plain(const QString& name) {
     return !name.isEmpty() && name == name.trimmed() && !name.startsWith(u';') &&
-           !name.contains(u'[') && !name.contains(u']') && !name.contains(u'=') &&
-           !name.contains(u'\n') && !name.contains(u'\r') && !name.contains(QChar(0)) &&
-           !name.contains(QChar::ReplacementCharacter);
+           !name.startsWith(QChar(0xFEFF)) && !name.contains(u'[') && !name.contains(u']') &&
+           !name.contains(u'=') && !name.contains(u'\n') && !name.contains(u'\r') &&
+           !name.contains(QChar(0)) && !name.contains(QChar::ReplacementCharacter);
 }
 
 }  // namespace
