@@ -6,6 +6,7 @@
 #include "editor/MURMODoc.h"
 #include "editor/MURMOView.h"
 #include "framework/DocTemplate.h"
+#include "framework/Profile.h"
 #include "resources/ResourceIds.h"
 
 CMURMOApp theApp;
@@ -18,8 +19,11 @@ CMURMOApp::~CMURMOApp() = default;
 
 bool CMURMOApp::InitInstance() {
     Enable3dControls();
-    LoadStdProfileSettings(4);
-    LoadViewSettings(m_viewSettings);
+    {
+        Profile::Batch batch(TheProfile());  // one read of the profile for all settings
+        LoadStdProfileSettings(4);
+        LoadViewSettings(m_viewSettings);
+    }
 
     AddDocTemplate(std::make_unique<CMultiDocTemplate>(
         IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
@@ -44,6 +48,8 @@ bool CMURMOApp::InitInstance() {
 }
 
 int CMURMOApp::ExitInstance() {
+    // One locked read-modify-write of the profile for all settings.
+    Profile::Batch batch(TheProfile());
     SaveViewSettings(m_viewSettings);
     return CWinApp::ExitInstance();
 }

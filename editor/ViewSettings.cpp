@@ -78,6 +78,7 @@ void WriteFontSection(const QString& section, const LOGFONT& current, LOGFONT& s
 }
 
 void LoadViewSettings(ViewSettings& settings, Profile& profile) {
+    Profile::Batch batch(profile);
     settings.*kWordWrapKey.field =
         profile.GetInt(kViewSettingsSection, Key(kWordWrapKey.key), kWordWrapKey.absent);
     ReadFontSection(kScreenFontSection, settings.screenFont, profile);
@@ -89,6 +90,7 @@ void LoadViewSettings(ViewSettings& settings, Profile& profile) {
 }
 
 void SaveViewSettings(ViewSettings& settings, Profile& profile) {
+    Profile::Batch batch(profile);
     profile.WriteInt(kViewSettingsSection, Key(kWordWrapKey.key), settings.*kWordWrapKey.field);
     WriteFontSection(kScreenFontSection, settings.screenFont, settings.screenFontStored, profile);
     WriteFontSection(kPrinterFontSection, settings.printerFont, settings.printerFontStored,

@@ -1,5 +1,9 @@
 #include "framework/Document.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,7 +114,7 @@ unsigned OpenErrorId(const QString& path) {
     if (!info.exists())
         return QFileInfo(info.absolutePath()).isDir() ? AFX_IDP_FILE_NOT_FOUND
                                                       : AFX_IDP_FILE_BAD_PATH;
-    if (info.isDir() || !info.isReadable()) return AFX_IDP_FILE_ACCESS_DENIED;
+    if (!info.isFile() || !info.isReadable()) return AFX_IDP_FILE_ACCESS_DENIED;
     return AFX_IDP_FILE_GENERIC;
 }
 
@@ -124,11 +128,27 @@ unsigned SaveErrorId(const QString& path, QFileDevice::FileError error) {
     return AFX_IDP_FAILED_TO_SAVE_DOC;
 }
 
+// Opens path for reading when it is a regular file. A pipe, device or folder under the
+// name is refused without waiting on it (a pipe would block the open until a writer came).
+bool OpenRegularFile(const QString& path, QFile* file) {
+    int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CDocument::OnOpenDocument(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(path, &file)) {
         ReportFileError(OpenErrorId(path), path);
         return false;
     }

@@ -1,161 +1,162 @@
 #include "framework/Profile.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QList>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <climits>
+#include <QThread>
+
+#include "framework/core/MessageBox.h"
 
 namespace {
 
-// One line of the file as it is on disk: its bytes and its line end ("\r\n", "\n", or
-// nothing for a last line without one). Lines the profile does not change are written
-// back byte for byte, whatever their encoding.
-struct Line {
-    QByteArray bytes;
-    QByteArray end;
-};
-
-enum class Kind { Other, Section, Key };
-
-struct Parsed {
-    Kind kind = Kind::Other;
-    QString name;   // section or key name
-    QString value;  // key value
-};
-
-QList<Line> SplitLines(const QByteArray& data) {
-    QList<Line> lines;
-    qsizetype start = 0;
-    while (start < data.size()) {
-        qsizetype newline = data.indexOf('\n', start);
-        if (newline < 0) {
-            lines.append({data.mid(start), {}});
-            break;
-        }
-        qsizetype contentEnd = newline;
-        if (contentEnd > start && data[contentEnd - 1] == '\r') --contentEnd;
-        lines.append(
-            {data.mid(start, contentEnd - start), data.mid(contentEnd, newline + 1 - contentEnd)});
-        start = newline + 1;
-    }
-    if (!lines.isEmpty() && lines.first().bytes.startsWith("\xEF\xBB\xBF")) {
-        // A byte order mark is no part of the first line's content; keep it on disk.
-        lines.first().bytes.remove(0, 3);
-        lines.prepend({"\xEF\xBB\xBF", {}});
-    }
-    return lines;
-}
-
-Parsed Parse(const Line& line) {
-    // A NUL byte ends what can be read of a line.
-    QByteArray content = line.bytes;
-    qsizetype nul = content.indexOf('\0');
-    if (nul >= 0) content.truncate(nul);
-    QString text = QString::fromUtf8(content).trimmed();
-    Parsed parsed;
-    if (text.startsWith(u'[')) {
-        qsizetype close = text.indexOf(u']');
-        parsed.kind = Kind::Section;
-        parsed.name = text.mid(1, close < 0 ? -1 : close - 1).trimmed();
-    } else if (!text.startsWith(u';')) {
-        qsizetype equals = text.indexOf(u'=');
-        if (equals > 0) {
-            parsed.kind = Kind::Key;
-            parsed.name = text.left(equals).trimmed();
-            parsed.value = text.mid(equals + 1).trimmed();
-            if (parsed.value.size() >= 2 && parsed.value.startsWith(u'"') &&
-                parsed.value.endsWith(u'"'))
-                parsed.value = parsed.value.mid(1, parsed.value.size() - 2);
-        }
-    }
-    return parsed;
-}
-
-bool SameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-struct Location {
-    qsizetype section = -1;      // line of the section header
-    qsizetype key = -1;          // line of the key within it
-    qsizetype lastContent = -1;  // last non-blank line of the section
-};
-
-Location Find(const QList<Line>& lines, const QString& section, const QString& key) {
-    Location where;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        Parsed parsed = Parse(lines[i]);
-        if (where.section < 0) {
-            if (parsed.kind == Kind::Section && SameName(parsed.name, section)) {
-                where.section = i;
-                where.lastContent = i;
-            }
-            continue;
-        }
-        if (parsed.kind == Kind::Section) break;
-        if (!lines[i].bytes.trimmed().isEmpty()) where.lastContent = i;
-        if (parsed.kind == Kind::Key && SameName(parsed.name, key)) {
-            where.key = i;
-            break;
-        }
-    }
-    return where;
-}
-
-// The lines of the file; false when a file is there but cannot be read.
-bool ReadLines(const QString& path, QList<Line>* lines) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        lines->clear();
-        return !QFileInfo::exists(path);
-    }
-    *lines = SplitLines(file.readAll());
-    return true;
-}
-
-bool FindValue(const QString& path, const QString& section, const QString& key, QString* value) {
-    QList<Line> lines;
-    ReadLines(path, &lines);
-    Location where = Find(lines, section, key);
-    if (where.key < 0) return false;
-    *value = Parse(lines[where.key]).value;
-    return true;
-}
-
-// Leading decimal text with an optional sign; anything else reads as 0. Values beyond
-// the 32-bit range stop at its ends.
-int LeadingInteger(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - u'0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    return static_cast<int>(value);
-}
+// How long a write waits for another copy's read-modify-write to end.
+constexpr int kLockWaitMs = 10000;
+constexpr int kLockStepMs = 5;
 
 }  // namespace
 
 Profile::Profile(QString path) : m_path(std::move(path)) {}
 
-int Profile::GetInt(const QString& section, const QString& key, int defaultValue) const {
-    QString value;
-    return FindValue(m_path, section, key, &value) ? LeadingInteger(value) : defaultValue;
+Profile::~Profile() = default;
+
+Profile::Batch::Batch(Profile& profile) : m_profile(profile) {
+    m_profile.Begin();
+}
+
+Profile::Batch::~Batch() {
+    m_profile.End();
+}
+
+void Profile::Begin() {
+    ++m_depth;
+}
+
+void Profile::End() {
+    if (--m_depth > 0) return;
+    if (m_changed) {
+        QSaveFile file(m_path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(m_text.Bytes());
+            file.commit();
+        }
+    }
+    m_lock.reset();
+    m_changed = false;
+    m_loaded = false;
+    m_text = ProfileText();
+}
+
+void Profile::Load() {
+    m_loaded = true;
+    m_text = ProfileText();
+    // Non-blocking, so that opening a pipe never waits for a writer.
+    int fd =
+        ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        m_state = QFileInfo::exists(m_path) ? State::Unreadable : State::Missing;
+        return;
+    }
+    struct stat st {};
+    QByteArray bytes;
+    if (fstat(fd, &st) != 0) {
+        m_state = State::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        m_state = State::NotRegular;
+    } else if (st.st_size > kMaxSize) {
+        m_state = State::TooLarge;
+    } else {
+        // At most one byte past the cap, however the file grows meanwhile.
+        m_state = State::Read;
+        bytes.resize(static_cast<qsizetype>(st.st_size) + 1);
+        qsizetype got = 0;
+        for (;;) {
+            if (got == bytes.size()) {
+                if (bytes.size() > kMaxSize) break;
+                bytes.resize(std::min<qsizetype>(bytes.size() * 2, kMaxSize + 1));
+            }
+            ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                m_state = State::Unreadable;
+                break;
+            }
+            if (n == 0) break;
+            got += n;
+        }
+        if (got > kMaxSize) m_state = State::TooLarge;
+        bytes.resize(got);
+    }
+    ::close(fd);
+    if (m_state == State::Read)
+        m_text = ProfileText(bytes);
+    else
+        Tell(m_state);
+}
+
+void Profile::Tell(State state) {
+    if (m_told || (state != State::NotRegular && state != State::TooLarge)) return;
+    m_told = true;
+    QString text = state == State::TooLarge
+                       ? QStringLiteral(
+                             "設定ファイル %1 は %2 MB を超えているため読み込めません。"
+                             "既定の設定で動作し、設定は保存しません。")
+                             .arg(QDir::toNativeSeparators(m_path))
+                             .arg(kMaxSize / (1024 * 1024))
+                       : QStringLiteral(
+                             "設定ファイル %1 は通常のファイルではないため読み込めません。"
+                             "既定の設定で動作し、設定は保存しません。")
+                             .arg(QDir::toNativeSeparators(m_path));
+    AfxMessageBox(text.toStdString(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+const ProfileText* Profile::Text() {
+    if (!m_loaded) Load();
+    return m_state == State::Read || m_state == State::Missing ? &m_text : nullptr;
+}
+
+ProfileText* Profile::TextToWrite() {
+    if (!m_lock) {
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        auto lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
+        // Short steps: QLockFile's own wait sleeps ever longer, while a read-modify-write
+        // of another copy takes milliseconds.
+        QElapsedTimer waited;
+        waited.start();
+        while (!lock->tryLock(0)) {
+            if (lock->error() != QLockFile::LockFailedError || waited.hasExpired(kLockWaitMs))
+                return nullptr;
+            QThread::msleep(kLockStepMs);
+        }
+        m_lock = std::move(lock);
+        // What was read before the lock may be another copy's older state.
+        Load();
+    }
+    // Never replace a file whose content could not be read: that would lose it.
+    if (m_state != State::Read && m_state != State::Missing) return nullptr;
+    return &m_text;
+}
+
+int Profile::GetInt(const QString& section, const QString& key, int defaultValue) {
+    Batch batch(*this);
+    const ProfileText* text = Text();
+    std::optional<QString> value = text ? text->Value(section, key) : std::nullopt;
+    return value ? ProfileText::LeadingInteger(*value) : defaultValue;
 }
 
 QString Profile::GetString(const QString& section, const QString& key,
-                           const QString& defaultValue) const {
-    QString value;
-    return FindValue(m_path, section, key, &value) ? value : defaultValue;
+                           const QString& defaultValue) {
+    Batch batch(*this);
+    const ProfileText* text = Text();
+    std::optional<QString> value = text ? text->Value(section, key) : std::nullopt;
+    return value ? *value : defaultValue;
 }
 
 bool Profile::WriteInt(const QString& section, const QString& key, int value) {
@@ -163,60 +164,35 @@ bool Profile::WriteInt(const QString& section, const QString& key, int value) {
 }
 
 bool Profile::WriteString(const QString& section, const QString& key, const QString& value) {
-    QList<Line> lines;
-    // Never replace a file whose content could not be read: that would lose it.
-    if (!ReadLines(m_path, &lines)) return false;
-    QByteArray end = "\n";
-    for (const Line& line : lines) {
-        if (!line.end.isEmpty()) {
-            end = line.end;
-            break;
-        }
-    }
-    QString oneLine = value;
-    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
-    Line keyLine{(key + u'=' + oneLine).toUtf8(), end};
-
-    auto terminateLast = [&] {
-        if (!lines.isEmpty() && lines.last().end.isEmpty() && !lines.last().bytes.isEmpty())
-            lines.last().end = end;
-    };
-    Location where = Find(lines, section, key);
-    if (where.key >= 0) {
-        keyLine.end = lines[where.key].end;
-        lines[where.key] = keyLine;
-    } else if (where.section >= 0) {
-        if (lines[where.lastContent].end.isEmpty()) lines[where.lastContent].end = end;
-        lines.insert(where.lastContent + 1, keyLine);
-    } else {
-        terminateLast();
-        if (!lines.isEmpty() && !lines.last().bytes.trimmed().isEmpty()) lines.append({{}, end});
-        lines.append({(u'[' + section + u']').toUtf8(), end});
-        lines.append(keyLine);
-    }
-
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    Batch batch(*this);
+    ProfileText* text = TextToWrite();
+    if (!text) return false;
+    text->SetValue(section, key, value);
+    m_changed = true;
+    if (m_depth > 1) return true;  // written when the batch ends
+    // Alone: written now, so the result can tell.
     QSaveFile file(m_path);
+    m_changed = false;
     if (!file.open(QIODevice::WriteOnly)) return false;
-    for (const Line& line : lines) {
-        file.write(line.bytes);
-        file.write(line.end);
-    }
+    file.write(text->Bytes());
     return file.commit();
 }
 
 namespace {
-Profile& ProfileInstance() {
-    static Profile profile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                           QStringLiteral("/murmo.ini"));
+std::unique_ptr<Profile>& ProfileInstance() {
+    static std::unique_ptr<Profile> profile = std::make_unique<Profile>(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/murmo.ini"));
     return profile;
 }
 }  // namespace
 
 Profile& TheProfile() {
-    return ProfileInstance();
+    return *ProfileInstance();
 }
 
-void SetProfilePath(const QString& path) {
-    ProfileInstance() = Profile(path);
+QString SetProfilePath(const QString& path) {
+    QString previous = ProfileInstance()->path();
+    ProfileInstance() = std::make_unique<Profile>(path);
+    return previous;
 }

@@ -88,6 +88,7 @@ void CRecentFileList::Remove(int index) {
 }
 
 void CRecentFileList::ReadList() {
+    Profile::Batch batch(TheProfile());
     m_files.clear();
     for (int i = 1; i <= m_size; ++i) {
         QString path = TheProfile().GetString(m_section, m_entryFormat.arg(i), QString());
@@ -96,6 +97,7 @@ void CRecentFileList::ReadList() {
 }
 
 void CRecentFileList::WriteList() const {
+    Profile::Batch batch(TheProfile());
     for (int i = 1; i <= m_size; ++i) {
         QString key = m_entryFormat.arg(i);
         if (i <= m_files.size())
@@ -180,6 +182,7 @@ bool CWinApp::WriteProfileString(const QString& section, const QString& entry,
 }
 
 void CWinApp::LoadStdProfileSettings(int maxMru) {
+    Profile::Batch batch(TheProfile());
     if (maxMru > 0) {
         m_pRecentFileList = std::make_unique<CRecentFileList>(QStringLiteral("Recent File List"),
                                                               QStringLiteral("File%1"), maxMru, 30);
@@ -190,6 +193,7 @@ void CWinApp::LoadStdProfileSettings(int maxMru) {
 }
 
 void CWinApp::SaveStdProfileSettings() {
+    Profile::Batch batch(TheProfile());
     if (m_pRecentFileList) m_pRecentFileList->WriteList();
     WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("PreviewPages"), m_nNumPreviewPages);
 }

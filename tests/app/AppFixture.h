@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         // The first editor view loads the dictionary from the current folder.
         QDir::setCurrent(m_dir.path());
-        SetProfilePath(Path("murmo.ini"));
+        m_previousProfile = SetProfilePath(Path("murmo.ini"));
         m_previousHandler = SetMessageBoxHandler(&messages);
         g_fileDialogHook = [this](bool open, const QString& initial) {
             fileDialogs.push_back({open, initial});
@@ -64,6 +64,7 @@ protected:
         }
         g_fileDialogHook = nullptr;
         SetMessageBoxHandler(m_previousHandler);
+        SetProfilePath(m_previousProfile);
         QDir::setCurrent(QDir::tempPath());
     }
 
@@ -102,4 +103,5 @@ protected:
 private:
     QTemporaryDir m_dir;
     MessageBoxHandler* m_previousHandler = nullptr;
+    QString m_previousProfile;
 };

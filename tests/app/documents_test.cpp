@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <optional>
 
 #include "AppFixture.h"
 #include "resources/ResourceIds.h"
@@ -62,10 +63,17 @@ TEST_F(DocumentsTest, TextLimitOnOpening) {
 TEST_F(DocumentsTest, OpenFailuresNameTheFile) {
     ASSERT_TRUE(Start());
     QDir(Path("")).mkdir("folder");
+    // Not regular files: refused at once, never waited on or read without end.
+    TestFifo fifo(Path("pipe.txt"));
+    ASSERT_TRUE(fifo.Made());
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.txt")));
     const std::vector<std::pair<QString, unsigned>> cases = {
         {Path("missing.txt"), AFX_IDP_FILE_NOT_FOUND},
         {Path("no/such/dir/a.txt"), AFX_IDP_FILE_BAD_PATH},
         {Path("folder"), AFX_IDP_FILE_ACCESS_DENIED},
+        {Path("pipe.txt"), AFX_IDP_FILE_ACCESS_DENIED},
+        {Path("zero.txt"), AFX_IDP_FILE_ACCESS_DENIED},
+        {"/dev/null", AFX_IDP_FILE_ACCESS_DENIED},
     };
     for (const auto& [path, id] : cases) {
         SCOPED_TRACE(path.toStdString());
@@ -75,6 +83,7 @@ TEST_F(DocumentsTest, OpenFailuresNameTheFile) {
         EXPECT_EQ(QString::fromStdString(messages.texts[0]), AfxString(id, path));
         EXPECT_TRUE(messages.texts[0].find(path.toStdString()) != std::string::npos);
     }
+    EXPECT_FALSE(fifo.Unblocked()) << "the open waited for a writer";
     EXPECT_EQ(DocumentCount(), 1);
 }
 
@@ -295,4 +304,31 @@ TEST_F(DocumentsTest, ExitInstanceRunsAfterAFailedStart) {
     EXPECT_EQ(profile.GetString(Text("ミュルモWin95のセッティング"), Text("ページ印字"), "none"),
               "1");
     EXPECT_EQ(profile.GetString(Text("フォント"), "Height", "none"), "0");
+}
+
+// A pipe or a device where the profile should be: the program starts and ends as usual,
+// with the defaults, after one message, and leaves it as it was.
+TEST_F(DocumentsTest, StartsAndEndsWithAProfileThatIsNoFile) {
+    for (bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "link to /dev/zero");
+        QFile::remove(Path("murmo.ini"));
+        std::optional<TestFifo> fifo;
+        if (pipe)
+            ASSERT_TRUE(fifo.emplace(Path("murmo.ini")).Made());
+        else
+            ASSERT_TRUE(QFile::link("/dev/zero", Path("murmo.ini")));
+        SetProfilePath(Path("murmo.ini"));  // as a new run of the program
+        messages.texts.clear();
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(DocumentCount(), 1);
+        app->CloseAllDocuments(true);
+        app->ExitInstance();
+        app.reset();
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_NE(messages.texts[0].find("通常のファイルではない"), std::string::npos);
+        EXPECT_EQ(QFileInfo(Path("murmo.ini")).isSymLink(), !pipe);
+        if (fifo) {
+            EXPECT_FALSE(fifo->Unblocked()) << "the start waited for a writer";
+        }
+    }
 }

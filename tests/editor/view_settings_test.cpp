@@ -204,7 +204,7 @@ TEST_F(ViewSettingsTest, TwoCopiesExitingOneAfterTheOther) {
 }
 
 TEST_F(ViewSettingsTest, LoadAndSaveUseTheProgramsProfile) {
-    SetProfilePath(path);
+    ScopedProfilePath profilePath(path);
     ASSERT_TRUE(WriteAll(path, "[ミュルモWin95のセッティング]\n右端で折り返す=1\n"));
     ViewSettings settings{};
     LoadViewSettings(settings);

@@ -21,12 +21,34 @@
 #include "speech/SpeechState.h"
 
 // Counts the allocations of this program while counting is on, to show that a step of
-// the speech allocates nothing.
+// the speech allocates nothing. Under a sanitizer its allocator already owns operator
+// new (a replacement of ours would clash with it at link time) and reports every
+// allocation, malloc included, to a hook; otherwise operator new is replaced.
 namespace {
 std::atomic<bool> g_countAllocations{false};
 std::atomic<int> g_allocations{0};
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MURMO_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define MURMO_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+#ifdef MURMO_SANITIZER_ALLOCATOR
+#include <sanitizer/allocator_interface.h>
+
+namespace {
+void CountAllocation(const volatile void*, size_t) {
+    if (g_countAllocations) ++g_allocations;
+}
+void IgnoreFree(const volatile void*) {}
+const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree);
+}  // namespace
+#else
 void* operator new(std::size_t size) {
     if (g_countAllocations) ++g_allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -38,6 +60,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace {
 

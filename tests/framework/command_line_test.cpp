@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 
+#include "TestFiles.h"
 #include "framework/CmdTarget.h"
 #include "framework/Profile.h"
 #include "framework/WinApp.h"
@@ -63,7 +64,7 @@ TEST(RecentFileListTest, AbbreviatesLongNamesKeepingTheFileName) {
 
 TEST(RecentFileListTest, KeepsFourMostRecentFirstAndWritesThem) {
     QTemporaryDir dir;
-    SetProfilePath(dir.filePath("p.ini"));
+    ScopedProfilePath profilePath(dir.filePath("p.ini"));
     CRecentFileList list("Recent File List", "File%1", 4);
     for (const char* name : {"/a", "/b", "/c", "/d", "/e", "/c"}) list.Add(name);
     EXPECT_EQ(list.Files(), (QStringList{"/c", "/e", "/d", "/b"}));

@@ -2,15 +2,24 @@
 #include "framework/Profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "TestFiles.h"
+#include "core/MessageBox.h"
 
 namespace {
 
@@ -32,6 +41,20 @@ const QByteArray kSample =
     "extra=1\n"
     "[日本語]\n"
     "キー=値\n";
+
+class MessageRecorder : public MessageBoxHandler {
+public:
+    MessageRecorder() : m_previous(SetMessageBoxHandler(this)) {}
+    ~MessageRecorder() override { SetMessageBoxHandler(m_previous); }
+    int Show(const std::string& text, unsigned) override {
+        texts.push_back(text);
+        return IDOK;
+    }
+    std::vector<std::string> texts;
+
+private:
+    MessageBoxHandler* m_previous;
+};
 
 }  // namespace
 
@@ -184,6 +207,168 @@ TEST(ProfileTest, UnreadableFileIsNeverReplaced) {
 TEST(ProfileTest, TheProgramsProfileIsMurmoIniInTheConfigFolder) {
     EXPECT_TRUE(TheProfile().path().endsWith("/murmo.ini"));
     QTemporaryDir dir;
-    SetProfilePath(dir.filePath("other.ini"));
-    EXPECT_EQ(TheProfile().path(), dir.filePath("other.ini"));
+    {
+        ScopedProfilePath other(dir.filePath("other.ini"));
+        EXPECT_EQ(TheProfile().path(), dir.filePath("other.ini"));
+    }
+    EXPECT_TRUE(TheProfile().path().endsWith("/murmo.ini"));
+}
+
+// A pipe, a device, a folder or an oversized file under the profile's name: read without
+// waiting, told once, the defaults used, and never replaced.
+TEST(ProfileTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    const QString notRegular = QStringLiteral(
+        "設定ファイル %1 は通常のファイルではないため読み込めません。"
+        "既定の設定で動作し、設定は保存しません。");
+    const QString tooLarge = QStringLiteral(
+        "設定ファイル %1 は 16 MB を超えているため読み込めません。"
+        "既定の設定で動作し、設定は保存しません。");
+    QByteArray atCap = "[A]\nx=5\n;";
+    atCap.append(Profile::kMaxSize - atCap.size(), 'c');
+    std::optional<TestFifo> fifo;
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        int expected;         // GetInt("A", "x", -1)
+        const QString* told;  // the message, or none
+    } cases[] = {
+        {"pipe", [&](const QString& path) { return fifo.emplace(path).Made(); }, -1, &notRegular},
+        {"link to /dev/zero", [](const QString& path) { return QFile::link("/dev/zero", path); },
+         -1, &notRegular},
+        {"folder", [](const QString& path) { return QDir().mkdir(path); }, -1, &notRegular},
+        {"one byte too large", [&](const QString& path) { return WriteAll(path, atCap + 'c'); }, -1,
+         &tooLarge},
+        {"exactly at the cap", [&](const QString& path) { return WriteAll(path, atCap); }, 5,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QString path = dir.filePath("murmo.ini");
+        ASSERT_TRUE(c.make(path));
+        QFileInfo before(path);
+        MessageRecorder messages;
+        {
+            ScopedProfilePath profilePath(path);  // as the program reads it at start
+            EXPECT_EQ(TheProfile().GetInt("A", "x", -1), c.expected);
+            EXPECT_EQ(TheProfile().GetString("A", "x", "d"), c.expected == -1 ? "d" : "5");
+            EXPECT_EQ(TheProfile().WriteInt("B", "y", 1), c.told == nullptr);
+        }
+        if (fifo) {
+            EXPECT_FALSE(fifo->Unblocked()) << "the read waited for a writer";
+        }
+        fifo.reset();
+        if (c.told) {
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_EQ(QString::fromStdString(messages.texts[0]), c.told->arg(path));
+            QFileInfo after(path);
+            EXPECT_EQ(after.isSymLink(), before.isSymLink());
+            EXPECT_EQ(after.isFile(), before.isFile());
+            EXPECT_EQ(after.size(), before.size());
+        } else {
+            EXPECT_TRUE(messages.texts.empty());
+        }
+    }
+}
+
+// Within a batch the file is read once: at the start, and again under the lock at the
+// first write, which reaches the file when the batch ends.
+TEST(ProfileTest, ABatchReadsOnceAndWritesAtItsEnd) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("murmo.ini");
+    ASSERT_TRUE(WriteAll(path, "[A]\nx=1\n"));
+    Profile profile(path);
+    {
+        Profile::Batch batch(profile);
+        EXPECT_EQ(profile.GetInt("A", "x", -1), 1);
+        ASSERT_TRUE(WriteAll(path, "[A]\nx=2\ny=3\n"));  // another copy wrote meanwhile
+        EXPECT_EQ(profile.GetInt("A", "y", -1), -1);
+        EXPECT_TRUE(profile.WriteInt("A", "z", 4));
+        EXPECT_EQ(profile.GetInt("A", "y", -1), 3);
+        EXPECT_EQ(profile.GetInt("A", "z", -1), 4);
+        {
+            Profile::Batch inner(profile);
+            EXPECT_TRUE(profile.WriteInt("B", "k", 5));
+        }
+        EXPECT_EQ(ReadAll(path), "[A]\nx=2\ny=3\n");
+    }
+    EXPECT_EQ(ReadAll(path), "[A]\nx=2\ny=3\nz=4\n\n[B]\nk=5\n");
+    EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
+}
+
+// A write of another copy waits while a batch holds the lock, then keeps its keys.
+TEST(ProfileTest, AWriteWaitsForAnotherCopysBatch) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("murmo.ini");
+    Profile first(path);
+    std::atomic<bool> written{false};
+    std::thread second;
+    {
+        Profile::Batch batch(first);
+        ASSERT_TRUE(first.WriteInt("A", "x", 1));
+        second = std::thread([&] {
+            Profile other(path);
+            written = other.WriteInt("B", "y", 2);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(written);
+    }
+    second.join();
+    EXPECT_TRUE(written);
+    Profile profile(path);
+    EXPECT_EQ(profile.GetInt("A", "x", -1), 1);
+    EXPECT_EQ(profile.GetInt("B", "y", -1), 2);
+}
+
+// Copies of the program exiting at once, each writing its own keys into the same
+// profile, in one batch as at exit or key by key: every key of every copy is kept.
+TEST(ProfileTest, CopiesWritingAtOnceKeepEveryKey) {
+    constexpr int kCopies = 8;
+    constexpr int kKeys = 50;
+    constexpr int kRounds = 1;
+    for (bool batched : {true, false}) {
+        SCOPED_TRACE(batched ? "one batch per copy" : "one write per key");
+        for (int round = 0; round < kRounds; ++round) {
+            QTemporaryDir dir;
+            QString path = dir.filePath("murmo.ini");
+            ASSERT_TRUE(WriteAll(path, "; kept\n[Other]\nkey=value\n"));
+            int go[2];
+            ASSERT_EQ(pipe(go), 0);
+            std::vector<pid_t> children;
+            for (int copy = 0; copy < kCopies; ++copy) {
+                pid_t pid = fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    ::close(go[1]);
+                    char byte;
+                    (void)!::read(go[0], &byte, 1);  // all start together
+                    bool ok = true;
+                    Profile profile(path);
+                    std::optional<Profile::Batch> batch;
+                    if (batched) batch.emplace(profile);
+                    for (int key = 0; key < kKeys; ++key)
+                        ok &= profile.WriteInt(QString("Copy%1").arg(copy), QString("K%1").arg(key),
+                                               copy * 1000 + key);
+                    batch.reset();
+                    _exit(ok ? 0 : 1);
+                }
+                children.push_back(pid);
+            }
+            ::close(go[0]);
+            ::close(go[1]);
+            for (pid_t pid : children) {
+                int status = 0;
+                ASSERT_EQ(waitpid(pid, &status, 0), pid);
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            }
+            Profile profile(path);
+            int kept = 0;
+            for (int copy = 0; copy < kCopies; ++copy)
+                for (int key = 0; key < kKeys; ++key)
+                    kept += profile.GetInt(QString("Copy%1").arg(copy), QString("K%1").arg(key),
+                                           -1) == copy * 1000 + key;
+            EXPECT_EQ(kept, kCopies * kKeys) << "round " << round;
+            EXPECT_TRUE(ReadAll(path).startsWith("; kept\n[Other]\nkey=value\n"));
+        }
+    }
 }
