@@ -13,7 +13,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include "framework/core/MessageBox.h"
+#include "core/MessageBox.h"
 
 namespace {
 

@@ -1,7 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test.
+# Installs what is missing, builds and runs every test: the build's own tests (ctest, with
+# the end-to-end scripts), then, side by side, the unit and GUI tests once more in a
+# sanitizer build and a short run of each fuzz target. Any failure fails the whole run.
+#   MURMO_FUZZ_SECONDS=n  how long each fuzz target runs (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MURMO_BUILD_BENCHMARKS=ON bash tools/build.sh
-cd build
-ctest --output-on-failure -j "$(nproc)"
+status=0
+(cd build && ctest --output-on-failure -j "$(nproc)") || status=1
+
+# The end-to-end scripts are timed against the clock, so these wait until ctest is done.
+logs=build/checks
+mkdir -p "$logs"
+bash tools/sanitize.sh build-sanitize >"$logs/sanitize.log" 2>&1 &
+sanitize=$!
+bash fuzz/run.sh "${MURMO_FUZZ_SECONDS:-20}" build-fuzz >"$logs/fuzz.log" 2>&1 &
+fuzz=$!
+if wait "$sanitize"; then
+    tail -n 1 "$logs/sanitize.log"
+else
+    echo "FAILED: sanitizer build of the tests ($logs/sanitize.log):"
+    tail -n 80 "$logs/sanitize.log"
+    status=1
+fi
+if wait "$fuzz"; then
+    grep ' runs in ' "$logs/fuzz.log"
+else
+    echo "FAILED: fuzzing ($logs/fuzz.log):"
+    tail -n 80 "$logs/fuzz.log"
+    status=1
+fi
+exit "$status"
