@@ -47,7 +47,7 @@ int MessageRecorder::Show(const std::string& text, unsigned type) {
 
 void EditorFixture::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
-    m_engine = std::make_unique<SpeechEngine>(m_audio);
+    m_engine = std::make_unique<SpeechEngine>(Output());
     m_dictionary = std::make_unique<DictionaryStore>(m_engine->Words(), m_engine->Settings());
     // Slow enough that the real timer never ticks while a test steps by hand.
     m_engine->Settings().speed = 1000;

@@ -55,6 +55,8 @@ protected:
     // The bytes of text (UTF-8 in the source) in code page 932.
     static QByteArray Sjis(const char* utf8);
 
+    // Where the views' samples sound: m_audio unless a fixture says otherwise.
+    virtual AudioOutput& Output() { return m_audio; }
     SpeechEngine& Engine() { return *m_engine; }
     ViewSettings& Settings() { return m_viewSettings; }
 
