@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <algorithm>
 
@@ -25,6 +26,18 @@ namespace {
 QString PromptOf(unsigned id) {
     return LoadString(id).section(QLatin1Char('\n'), 0, 0);
 }
+
+// Keeps the MDI area from deactivating its active window when another program takes the
+// focus: the active document window stays active (and highlighted) and the caption keeps
+// its title; activation moves only from one child window to another.
+class KeepActiveChild : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowDeactivate) return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -132,6 +145,14 @@ void CFrameWnd::SetMessageText(unsigned stringId) {
     SetMessageText(PromptOf(stringId));
 }
 
+bool CFrameWnd::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        SetMessageText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 void CFrameWnd::EnableDocking(Qt::ToolBarAreas) {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
 }
@@ -172,6 +193,10 @@ int CMDIFrameWnd::OnCreate() {
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_mdiArea);
+    // Scroll bars appear when child windows reach beyond the area, as on a desktop.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->installEventFilter(new KeepActiveChild(m_mdiArea));
     m_layout = std::make_unique<MdiLayout>(*m_mdiArea);
     QObject::connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         OnMDIActivate(dynamic_cast<CMDIChildWnd*>(sub));
@@ -233,6 +258,7 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
     if (!m_mdiArea) return nullptr;
     // The current window also when the program is not the active application.
     auto* child = dynamic_cast<CMDIChildWnd*>(m_mdiArea->currentSubWindow());
+    if (!child && m_activeView) child = m_activeView->GetParentFrame();
     if (!child) {
         std::vector<CMDIChildWnd*> children = Children();
         if (children.size() == 1) child = children.front();
