@@ -7,6 +7,7 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "framework/CommandStateUpdater.h"
 #include "framework/ControlBars.h"
@@ -27,16 +28,31 @@ QString PromptOf(unsigned id) {
     return LoadString(id).section(QLatin1Char('\n'), 0, 0);
 }
 
-// Keeps the MDI area from deactivating its active window when another program takes the
-// focus: the active document window stays active (and highlighted) and the caption keeps
-// its title; activation moves only from one child window to another.
+// Keeps the active document window active (and highlighted) when another program takes
+// the focus, so that the caption keeps its title: activation moves only from one child
+// window to another. The MDI area would deactivate its window on both the window's and
+// the application's deactivation; the first is held back, after the second the window
+// is made active again.
 class KeepActiveChild : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowDeactivate) return true;
-        return QObject::eventFilter(watched, event);
+    KeepActiveChild(QMdiArea* area, std::function<QMdiSubWindow*()> active)
+        : QObject(area), m_area(area), m_active(std::move(active)) {
+        area->installEventFilter(this);
+        qApp->installEventFilter(this);
     }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_area && event->type() == QEvent::WindowDeactivate) return true;
+        if (watched == qApp && event->type() == QEvent::ApplicationDeactivate)
+            QTimer::singleShot(0, m_area, [this] {
+                if (QMdiSubWindow* child = m_active(); child && !m_area->activeSubWindow())
+                    m_area->setActiveSubWindow(child);
+            });
+        return false;
+    }
+
+private:
+    QMdiArea* m_area;
+    std::function<QMdiSubWindow*()> m_active;
 };
 
 }  // namespace
@@ -196,7 +212,9 @@ int CMDIFrameWnd::OnCreate() {
     // Scroll bars appear when child windows reach beyond the area, as on a desktop.
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_mdiArea->installEventFilter(new KeepActiveChild(m_mdiArea));
+    new KeepActiveChild(m_mdiArea, [this]() -> QMdiSubWindow* {
+        return m_activeView ? m_activeView->GetParentFrame() : nullptr;
+    });
     m_layout = std::make_unique<MdiLayout>(*m_mdiArea);
     QObject::connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         OnMDIActivate(dynamic_cast<CMDIChildWnd*>(sub));
