@@ -7,4 +7,6 @@ public:
     CAboutDlg();
     ~CAboutDlg() override;
     void DoDataExchange(CDataExchange* pDX) override { CDialog::DoDataExchange(pDX); }
+    // Sets the icon level with the line of text beside it.
+    bool OnInitDialog() override;
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace cp932 {
@@ -16,6 +17,17 @@ constexpr uint8_t LF = 0x0A;
 bool IsTrail(uint8_t b) {
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
 }
+
+// Unicode characters of JIS X 0208 mappings and the code page 932 code with their glyph.
+constexpr std::pair<char16_t, uint16_t> kJisVariants[] = {
+    {u'\u301C', 0x8160},  // WAVE DASH, code page 932's FULLWIDTH TILDE
+    {u'\u2016', 0x8161},  // DOUBLE VERTICAL LINE, code page 932's PARALLEL TO
+    {u'\u2212', 0x817C},  // MINUS SIGN, code page 932's FULLWIDTH HYPHEN-MINUS
+    {u'\u00A2', 0x8191},  // CENT SIGN
+    {u'\u00A3', 0x8192},  // POUND SIGN
+    {u'\u00AC', 0x81CA},  // NOT SIGN
+    {u'\u2014', 0x815C},  // EM DASH, code page 932's HORIZONTAL BAR
+};
 
 // Conversion tables, built once from glibc's CP932. Only characters that code page 932
 // writes back with the same bytes are decoded; the other codes of a character with two
@@ -80,6 +92,14 @@ struct Tables {
                 encode[c] = static_cast<uint16_t>(lead << 8 | trail);
                 encodeLength[c] = 2;
             }
+        }
+        // Characters that other Linux programs write for glyphs that code page 932 maps
+        // to a neighbouring code point (JIS X 0208 style): they encode to that glyph's
+        // code. Decoding is left alone, so an unedited file keeps its bytes.
+        for (const auto& [c, code] : kJisVariants) {
+            if (encodeLength[c] != 0 || pair[code] == 0) continue;
+            encode[c] = code;
+            encodeLength[c] = 2;
         }
     }
 

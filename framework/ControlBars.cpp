@@ -1,6 +1,8 @@
 #include "framework/ControlBars.h"
 
+#include <QEvent>
 #include <QPixmap>
+#include <QTimer>
 
 #include "framework/Frame.h"
 #include "framework/MenuBuilder.h"
@@ -65,6 +67,29 @@ QAction* CToolBar::ButtonAction(int slot) const {
     return slot >= 0 && slot < static_cast<int>(m_slots.size()) ? m_slots[slot] : nullptr;
 }
 
+bool CToolBar::event(QEvent* event) {
+    // Qt shows a bar that was dropped away from the frame as a frameless tool window
+    // (while it is being dragged it also bypasses the window manager: left alone then).
+    if (event->type() == QEvent::Show && isWindow()) {
+        const Qt::WindowFlags flags = windowFlags();
+        if ((flags & Qt::FramelessWindowHint) && !(flags & Qt::X11BypassWindowManagerHint))
+            QTimer::singleShot(0, this, &CToolBar::DecorateFloating);
+    }
+    return QToolBar::event(event);
+}
+
+void CToolBar::DecorateFloating() {
+    const Qt::WindowFlags flags = windowFlags();
+    if (!isWindow() || isHidden() || !(flags & Qt::FramelessWindowHint) ||
+        (flags & Qt::X11BypassWindowManagerHint))
+        return;
+    const QPoint where = pos();
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    move(where);
+    show();
+}
+
 void CToolBar::SetBarStyle(unsigned style) {
     m_barStyle = style;
     setFloatable((style & (CBRS_FLOAT_MULTI | CBRS_SIZE_DYNAMIC)) != 0);
@@ -127,20 +152,20 @@ bool CStatusBar::SetIndicators(const unsigned* ids, int count) {
     return true;
 }
 
+// The idle text and every prompt are shown in the message pane itself, so that they
+// all start at the same place.
 void CStatusBar::SetMessage(const QString& text) {
     if (text.isEmpty())
         ShowIdle();
-    else
-        showMessage(text);
+    else if (m_message)
+        m_message->setText(text);
 }
 
 QString CStatusBar::MessageText() const {
-    QString shown = currentMessage();
-    return shown.isEmpty() && m_message ? m_message->text() : shown;
+    return m_message ? m_message->text() : QString();
 }
 
 void CStatusBar::ShowIdle() {
-    clearMessage();
     if (m_message) m_message->setText(LoadString(AFX_IDS_IDLEMESSAGE));
 }
 

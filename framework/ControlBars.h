@@ -41,7 +41,14 @@ public:
     const std::vector<unsigned>& Commands() const { return m_commands; }
     QAction* ButtonAction(int slot) const;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // A floating bar gets the desktop's caption with its title and a close box; Qt makes
+    // floating bars bare windows.
+    void DecorateFloating();
+
     CMDIFrameWnd* m_frame = nullptr;
     unsigned m_barStyle = 0;
     unsigned m_id = 0;

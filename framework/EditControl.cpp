@@ -144,11 +144,13 @@ bool EditControl::Fits(int addedBytes, int removedBytes) {
 }
 
 bool EditControl::ReplaceSel(const QString& text) {
-    const QString clean = Sanitize(text);
+    int replaced = 0;
+    const QString clean = Sanitize(text, &replaced);
     if (!Fits(ByteLengthOf(clean), SelectionBytes())) return false;
     QTextCursor c = textCursor();
     c.insertText(clean);
     setTextCursor(c);
+    if (replaced > 0) emit charactersReplaced(replaced);
     return true;
 }
 
@@ -158,7 +160,8 @@ void EditControl::Clear() {
     setTextCursor(c);
 }
 
-QString EditControl::Sanitize(const QString& text) {
+QString EditControl::Sanitize(const QString& text, int* replaced) {
+    int count = 0;
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();
@@ -172,10 +175,15 @@ QString EditControl::Sanitize(const QString& text) {
         } else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
             ++i;
             out.append(u'?');
+            ++count;
+        } else if (HasForm(c)) {
+            out.append(c);
         } else {
-            out.append(HasForm(c) ? c : QChar(u'?'));
+            out.append(u'?');
+            ++count;
         }
     }
+    if (replaced) *replaced = count;
     return out;
 }
 
@@ -223,6 +231,7 @@ void EditControl::FixUnencodable() {
     m_fixPending = false;
     QTextCursor c(document());
     bool editing = false;
+    int replaced = 0;
     for (int i = static_cast<int>(m_text.size()) - 1; i >= 0; --i) {
         const QChar ch = m_text.at(i);
         if (ch == u'\n' || HasForm(ch)) continue;
@@ -235,10 +244,12 @@ void EditControl::FixUnencodable() {
         c.setPosition(start);
         c.setPosition(i + 1, QTextCursor::KeepAnchor);
         c.insertText(QStringLiteral("?"));
+        ++replaced;
         i = start;
     }
     if (editing) c.endEditBlock();
     Resync();
+    if (replaced > 0) emit charactersReplaced(replaced);
 }
 
 void EditControl::Resync() {
@@ -286,7 +297,8 @@ void EditControl::keyPressEvent(QKeyEvent* event) {
                                c.isHighSurrogate() || c == u'\t'));
     }
     if (typed && !event->matches(QKeySequence::Paste)) {
-        const QString clean = Sanitize(text);
+        int unencodable = 0;
+        const QString clean = Sanitize(text, &unencodable);
         if (!Fits(ByteLengthOf(clean), SelectionBytes())) {
             event->accept();
             return;
@@ -296,6 +308,7 @@ void EditControl::keyPressEvent(QKeyEvent* event) {
                                event->count());
             QPlainTextEdit::keyPressEvent(&replaced);
             event->setAccepted(replaced.isAccepted());
+            if (unencodable > 0) emit charactersReplaced(unencodable);
             return;
         }
     }
@@ -305,7 +318,8 @@ void EditControl::keyPressEvent(QKeyEvent* event) {
 void EditControl::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = event->commitString();
     if (!commit.isEmpty() && !isReadOnly()) {
-        QString clean = Sanitize(commit);
+        int unencodable = 0;
+        QString clean = Sanitize(commit, &unencodable);
         int replaced = SelectionBytes();
         if (event->replacementLength() > 0) {
             const int at = textCursor().position() + event->replacementStart();
@@ -313,12 +327,16 @@ void EditControl::inputMethodEvent(QInputMethodEvent* event) {
                 std::clamp(at, 0, static_cast<int>(m_text.size())),
                 std::min(event->replacementLength(), static_cast<int>(m_text.size()) - at));
         }
-        if (!Fits(ByteLengthOf(clean), replaced)) clean.clear();
+        if (!Fits(ByteLengthOf(clean), replaced)) {
+            clean.clear();
+            unencodable = 0;
+        }
         if (clean != commit) {
             QInputMethodEvent cleaned(event->preeditString(), event->attributes());
             cleaned.setCommitString(clean, event->replacementStart(), event->replacementLength());
             QPlainTextEdit::inputMethodEvent(&cleaned);
             event->accept();
+            if (unencodable > 0) emit charactersReplaced(unencodable);
             return;
         }
     }
@@ -327,13 +345,15 @@ void EditControl::inputMethodEvent(QInputMethodEvent* event) {
 
 void EditControl::insertFromMimeData(const QMimeData* source) {
     if (isReadOnly() || !source || !source->hasText()) return;
-    const QString clean = Sanitize(source->text());
+    int replaced = 0;
+    const QString clean = Sanitize(source->text(), &replaced);
     if (clean.isEmpty()) return;
     if (!Fits(ByteLengthOf(clean), SelectionBytes())) return;
     QTextCursor c = textCursor();
     c.insertText(clean);
     setTextCursor(c);
     ensureCursorVisible();
+    if (replaced > 0) emit charactersReplaced(replaced);
 }
 
 void EditControl::changeEvent(QEvent* event) {

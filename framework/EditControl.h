@@ -72,7 +72,8 @@ public:
 
     // Text made fit for the control: CR LF, CR and the Unicode line and paragraph
     // separators become '\n'; NUL and characters without a code page 932 form become "?".
-    static QString Sanitize(const QString& text);
+    // *replaced (if given) receives how many characters became "?".
+    static QString Sanitize(const QString& text, int* replaced = nullptr);
 
     // Number of the first line (block) shown at the top.
     int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
@@ -80,6 +81,8 @@ public:
 signals:
     // Input was refused because the text would have passed the limit.
     void maxTextReached();
+    // Input brought in count characters that have no code page 932 form; each became "?".
+    void charactersReplaced(int count);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLocale>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -45,6 +46,15 @@ bool ClipboardHasText() {
 }
 }  // namespace
 
+QString CEditView::TextLimitNote() {
+    return QStringLiteral("文字数の上限 (%1 ﾊﾞｲﾄ) を超えるため、入力できませんでした。")
+        .arg(QLocale(QLocale::English).toString(kTextLimit));
+}
+
+QString CEditView::ReplacedNote(int count) {
+    return QStringLiteral("ｼﾌﾄJIS にない文字 %1 個を「?」に置き換えました。").arg(count);
+}
+
 CEditView::CEditView() : d(std::make_unique<Private>()) {
     OnCommand(ID_EDIT_UNDO, this, &CEditView::OnEditUndo);
     OnUpdateCommandUI(ID_EDIT_UNDO, this, &CEditView::OnUpdateNeedUndo);
@@ -81,6 +91,13 @@ int CEditView::OnCreate(const CREATESTRUCT&) {
     QObject::connect(
         d->edit->document(), &QTextDocument::contentsChange, d->edit,
         [this](int position, int removed, int added) { OnTextChange(position, removed, added); });
+    // Refused or changed input says why in the status bar: no desktop is sure to beep.
+    QObject::connect(d->edit, &EditControl::maxTextReached, d->edit, [] {
+        if (CMDIFrameWnd* frame = AfxGetMainWnd()) frame->SetMessageText(TextLimitNote());
+    });
+    QObject::connect(d->edit, &EditControl::charactersReplaced, d->edit, [](int count) {
+        if (CMDIFrameWnd* frame = AfxGetMainWnd()) frame->SetMessageText(ReplacedNote(count));
+    });
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // bytes: the edit commands, find and replace, raw serialisation and the printer font.
 #include <QByteArray>
 #include <QFont>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +18,10 @@ class CEditView : public CView {
 public:
     static constexpr int kTextLimit = 0xFFFFF;  // 1,048,575 bytes
     static constexpr int kTabStopDialogUnits = 32;
+    // The status-bar notes for input refused at the text limit and for characters that
+    // became "?".
+    static QString TextLimitNote();
+    static QString ReplacedNote(int count);
 
     CEditView();
     ~CEditView() override;

@@ -4,8 +4,10 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "framework/CommandStateUpdater.h"
 #include "framework/ControlBars.h"
@@ -25,6 +27,33 @@ namespace {
 QString PromptOf(unsigned id) {
     return LoadString(id).section(QLatin1Char('\n'), 0, 0);
 }
+
+// Keeps the active document window active (and highlighted) when another program takes
+// the focus, so that the caption keeps its title: activation moves only from one child
+// window to another. The MDI area would deactivate its window on both the window's and
+// the application's deactivation; the first is held back, after the second the window
+// is made active again.
+class KeepActiveChild : public QObject {
+public:
+    KeepActiveChild(QMdiArea* area, std::function<QMdiSubWindow*()> active)
+        : QObject(area), m_area(area), m_active(std::move(active)) {
+        area->installEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_area && event->type() == QEvent::WindowDeactivate) return true;
+        if (watched == qApp && event->type() == QEvent::ApplicationDeactivate)
+            QTimer::singleShot(0, m_area, [this] {
+                if (QMdiSubWindow* child = m_active(); child && !m_area->activeSubWindow())
+                    m_area->setActiveSubWindow(child);
+            });
+        return false;
+    }
+
+private:
+    QMdiArea* m_area;
+    std::function<QMdiSubWindow*()> m_active;
+};
 
 }  // namespace
 
@@ -132,6 +161,14 @@ void CFrameWnd::SetMessageText(unsigned stringId) {
     SetMessageText(PromptOf(stringId));
 }
 
+bool CFrameWnd::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        SetMessageText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 void CFrameWnd::EnableDocking(Qt::ToolBarAreas) {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
 }
@@ -172,6 +209,12 @@ int CMDIFrameWnd::OnCreate() {
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_mdiArea);
+    // Scroll bars appear when child windows reach beyond the area, as on a desktop.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    new KeepActiveChild(m_mdiArea, [this]() -> QMdiSubWindow* {
+        return m_activeView ? m_activeView->GetParentFrame() : nullptr;
+    });
     m_layout = std::make_unique<MdiLayout>(*m_mdiArea);
     QObject::connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         OnMDIActivate(dynamic_cast<CMDIChildWnd*>(sub));
@@ -233,6 +276,7 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
     if (!m_mdiArea) return nullptr;
     // The current window also when the program is not the active application.
     auto* child = dynamic_cast<CMDIChildWnd*>(m_mdiArea->currentSubWindow());
+    if (!child && m_activeView) child = m_activeView->GetParentFrame();
     if (!child) {
         std::vector<CMDIChildWnd*> children = Children();
         if (children.size() == 1) child = children.front();

@@ -88,6 +88,8 @@ public:
     const QString& GetTitle() const { return m_strTitle; }
 
 protected:
+    // Status tips of menu items and toolbar buttons go to the message pane.
+    bool event(QEvent* event) override;
     friend class CToolBar;
     friend class CStatusBar;
     CToolBar* m_toolBar = nullptr;

@@ -49,13 +49,13 @@ int QtMessageBoxHandler::Show(const std::string& text, unsigned type) {
                        {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
             break;
         case MB_YESNOCANCEL:
-            buttons = {{IDYES, "はい", QMessageBox::YesRole},
-                       {IDNO, "いいえ", QMessageBox::NoRole},
+            buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole},
+                       {IDNO, "いいえ(&N)", QMessageBox::NoRole},
                        {IDCANCEL, "キャンセル", QMessageBox::RejectRole}};
             break;
         case MB_YESNO:
-            buttons = {{IDYES, "はい", QMessageBox::YesRole},
-                       {IDNO, "いいえ", QMessageBox::NoRole}};
+            buttons = {{IDYES, "はい(&Y)", QMessageBox::YesRole},
+                       {IDNO, "いいえ(&N)", QMessageBox::NoRole}};
             break;
         default:
             buttons = {{IDOK, "OK", QMessageBox::AcceptRole}};

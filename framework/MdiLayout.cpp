@@ -1,5 +1,6 @@
 #include "framework/MdiLayout.h"
 
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -13,19 +14,55 @@ const QSize kFallbackSpace(800, 560);
 
 }  // namespace
 
-void MdiLayout::PlaceNew(QMdiSubWindow* child) {
+QSize MdiLayout::Space() const {
+    // Before the frame is shown its layout has not run and the viewport has no size yet:
+    // lay the frame out now and take the area's inside, as the viewport will be.
     QSize space = m_area.viewport()->size();
+    if (!m_area.isVisible()) {
+        if (QLayout* layout = m_area.window()->layout()) layout->activate();
+        space = m_area.contentsRect().size();
+    }
     if (space.width() < 200 || space.height() < 150) space = kFallbackSpace;
+    return space;
+}
+
+int MdiLayout::Step(const QMdiSubWindow* child) const {
+    return std::max(1, child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child) + 4);
+}
+
+void MdiLayout::PlaceNew(QMdiSubWindow* child) {
+    const QSize space = Space();
     const QList<QMdiSubWindow*> windows = m_area.subWindowList(QMdiArea::CreationOrder);
-    int step = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child) + 4;
+    int step = Step(child);
     int index = std::max(0, static_cast<int>(windows.indexOf(child)));
-    int cascade = std::max(1, (space.height() / 4) / std::max(step, 1));
+    int cascade = std::max(1, (space.height() / 4) / step);
     int offset = (index % cascade) * step;
     child->setGeometry(offset, offset, space.width() * 3 / 4, space.height() * 3 / 4);
 }
 
 void MdiLayout::Cascade() {
-    m_area.cascadeSubWindows();
+    QMdiSubWindow* active = m_area.currentSubWindow();
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* child : m_area.subWindowList(QMdiArea::CreationOrder))
+        if (!child->isMinimized() && !child->isHidden() && child != active)
+            windows.push_back(child);
+    if (active && !active->isMinimized() && !active->isHidden()) windows.push_back(active);
+    if (windows.empty()) return;
+    const QSize space = m_area.viewport()->size();
+    const int step = Step(windows.front());
+    // As many steps as leave each window at least half the area; then round again.
+    const int n = static_cast<int>(windows.size());
+    const int run = std::clamp(std::min(space.width(), space.height()) / 2 / step + 1, 1, n);
+    const QSize size(std::max(space.width() - (run - 1) * step, 1),
+                     std::max(space.height() - (run - 1) * step, 1));
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* child = windows[i];
+        if (child->isMaximized()) child->showNormal();
+        const int offset = (i % run) * step;
+        child->setGeometry(QRect(QPoint(offset, offset), size));
+        child->raise();
+    }
+    if (active) m_area.setActiveSubWindow(active);
 }
 
 void MdiLayout::Tile(bool oneAboveAnother) {

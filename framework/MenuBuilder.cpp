@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProxyStyle>
 
 #include "framework/Frame.h"
 #include "framework/WinApp.h"
@@ -35,6 +36,25 @@ void RemoveMarked(QMenu* menu, const char* property) {
         menu->removeAction(action);
         action->deleteLater();
     }
+}
+
+// Lets the highlight rest on greyed items too, by mouse and by keys, so that the status
+// bar shows the prompt of every item, enabled or not.
+class HighlightDisabledItems : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == QStyle::SH_Menu_AllowActiveAndDisabled) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QMenu* MakeMenu(const QString& title, QWidget* parent) {
+    auto* menu = new QMenu(title, parent);
+    auto* style = new HighlightDisabledItems;
+    style->setParent(menu);  // outlives the menu's widget part, which uses it
+    menu->setStyle(style);
+    return menu;
 }
 
 }  // namespace
@@ -73,7 +93,7 @@ const std::vector<QMenu*>& MenuBuilder::BuildMenu(unsigned idMenu) {
     for (int i = 0; i < def->count; ++i) {
         const MenuItemDef& item = def->items[i];
         if (item.level == 0) {
-            current = new QMenu(QString::fromUtf8(item.text), &m_frame);
+            current = MakeMenu(QString::fromUtf8(item.text), &m_frame);
             popups.push_back(current);
             continue;
         }

@@ -66,6 +66,10 @@ QPixmap DocumentPicture(int size) {
 
 }  // namespace
 
+QPixmap AppIconPicture(int size) {
+    return AppPicture(size);
+}
+
 QIcon LoadAppIcon(unsigned id) {
     QPixmap (*draw)(int) = nullptr;
     if (id == IDR_MAINFRAME)

@@ -3,6 +3,7 @@
 // templates, icons and version information. The framework builds widgets from them.
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 
 // Menu items in order. A popup opens with a level-0 entry and holds the level-1 entries
@@ -53,6 +54,8 @@ QString LoadString(unsigned id);
 
 // Icons 128 (application) and 129 (document).
 QIcon LoadAppIcon(unsigned id);
+// The picture of icon 128 drawn at any size (the desktop's icon theme sizes too).
+QPixmap AppIconPicture(int size);
 
 // Dialog templates, positions in dialog units.
 struct DialogItemDef {

@@ -141,3 +141,33 @@ TEST(Cp932Codec, Utf8Helpers) {
     EXPECT_EQ(cp932::FromUtf8("\xFF"), u"\uFFFD");
     EXPECT_EQ(cp932::FromUtf8("\xE6\xBC"), u"\uFFFD\uFFFD");  // cut multi-byte sequence
 }
+
+// Text from other Linux programs writes these characters as JIS X 0208 maps them; each
+// encodes to the code page 932 character with the same glyph, and decoding stays as it
+// was, so a file read and written without edits keeps its bytes.
+TEST(Cp932Codec, JisVariantsEncodeToTheCharacterWithTheSameGlyph) {
+    struct Case {
+        char16_t jis;
+        const char* bytes;
+        char16_t decoded;  // what the bytes decode to
+    };
+    const Case cases[] = {
+        {u'\u301C', "\x81\x60", u'\uFF5E'},  // 〜 WAVE DASH
+        {u'\u2016', "\x81\x61", u'\u2225'},  // ‖ DOUBLE VERTICAL LINE
+        {u'\u2212', "\x81\x7C", u'\uFF0D'},  // − MINUS SIGN
+        {u'\u00A2', "\x81\x91", u'\uFFE0'},  // ¢
+        {u'\u00A3', "\x81\x92", u'\uFFE1'},  // £
+        {u'\u00AC', "\x81\xCA", u'\uFFE2'},  // ¬
+        {u'\u2014', "\x81\x5C", u'\u2015'},  // — EM DASH
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.jis));
+        EXPECT_TRUE(cp932::HasForm(c.jis));
+        EXPECT_EQ(Encode(std::u16string(1, c.jis)), c.bytes);
+        EXPECT_EQ(Decode(c.bytes), std::u16string(1, c.decoded));
+        EXPECT_EQ(Encode(std::u16string(1, c.decoded)), c.bytes);
+        EXPECT_EQ(RoundTrip(c.bytes), c.bytes);
+    }
+    // 「〜」 as a Linux program writes it.
+    EXPECT_EQ(Encode(u"\u300C\u301C\u300D"), "\x81\x75\x81\x60\x81\x76");
+}

@@ -19,6 +19,14 @@ boundary on; this tool recognises those copies against resources/voice/IDW_*.wav
         B is the size of the recording when the stop was given. Checks that at most one
         sample began after it (a stop lets one more step sound), within one interval.
 
+  speech_audio.py timed REC --steps F --interval MS --clock C --command-ns T
+        REC recorded from a sound server's monitor, on the server's clock, whose frames
+        need not start at a device buffer. C has lines "NANOSECONDS BYTES": the wall
+        clock and the size of REC then, taken while recording. T is the wall-clock time
+        of the command. Looks for the samples of the steps, in order, at any frame,
+        puts them on the wall clock and checks the spacing against the interval and the
+        first onset's delay after the command.
+
 Names of identical samples (IDW_VA and IDW_BA, ...) are reported as the first of them.
 """
 
@@ -243,6 +251,99 @@ def cmd_stop(args):
     return 0
 
 
+def find_in_order(rec, templates, names):
+    """[(frame, name)] of the named samples found one after another, each at the first
+    frame from the one before on where it matches; stops at the first one not found."""
+    found = []
+    position = 0
+    frames = rec.frames
+    n = len(frames)
+    for name in names:
+        template = templates[name]
+        at = None
+        tried = position  # every start before this one was tried
+        for f in range(position, n):
+            if abs(frames[f]) <= SILENCE:
+                continue
+            # The sample may start quietly: try the starts shortly before a loud frame.
+            for start in range(max(tried, f - rec.rate * LOOKBACK_MS // 1000), f + 1):
+                if rec.matches(start, template):
+                    at = start
+                    break
+            tried = f + 1
+            if at is not None:
+                break
+        if at is None:
+            break
+        found.append((at, name))
+        position = at + 1
+    return found
+
+
+def wall_clock_offset(path, rate, channels):
+    """Frames recorded at wall-clock time 0, from the file sizes taken while recording.
+    Data reaches the file after it was recorded, so every size gives a lower bound; the
+    largest is the closest. Times put on the wall clock with it are never too early."""
+    best = None
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) != 2 or not parts[1].isdigit():
+                continue
+            ns, size = int(parts[0]), int(parts[1])
+            if size == 0:
+                continue
+            offset = size / 2 / channels - ns * rate / 1e9
+            best = offset if best is None else max(best, offset)
+    return best
+
+
+def cmd_timed(args):
+    templates, seen = load_templates()
+    rec = Recording(read_recording(args.recording, args.channels), args.rate, 1)
+    expected = expected_from_steps(args.steps, seen, templates)
+    want = [name for _, name in expected]
+    onsets = find_in_order(rec, templates, want)
+    if len(onsets) != len(want):
+        print("samples missing: expected %s\n  found    %s" % (
+            " ".join(want), " ".join(name for _, name in onsets)))
+        return 1
+    offset = wall_clock_offset(args.clock, args.rate, args.channels)
+    if offset is None:
+        print("no clock samples with data")
+        return 1
+    wall_ms = [((frame - offset) * 1e9 / args.rate - args.command_ns) / 1e6 for frame, _ in onsets]
+    errors = []
+    for (k0, _), (k1, _), t0, t1 in zip(expected, expected[1:], wall_ms, wall_ms[1:]):
+        errors.append((t1 - t0) - (k1 - k0) * args.interval)
+    # Step k is due k intervals after the command; the first audible step need not be
+    # the first step.
+    first_step_ms = wall_ms[0] - expected[0][0] * args.interval
+    ordered = sorted(errors)
+    # A sample starts at the next device buffer after its step, so single gaps are off by
+    # up to a buffer either way; their mean (first onset to last) shows the pace.
+    steps = expected[-1][0] - expected[0][0]
+    mean = (wall_ms[-1] - wall_ms[0]) / steps - args.interval if steps else 0.0
+    latencies = [t - k * args.interval for (k, _), t in zip(expected, wall_ms)]
+    print("%d samples in order; first sample %.1f ms after its step was due (all: %.1f to "
+          "%.1f ms); mean spacing off the interval by %+.2f ms, single gaps %+.1f to %+.1f ms"
+          % (len(onsets), first_step_ms, min(latencies), max(latencies), mean,
+             ordered[0] if ordered else 0.0, ordered[-1] if ordered else 0.0))
+    print("onsets (ms after the command): " + " ".join(
+        "%s@%.1f" % (name, t) for (_, name), t in zip(onsets, wall_ms)))
+    status = 0
+    if abs(mean) > args.pace_ms:
+        print("the mean spacing is off the interval by more than %.1f ms" % args.pace_ms)
+        status = 1
+    if ordered and max(abs(ordered[0]), abs(ordered[-1])) > args.gap_ms:
+        print("a gap is off the interval by more than %.1f ms" % args.gap_ms)
+        status = 1
+    if not 0 <= first_step_ms <= args.first_ms:
+        print("the first sample did not sound within %.0f ms of its step" % args.first_ms)
+        status = 1
+    return status
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rate", type=int, default=48000, help="device rate in Hz")
@@ -264,6 +365,17 @@ def main(argv):
     p.add_argument("--interval", type=int, required=True)
     p.add_argument("--margin", type=float, default=120.0, help="ms of lag of the recording")
     p.set_defaults(run=cmd_stop)
+    p = sub.add_parser("timed")
+    p.add_argument("recording")
+    p.add_argument("--steps", required=True)
+    p.add_argument("--interval", type=int, required=True)
+    p.add_argument("--clock", required=True, help='lines "NANOSECONDS BYTES"')
+    p.add_argument("--command-ns", type=int, required=True, help="wall clock of the command")
+    p.add_argument("--pace-ms", type=float, default=3.0, help="allowed error of the mean gap")
+    p.add_argument("--gap-ms", type=float, default=16.0,
+                   help="allowed error of any gap (a device buffer and a little)")
+    p.add_argument("--first-ms", type=float, default=50.0)
+    p.set_defaults(run=cmd_timed)
     args = parser.parse_args(argv)
     return args.run(args)
 

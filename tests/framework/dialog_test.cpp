@@ -193,8 +193,16 @@ TEST(MessageBoxTest, WindowBoxHasCaptionIconAndJapaneseButtons) {
     };
     const std::vector<Case> cases = {
         {MB_OK, QMessageBox::Warning, {"OK"}, "OK", IDOK},
-        {MB_YESNOCANCEL, QMessageBox::Warning, {"はい", "いいえ", "キャンセル"}, "いいえ", IDNO},
-        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, {"はい", "いいえ"}, "はい", IDYES},
+        {MB_YESNOCANCEL,
+         QMessageBox::Warning,
+         {"はい(&Y)", "いいえ(&N)", "キャンセル"},
+         "いいえ(&N)",
+         IDNO},
+        {MB_YESNO | MB_ICONQUESTION,
+         QMessageBox::Question,
+         {"はい(&Y)", "いいえ(&N)"},
+         "はい(&Y)",
+         IDYES},
         {MB_OKCANCEL | MB_ICONINFORMATION,
          QMessageBox::Information,
          {"OK", "キャンセル"},
