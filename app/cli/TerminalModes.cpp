@@ -28,6 +28,8 @@ const char kUsage[] =
     "  murmo [ファイル]               ファイルをエディタで開く\n"
     "  murmo --reading [ファイル]     読み (コードページ 932 のバイト列) を標準出力に書く\n"
     "  murmo --steps [ファイル]       タイマーの一歩ごとに一行: 音声の名前、無音の歩は「-」\n"
+    "  murmo --trace [ファイル]       一歩ごとに一行: 音声の名前 (無音は「-」)、TAB、その歩が\n"
+    "                                 読むテキストの始まりと終わりのバイト位置 (TAB 区切り)\n"
     "  murmo --wav 出力 [ファイル]    8000 Hz 8 ビット モノラルの WAV ファイルに書き出す\n"
     "  murmo --speak [ファイル]       サウンドデバイスでしゃべり、終わると戻る\n"
     "  murmo --help                   この説明を表示する\n"
@@ -97,6 +99,17 @@ int RunSteps(SpeechEngine& engine, const std::string& text) {
         SpeechStepResult step = engine.Tick();
         std::fputs(step.sample != nullptr ? step.sample : "-", stdout);
         std::fputc('\n', stdout);
+        if (step.endRun) break;
+    }
+    return FinishOutput();
+}
+
+int RunTrace(SpeechEngine& engine, const std::string& text) {
+    engine.Speak(nullptr, text.data(), text.size());
+    for (;;) {
+        SpeechStepResult step = engine.Tick();
+        std::printf("%s\t%d\t%d\n", step.sample != nullptr ? step.sample : "-",
+                    static_cast<int>(step.span.start), static_cast<int>(step.span.end));
         if (step.endRun) break;
     }
     return FinishOutput();
@@ -258,7 +271,8 @@ int RunTerminalMode(int argc, char** argv) {
     }
 
     const bool wav = mode == "--wav";
-    if (!wav && mode != "--reading" && mode != "--steps" && mode != "--speak") return UsageError();
+    if (!wav && mode != "--reading" && mode != "--steps" && mode != "--trace" && mode != "--speak")
+        return UsageError();
     const int first = wav ? 3 : 2;  // index of FILE
     if (wav && (argc < 3 || IsOption(argv[2]))) return UsageError();
     if (argc > first + 1) return UsageError();
@@ -282,6 +296,7 @@ int RunTerminalMode(int argc, char** argv) {
 
     if (mode == "--reading") return RunReading(*engine, text);
     if (mode == "--steps") return RunSteps(*engine, text);
+    if (mode == "--trace") return RunTrace(*engine, text);
     if (wav) return RunWav(*engine, argv[2], text);
     return RunSpeak(*engine, text);
 }
