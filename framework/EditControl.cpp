@@ -457,6 +457,28 @@ void EditControl::setWrap(bool on) {
     if (caretShown) ensureCursorVisible();
 }
 
+void EditControl::EnsurePositionVisible(int position) {
+    QTextCursor c(document());
+    c.setPosition(std::clamp(position, 0, static_cast<int>(m_text.size())));
+    const QRect area = viewport()->rect();
+    QRect at = cursorRect(c);
+    if (at.top() < 0 || at.bottom() > area.height()) {
+        // The vertical scroll bar counts lines: put the line a third of the way down.
+        const QTextBlock block = c.block();
+        int line = block.firstLineNumber();
+        if (const QTextLayout* layout = block.layout()) {
+            const QTextLine l = layout->lineForTextPosition(c.position() - block.position());
+            if (l.isValid()) line += l.lineNumber();
+        }
+        const int shown = std::max(1, area.height() / std::max(1, fontMetrics().lineSpacing()));
+        verticalScrollBar()->setValue(std::max(0, line - shown / 3));
+        at = cursorRect(c);
+    }
+    if (at.left() < 0 || at.right() > area.width())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + at.left() -
+                                        area.width() / 3);
+}
+
 bool EditControl::IsModified() const {
     return document()->isModified();
 }

@@ -77,6 +77,9 @@ public:
     // separators become '\n'; NUL and characters without a code page 932 form become "?".
     static QString Sanitize(const QString& text);
 
+    // Scrolls so that the character at position is in sight; the caret stays.
+    void EnsurePositionVisible(int position);
+
     // Number of the first line (block) shown at the top.
     int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
