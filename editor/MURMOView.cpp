@@ -1,6 +1,8 @@
 #include "editor/MURMOView.h"
 
 #include <QColor>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "framework/WinApp.h"
 #include "resources/ResourceIds.h"
 #include "speech/ReadingConverter.h"
+#include "speech/WaveRenderer.h"
 
 namespace {
 
@@ -79,6 +82,7 @@ CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
     OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     OnCommand(ID_PRINTER_FONT, this, &CMURMOView::OnPrinterFont);
+    OnCommand(ID_FILE_EXPORT_WAV, this, &CMURMOView::OnFileExportWav);
 }
 
 CMURMOView::~CMURMOView() {
@@ -318,6 +322,33 @@ void CMURMOView::OnFontSetting() {
     } else {
         edit->setFont(QFont());  // the old font object is gone: the default font
     }
+}
+
+void CMURMOView::OnFileExportWav() {
+    const std::string text = RunText();  // what is selected when the command is given
+    QString initial = QFileInfo(GetDocument()->GetPathName()).completeBaseName();
+    if (initial.isEmpty()) initial = GetDocument()->GetTitle().trimmed();
+    const QString path = AfxPromptFileName(false, initial + QStringLiteral(".wav"),
+                                           AfxString(IDS_WAVE_FILTER), QStringLiteral("wav"));
+    if (path.isEmpty()) return;
+    CWaitCursor wait;
+    const std::vector<uint8_t> wave = RenderRunWave(
+        m_context.engine.Words(), m_context.engine.Settings(), text.data(), text.size());
+    // As a document is saved: the old file is replaced only by a complete new one.
+    QSaveFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
+        CDocument::ReportSaveError(path, file.error());
+        return;
+    }
+    const qint64 size = static_cast<qint64>(wave.size());
+    if (file.write(reinterpret_cast<const char*>(wave.data()), size) != size) {
+        const QFileDevice::FileError error = file.error();
+        file.cancelWriting();
+        file.commit();
+        CDocument::ReportSaveError(path, error);
+        return;
+    }
+    if (!file.commit()) CDocument::ReportSaveError(path, file.error());
 }
 
 void CMURMOView::OnHelp() {

@@ -55,6 +55,9 @@ public:
     void OnFontSetting();
     void OnHelp();
 
+    // File: the run this view would speak, written to a WAVE file of the user's choice.
+    void OnFileExportWav();
+
     // Printing (editor/MURMOViewPrinting.cpp)
     bool OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;

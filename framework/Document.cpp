@@ -126,6 +126,10 @@ unsigned SaveErrorId(const QString& path, QFileDevice::FileError error) {
 
 }  // namespace
 
+void CDocument::ReportSaveError(const QString& path, int error) {
+    ReportFileError(SaveErrorId(path, static_cast<QFileDevice::FileError>(error)), path);
+}
+
 bool CDocument::OnOpenDocument(const QString& path) {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {

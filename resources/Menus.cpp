@@ -30,6 +30,7 @@ constexpr MenuItemDef kDocumentMenu[] = {
     {1, "閉じる(&C)", ID_FILE_CLOSE, 0},
     {1, "上書き保存(&S)\tCtrl+S", ID_FILE_SAVE, 0},
     {1, "名前を付けて保存(&A)...", ID_FILE_SAVE_AS, 0},
+    {1, "音声ファイルに書き出す(&W)...", ID_FILE_EXPORT_WAV, 0},
     {1, nullptr, 0, 0},
     {1, "最新のﾌｧｲﾙ", ID_FILE_MRU_FILE1, MENU_GRAYED},
     {1, nullptr, 0, 0},

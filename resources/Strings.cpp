@@ -32,6 +32,7 @@ constexpr StringDef kStrings[] = {
      "カーソル位置から読むとき、4000 "
      "バイトの切れ目で止まらずにテキストの終わりまで続けて読みます。\n続けて読む"},
     {ID_FILE_EXPORT_WAV, "読み上げを音声ファイル (WAV) に書き出します。\n音声ファイルに書き出す"},
+    {IDS_WAVE_FILTER, "WAVE ﾌｧｲﾙ (*.wav)"},
     {AFX_IDS_APP_TITLE, "MURMO"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
     {ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},

@@ -1,8 +1,11 @@
 // Following the reading in the editor view: the spoken text highlighted and kept in
 // sight, runs from the caret and of the selection, and 「続けて読む」. Ticks are given
 // by hand, as in the speech tests.
+#include <QDir>
+#include <QFile>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "framework/CmdTarget.h"
 #include "framework/EditControl.h"
 #include "framework/Frame.h"
+#include "framework/Gui.h"
 #include "resources/ResourceIds.h"
 #include "speech/SpeechSequencer.h"
 
@@ -242,6 +246,70 @@ TEST_F(ViewFollow, TheViewKeepsTheSpokenTextInSightUnlessTheUserScrolls) {
     ASSERT_TRUE(Send(ID_SPEAK_FROM_CARET));
     Tick(view);
     EXPECT_TRUE(spokenInSight());
+}
+
+// The bytes murmo --wav writes for text, in a folder of its own (no dictionary: the
+// default speed of 200 ms).
+QByteArray TerminalWave(const QString& dir, const QByteArray& text) {
+    QDir().mkpath(dir);
+    QFile in(dir + QStringLiteral("/text.txt"));
+    if (!in.open(QIODevice::WriteOnly) || in.write(text) != text.size()) return {};
+    in.close();
+    const std::string command = "cd '" + dir.toStdString() + "' && '" + MURMO_BINARY +
+                                "' --wav out.wav text.txt 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    QFile out(dir + QStringLiteral("/out.wav"));
+    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+}
+
+TEST_F(ViewFollow, ExportWritesWhatTheTerminalRendersForTheSameText) {
+    Engine().Settings().speed = 200;
+    struct Case {
+        const char* what;
+        int anchor, position;
+        const char* spoken;  // the bytes of the run
+    } cases[] = {
+        {"no selection: what the speak command speaks", 2, 2, "こんにちは、Win95\r\nせかい"},
+        {"the selection", 1, 4, "んにち"},
+    };
+    CMURMOView* view = ViewWith("こんにちは、Win95\r\nせかい");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(view, c.anchor, c.position);
+        const QString path = FilePath(QStringLiteral("export.wav"));
+        QString asked;
+        g_fileDialogHook = [&](bool open, const QString& initial) {
+            EXPECT_FALSE(open);
+            asked = initial;
+            return path;
+        };
+        ASSERT_TRUE(Send(ID_FILE_EXPORT_WAV));
+        g_fileDialogHook = nullptr;
+        EXPECT_TRUE(asked.endsWith(QStringLiteral(".wav"))) << asked.toStdString();
+        const QByteArray expected =
+            TerminalWave(FilePath(QStringLiteral("terminal")), Sjis(c.spoken));
+        ASSERT_GT(expected.size(), 44);
+        EXPECT_EQ(ReadFile(path), expected);
+        EXPECT_EQ(view->GetEditCtrl()->textCursor().anchor(), c.anchor);
+        EXPECT_EQ(view->GetEditCtrl()->textCursor().position(), c.position);
+    }
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+TEST_F(ViewFollow, ExportTellsWhyItCouldNotWriteAndACancelWritesNothing) {
+    CMURMOView* view = ViewWith("あい");
+    ASSERT_NE(view, nullptr);
+    g_fileDialogHook = [](bool, const QString&) { return QString(); };
+    ASSERT_TRUE(Send(ID_FILE_EXPORT_WAV));
+    EXPECT_TRUE(m_messages.shown.empty());
+    const QString missing = FilePath(QStringLiteral("no/such/folder/out.wav"));
+    g_fileDialogHook = [&](bool, const QString&) { return missing; };
+    ASSERT_TRUE(Send(ID_FILE_EXPORT_WAV));
+    g_fileDialogHook = nullptr;
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_NE(m_messages.shown[0].text.find("no/such/folder/out.wav"), std::string::npos)
+        << m_messages.shown[0].text;
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 }  // namespace
