@@ -1,5 +1,10 @@
 #include "editor/MURMOView.h"
 
+#include <QColor>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -14,6 +19,7 @@
 #include "framework/WinApp.h"
 #include "resources/ResourceIds.h"
 #include "speech/ReadingConverter.h"
+#include "speech/WaveRenderer.h"
 
 namespace {
 
@@ -28,6 +34,28 @@ std::string SpeechText(const EditControl& edit) {
     if (bytes.size() > MAX_SPOKEN_TEXT) bytes.resize(MAX_SPOKEN_TEXT);
     return bytes;
 }
+
+std::string Encode(const EditControl& edit, QStringView part) {
+    return cp932::Encode(
+        std::u16string_view(reinterpret_cast<const char16_t*>(part.utf16()), part.size()),
+        edit.lineEnd());
+}
+
+// The bytes of the control's characters from to to, at most MAX_SPOKEN_TEXT of them cut
+// at a character (never between the two bytes of a line end). Every character takes a
+// byte at least, so MAX_SPOKEN_TEXT characters are enough to encode.
+std::string SpokenBytes(const EditControl& edit, int from, int to) {
+    std::string bytes =
+        Encode(edit, QStringView(edit.text()).mid(from, std::min(to - from, MAX_SPOKEN_TEXT)));
+    size_t cut = cp932::CutAtCharacter(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                       MAX_SPOKEN_TEXT);
+    if (cut > 0 && cut < bytes.size() && bytes[cut - 1] == '\r' && bytes[cut] == '\n') --cut;
+    bytes.resize(cut);
+    return bytes;
+}
+
+// The background of the spoken text: apart from the selection's colour.
+const QColor kSpokenColor(255, 214, 102);
 
 // Menus and toolbar buttons follow the speaking flag at once, not at the next refresh.
 void RefreshCommandState() {
@@ -44,13 +72,21 @@ CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
     OnCommand(ID_WORD_WRAP, this, &CMURMOView::OnWordWrap);
     OnUpdateCommandUI(ID_WORD_WRAP, this, &CMURMOView::OnUpdateWordWrap);
     OnUpdateCommandUI(ID_SPEAK, this, &CMURMOView::OnUpdateSpeak);
+    OnCommand(ID_SPEAK_FROM_CARET, this, &CMURMOView::OnSpeakFromCaret);
+    OnUpdateCommandUI(ID_SPEAK_FROM_CARET, this, &CMURMOView::OnUpdateSpeak);
+    OnCommand(ID_SPEAK_SELECTION, this, &CMURMOView::OnSpeakSelection);
+    OnUpdateCommandUI(ID_SPEAK_SELECTION, this, &CMURMOView::OnUpdateSpeakSelection);
+    OnCommand(ID_SPEAK_CONTINUE, this, &CMURMOView::OnSpeakContinue);
+    OnUpdateCommandUI(ID_SPEAK_CONTINUE, this, &CMURMOView::OnUpdateSpeakContinue);
     OnCommand(ID_FILE_PRINT, [this] { CView::OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     OnCommand(ID_PRINTER_FONT, this, &CMURMOView::OnPrinterFont);
+    OnCommand(ID_FILE_EXPORT_WAV, this, &CMURMOView::OnFileExportWav);
 }
 
 CMURMOView::~CMURMOView() {
+    for (const QMetaObject::Connection& watch : m_scrollWatch) QObject::disconnect(watch);
     m_context.engine.Forget(*this);  // the timer goes with the view
     m_printerFont.DeleteObject();
     m_screenFont.DeleteObject();
@@ -90,6 +126,15 @@ int CMURMOView::OnCreate(const CREATESTRUCT& cs) {
         m_printerFont.CreateFontIndirect(settings.printerFont);
         SetPrinterFont(m_printerFont.Get());
     }
+    // Scrolling by the user during a run leaves the view where the user put it.
+    EditControl* edit = GetEditCtrl();
+    auto scrolled = [this] {
+        if (!m_scrolling && IsStepping()) m_userScrolled = true;
+    };
+    m_scrollWatch[0] =
+        QObject::connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, edit, scrolled);
+    m_scrollWatch[1] =
+        QObject::connect(edit->horizontalScrollBar(), &QScrollBar::valueChanged, edit, scrolled);
     return 0;
 }
 
@@ -101,12 +146,96 @@ void CMURMOView::OnActivateView(bool activate, CView* activateView, CView* deact
 // ---------------------------------------------------------------------------------
 // Speech
 
-void CMURMOView::OnSpeak() {
-    const std::string text = SpeechText(*GetEditCtrl());
+void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret) {
+    m_runBase = base;
+    m_runLength = static_cast<int>(text.size());
+    m_runFromCaret = fromCaret;
     const int32_t interval = m_context.engine.Speak(this, text.data(), text.size());
     m_context.engine.PrepareOutput();
     SetTimer(SPEECH_TIMER_ID, static_cast<unsigned>(std::max<int32_t>(interval, 0)));
     RefreshCommandState();
+}
+
+void CMURMOView::OnSpeak() {
+    m_userScrolled = false;
+    BeginRun(0, SpeechText(*GetEditCtrl()), false);
+}
+
+void CMURMOView::OnSpeakFromCaret() {
+    const EditControl* edit = GetEditCtrl();
+    const int caret = edit->textCursor().position();
+    m_userScrolled = false;
+    BeginRun(edit->ByteOffsetOfPosition(caret),
+             SpokenBytes(*edit, caret, static_cast<int>(edit->text().size())), true);
+}
+
+void CMURMOView::OnSpeakSelection() {
+    const EditControl* edit = GetEditCtrl();
+    const QTextCursor c = edit->textCursor();
+    if (!c.hasSelection()) return;
+    m_userScrolled = false;
+    BeginRun(edit->ByteOffsetOfPosition(c.selectionStart()),
+             SpokenBytes(*edit, c.selectionStart(), c.selectionEnd()), false);
+}
+
+std::string CMURMOView::RunText() const {
+    const EditControl* edit = GetEditCtrl();
+    const QTextCursor c = edit->textCursor();
+    if (c.hasSelection()) return SpokenBytes(*edit, c.selectionStart(), c.selectionEnd());
+    return SpeechText(*edit);
+}
+
+void CMURMOView::OnSpeakContinue() {
+    m_context.settings.continueReading = m_context.settings.continueReading != 0 ? 0 : 1;
+}
+
+void CMURMOView::OnUpdateSpeakContinue(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_context.settings.continueReading != 0 ? 1 : 0);
+}
+
+void CMURMOView::OnUpdateSpeakSelection(CCmdUI* pCmdUI) {
+    const EditControl* edit = GetEditCtrl();
+    pCmdUI->Enable(m_context.engine.CanSpeak() && edit != nullptr && edit->HasSelection());
+}
+
+void CMURMOView::ShowSpoken(TextSpan span) {
+    EditControl* edit = GetEditCtrl();
+    int start = edit->PositionOfByteOffset(m_runBase + span.start);
+    int end = edit->PositionOfByteOffset(m_runBase + span.end);
+    // Line ends passed over are not shown.
+    const QString& text = edit->text();
+    while (start < end && text.at(start) == u'\n') ++start;
+    while (end > start && text.at(end - 1) == u'\n') --end;
+    if (start >= end) {
+        ClearSpoken();
+        return;
+    }
+    QTextEdit::ExtraSelection spoken;
+    spoken.cursor = QTextCursor(edit->document());
+    spoken.cursor.setPosition(start);
+    spoken.cursor.setPosition(end, QTextCursor::KeepAnchor);
+    spoken.format.setBackground(kSpokenColor);
+    edit->setExtraSelections({spoken});
+    if (!m_userScrolled) {
+        m_scrolling = true;
+        edit->EnsurePositionVisible(start);
+        m_scrolling = false;
+    }
+}
+
+void CMURMOView::ClearSpoken() {
+    EditControl* edit = GetEditCtrl();
+    if (edit != nullptr && !edit->extraSelections().isEmpty()) edit->setExtraSelections({});
+}
+
+void CMURMOView::GetSpokenSpan(int& start, int& end) const {
+    const EditControl* edit = GetEditCtrl();
+    const QList<QTextEdit::ExtraSelection> spoken =
+        edit != nullptr ? edit->extraSelections() : QList<QTextEdit::ExtraSelection>();
+    start = end = 0;
+    if (spoken.isEmpty()) return;
+    start = spoken.front().cursor.selectionStart();
+    end = spoken.front().cursor.selectionEnd();
 }
 
 void CMURMOView::OnSpeakStop() {
@@ -116,12 +245,34 @@ void CMURMOView::OnSpeakStop() {
 }
 
 void CMURMOView::OnTimer(unsigned id) {
-    if (id == SPEECH_TIMER_ID) m_context.engine.Tick();
+    if (id == SPEECH_TIMER_ID) {
+        // The sample starts first; showing where it is comes after.
+        const SpeechStepResult step = m_context.engine.Tick();
+        if (!step.endRun) {
+            ShowSpoken(step.span);
+        } else if (step.finished && m_runFromCaret && m_context.settings.continueReading != 0) {
+            // A run from the caret that was cut goes on with the text after its cut, one
+            // interval after its last step, as a step of the same run would.
+            const EditControl* edit = GetEditCtrl();
+            const int converted = m_context.engine.State().textConverted;
+            const int next = edit->PositionOfByteOffset(m_runBase + converted);
+            const int textLength = static_cast<int>(edit->text().size());
+            if (converted > 0 && next < textLength) {
+                BeginRun(edit->ByteOffsetOfPosition(next), SpokenBytes(*edit, next, textLength),
+                         true);
+                // This tick was the old run's silent end: the new run's first step takes
+                // its place, so no beat is lost between the two.
+                const SpeechStepResult first = m_context.engine.Tick();
+                if (!first.endRun) ShowSpoken(first.span);
+            }
+        }
+    }
     CEditView::OnTimer(id);
 }
 
 void CMURMOView::EndStepping() {
     KillTimer(SPEECH_TIMER_ID);
+    ClearSpoken();
     RefreshCommandState();
 }
 
@@ -171,6 +322,33 @@ void CMURMOView::OnFontSetting() {
     } else {
         edit->setFont(QFont());  // the old font object is gone: the default font
     }
+}
+
+void CMURMOView::OnFileExportWav() {
+    const std::string text = RunText();  // what is selected when the command is given
+    QString initial = QFileInfo(GetDocument()->GetPathName()).completeBaseName();
+    if (initial.isEmpty()) initial = GetDocument()->GetTitle().trimmed();
+    const QString path = AfxPromptFileName(false, initial + QStringLiteral(".wav"),
+                                           AfxString(IDS_WAVE_FILTER), QStringLiteral("wav"));
+    if (path.isEmpty()) return;
+    CWaitCursor wait;
+    const std::vector<uint8_t> wave = RenderRunWave(
+        m_context.engine.Words(), m_context.engine.Settings(), text.data(), text.size());
+    // As a document is saved: the old file is replaced only by a complete new one.
+    QSaveFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
+        CDocument::ReportSaveError(path, file.error());
+        return;
+    }
+    const qint64 size = static_cast<qint64>(wave.size());
+    if (file.write(reinterpret_cast<const char*>(wave.data()), size) != size) {
+        const QFileDevice::FileError error = file.error();
+        file.cancelWriting();
+        file.commit();
+        CDocument::ReportSaveError(path, error);
+        return;
+    }
+    if (!file.commit()) CDocument::ReportSaveError(path, file.error());
 }
 
 void CMURMOView::OnHelp() {

@@ -2,6 +2,9 @@
 // The editor view: an edit view that receives the program's own commands. It speaks
 // its text on a window timer, switches wrapping at the right edge, sets its screen font
 // and opens the help manual.
+#include <QMetaObject>
+#include <string>
+
 #include "editor/EditorContext.h"
 #include "framework/EditView.h"
 #include "framework/Font.h"
@@ -25,10 +28,24 @@ public:
     void OnDraw() override {}
     void OnTimer(unsigned id) override;
 
-    // Speech
+    // Speech. A run speaks at most MAX_SPOKEN_TEXT bytes of the text: from its start,
+    // from the caret or of the selection. While it runs, the text of the current step is
+    // highlighted and kept in sight (unless the user scrolls away).
     void OnSpeak();
+    void OnSpeakFromCaret();
+    void OnSpeakSelection();
     void OnSpeakStop();
     void OnUpdateSpeak(CCmdUI* pCmdUI);
+    void OnUpdateSpeakSelection(CCmdUI* pCmdUI);
+    void OnSpeakContinue();
+    void OnUpdateSpeakContinue(CCmdUI* pCmdUI);
+    // What a run of this view would speak now: the selection if there is one (at most
+    // MAX_SPOKEN_TEXT bytes from its start, cut at a character), else what the speak
+    // command speaks.
+    std::string RunText() const;
+    // The spoken step's text in the control's characters, or start == end when none is
+    // highlighted.
+    void GetSpokenSpan(int& start, int& end) const;
 
     // Display
     bool IsWrapOn() const;
@@ -37,6 +54,9 @@ public:
     void OnUpdateWordWrap(CCmdUI* pCmdUI);
     void OnFontSetting();
     void OnHelp();
+
+    // File: the run this view would speak, written to a WAVE file of the user's choice.
+    void OnFileExportWav();
 
     // Printing (editor/MURMOViewPrinting.cpp)
     bool OnPreparePrinting(CPrintInfo* pInfo) override;
@@ -57,7 +77,18 @@ protected:
 
 private:
     void EndStepping() override;
+    // Begins a run on the control's bytes from byte offset base on. fromCaret: a run
+    // that may go on past its cut with the option 「続けて読む」.
+    void BeginRun(int base, const std::string& text, bool fromCaret);
+    void ShowSpoken(TextSpan span);
+    void ClearSpoken();
 
     const EditorContext m_context;
     bool m_wrapOnBeforePrint = false;  // whether the view wrapped before the current job
+    int m_runBase = 0;                 // byte offset of the run's text in the control
+    int m_runLength = 0;               // bytes of the run's text
+    bool m_runFromCaret = false;
+    bool m_userScrolled = false;  // the user scrolled during the run: the view stays put
+    bool m_scrolling = false;     // the view itself is scrolling to the spoken text
+    QMetaObject::Connection m_scrollWatch[2];  // ended with the view, before its widget
 };

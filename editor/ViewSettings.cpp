@@ -11,17 +11,21 @@ const QString kPrinterFontSection = QStringLiteral("プリンタ用フォント"
 
 namespace {
 
-// Every key of the profile, with its field and the value an absent key gives.
+// Every key of the profile, with its field and the value an absent key gives. A key
+// that is not always written is written only when its value is not that of an absent
+// key or the profile has it, so that a profile that never used it stays as it was.
 struct SwitchKey {
     const char* key;
     int32_t ViewSettings::*field;
     int32_t absent;
+    bool always = true;
 };
 constexpr SwitchKey kWordWrapKey{"右端で折り返す", &ViewSettings::wordWrap, 0};
-constexpr SwitchKey kPrintKeys[] = {
+constexpr SwitchKey kSwitchKeys[] = {
     {"ファイル名の印字", &ViewSettings::printFileName, 0},
     {"日付の印字", &ViewSettings::printDate, 0},
     {"ページ印字", &ViewSettings::printPageNumber, 1},
+    {"続けて読む", &ViewSettings::continueReading, 0, false},
 };
 
 constexpr char kHeightKey[] = "Height";
@@ -85,7 +89,7 @@ void LoadViewSettings(ViewSettings& settings, Profile& profile) {
     settings.screenFontStored = settings.screenFont;
     ReadFontSection(kPrinterFontSection, settings.printerFont, profile);
     settings.printerFontStored = settings.printerFont;
-    for (const SwitchKey& k : kPrintKeys)
+    for (const SwitchKey& k : kSwitchKeys)
         settings.*k.field = profile.GetInt(kViewSettingsSection, Key(k.key), k.absent);
 }
 
@@ -95,6 +99,9 @@ void SaveViewSettings(ViewSettings& settings, Profile& profile) {
     WriteFontSection(kScreenFontSection, settings.screenFont, settings.screenFontStored, profile);
     WriteFontSection(kPrinterFontSection, settings.printerFont, settings.printerFontStored,
                      profile);
-    for (const SwitchKey& k : kPrintKeys)
-        profile.WriteInt(kViewSettingsSection, Key(k.key), settings.*k.field);
+    for (const SwitchKey& k : kSwitchKeys) {
+        if (k.always || settings.*k.field != k.absent ||
+            !profile.GetString(kViewSettingsSection, Key(k.key), QString()).isNull())
+            profile.WriteInt(kViewSettingsSection, Key(k.key), settings.*k.field);
+    }
 }

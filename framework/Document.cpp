@@ -146,6 +146,10 @@ bool OpenRegularFile(const QString& path, QFile* file) {
 
 }  // namespace
 
+void CDocument::ReportSaveError(const QString& path, int error) {
+    ReportFileError(SaveErrorId(path, static_cast<QFileDevice::FileError>(error)), path);
+}
+
 bool CDocument::OnOpenDocument(const QString& path) {
     QFile file;
     if (!OpenRegularFile(path, &file)) {

@@ -89,6 +89,9 @@ public:
 
     // Shows a file error message: the string id's text with %1 replaced by path.
     static void ReportFileError(unsigned messageId, const QString& path);
+    // Tells why writing path failed as saving a document tells it; error is the file's
+    // (QFileDevice::FileError).
+    static void ReportSaveError(const QString& path, int error);
 
 private:
     friend class CDocTemplate;

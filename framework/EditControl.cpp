@@ -45,6 +45,7 @@ void EditControl::SetBytes(std::string_view bytes) {
     m_loading = true;
     setPlainText(m_text);
     m_loading = false;
+    RebuildIndex();
     m_byteCount = static_cast<int>(bytes.size());
     m_redoSteps = 0;
     m_commandAdded = false;
@@ -59,7 +60,8 @@ std::string EditControl::GetBytes() const {
 void EditControl::setLineEnd(cp932::LineEnd style) {
     if (style == m_lineEnd) return;
     m_lineEnd = style;
-    m_byteCount = CountBytes(0, static_cast<int>(m_text.size()));
+    m_byteCount = 0;
+    for (const IndexPiece& piece : m_index) m_byteCount += PieceBytes(piece);
 }
 
 int EditControl::CountBytes(int from, int count) const {
@@ -92,26 +94,99 @@ int EditControl::ByteLengthOf(const QString& text) const {
     return CountBytes(text, 0, static_cast<int>(text.size()));
 }
 
+int EditControl::PieceBytes(const IndexPiece& piece) const {
+    return piece.bytes + piece.newlines * (m_lineEnd == cp932::LineEnd::CrLf ? 2 : 1);
+}
+
+void EditControl::AppendIndexPieces(std::vector<IndexPiece>& pieces, int from, int count) const {
+    // Pieces of kIndexPieceChars to twice that; a shorter one only when count is.
+    const int n = count / kIndexPieceChars > 0 ? count / kIndexPieceChars : (count > 0 ? 1 : 0);
+    const QChar* s = m_text.constData();
+    for (int k = 0; k < n; ++k) {
+        const int chars = k + 1 < n ? count / n : count - (n - 1) * (count / n);
+        int newlines = 0;
+        for (int i = from; i < from + chars; ++i) newlines += s[i] == u'\n' ? 1 : 0;
+        const int nl = m_lineEnd == cp932::LineEnd::CrLf ? 2 : 1;
+        pieces.push_back({chars, CountBytes(from, chars) - newlines * nl, newlines});
+        from += chars;
+    }
+}
+
+void EditControl::RebuildIndex() {
+    m_index.clear();
+    AppendIndexPieces(m_index, 0, static_cast<int>(m_text.size()));
+}
+
+void EditControl::UpdateIndex(int position, int gone, int inserted) {
+    if (m_index.empty()) {
+        RebuildIndex();
+        return;
+    }
+    // The pieces that held the replaced characters and the one after them (whose count
+    // depends on the character before it when that is half a surrogate pair, and which
+    // keeps the new pieces from getting small), in the old text's positions.
+    const int count = static_cast<int>(m_index.size());
+    int first = 0;
+    int start = 0;
+    while (first + 1 < count && start + m_index[first].chars <= position)
+        start += m_index[first++].chars;
+    int last = first;
+    int end = start + m_index[first].chars;
+    while (last + 1 < count && end < position + gone) end += m_index[++last].chars;
+    if (last + 1 < count) end += m_index[++last].chars;
+    std::vector<IndexPiece> pieces;
+    AppendIndexPieces(pieces, start, end - start - gone + inserted);
+    m_index.erase(m_index.begin() + first, m_index.begin() + last + 1);
+    m_index.insert(m_index.begin() + first, pieces.begin(), pieces.end());
+}
+
+EditControl::IndexPoint EditControl::PieceAtPosition(int position) const {
+    IndexPoint point{0, 0, 0};
+    const int count = static_cast<int>(m_index.size());
+    while (point.piece + 1 < count && point.position + m_index[point.piece].chars <= position) {
+        point.position += m_index[point.piece].chars;
+        point.byte += PieceBytes(m_index[point.piece]);
+        ++point.piece;
+    }
+    return point;
+}
+
+EditControl::IndexPoint EditControl::PieceAtByte(int byteOffset) const {
+    IndexPoint point{0, 0, 0};
+    const int count = static_cast<int>(m_index.size());
+    for (; point.piece < count; ++point.piece) {
+        const int bytes = PieceBytes(m_index[point.piece]);
+        if (point.byte + bytes > byteOffset) break;
+        point.position += m_index[point.piece].chars;
+        point.byte += bytes;
+    }
+    return point;
+}
+
 int EditControl::ByteOffsetOfPosition(int position) const {
     position = std::clamp(position, 0, static_cast<int>(m_text.size()));
-    return CountBytes(0, position);
+    const IndexPoint point = PieceAtPosition(position);
+    return point.byte + CountBytes(point.position, position - point.position);
 }
 
 int EditControl::PositionOfByteOffset(int byteOffset) const {
-    int bytes = 0;
+    const IndexPoint point = PieceAtByte(byteOffset);
     const int n = static_cast<int>(m_text.size());
-    for (int i = 0; i < n; ++i) {
+    if (point.piece >= static_cast<int>(m_index.size())) return n;
+    int bytes = point.byte;
+    const int end = point.position + m_index[point.piece].chars;
+    for (int i = point.position; i < end; ++i) {
         const int next = bytes + CountBytes(i, 1);
         if (next > byteOffset) return i;
         bytes = next;
     }
-    return n;
+    return end;
 }
 
 void EditControl::GetSel(int& start, int& end) const {
     const QTextCursor c = textCursor();
     start = ByteOffsetOfPosition(c.selectionStart());
-    end = start + CountBytes(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+    end = ByteOffsetOfPosition(c.selectionEnd());
 }
 
 void EditControl::SetSel(int start, int end) {
@@ -133,7 +208,8 @@ int EditControl::CaretByteOffset() const {
 
 int EditControl::SelectionBytes() const {
     const QTextCursor c = textCursor();
-    return CountBytes(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+    if (!c.hasSelection()) return 0;
+    return ByteOffsetOfPosition(c.selectionEnd()) - ByteOffsetOfPosition(c.selectionStart());
 }
 
 bool EditControl::Fits(int addedBytes, int removedBytes) {
@@ -209,6 +285,7 @@ void EditControl::OnContentsChange(int position, int removed, int added) {
     m_byteCount -= CountBytes(position, gone);
     m_text.replace(position, gone, segment);
     m_byteCount += CountBytes(position, inserted);
+    UpdateIndex(position, gone, inserted);
 
     // Undo and redo bring back what was there; cleaning that up again would make an edit
     // of its own and cut the redo history.
@@ -260,7 +337,9 @@ void EditControl::Resync() {
         text.append(b.text());
     }
     m_text = text;
-    m_byteCount = CountBytes(0, static_cast<int>(m_text.size()));
+    RebuildIndex();
+    m_byteCount = 0;
+    for (const IndexPiece& piece : m_index) m_byteCount += PieceBytes(piece);
 }
 
 void EditControl::keyPressEvent(QKeyEvent* event) {
@@ -396,6 +475,28 @@ void EditControl::setWrap(bool on) {
     const QTextBlock block = document()->findBlockByNumber(topBlock);
     if (block.isValid()) verticalScrollBar()->setValue(block.firstLineNumber());
     if (caretShown) ensureCursorVisible();
+}
+
+void EditControl::EnsurePositionVisible(int position) {
+    QTextCursor c(document());
+    c.setPosition(std::clamp(position, 0, static_cast<int>(m_text.size())));
+    const QRect area = viewport()->rect();
+    QRect at = cursorRect(c);
+    if (at.top() < 0 || at.bottom() > area.height()) {
+        // The vertical scroll bar counts lines: put the line a third of the way down.
+        const QTextBlock block = c.block();
+        int line = block.firstLineNumber();
+        if (const QTextLayout* layout = block.layout()) {
+            const QTextLine l = layout->lineForTextPosition(c.position() - block.position());
+            if (l.isValid()) line += l.lineNumber();
+        }
+        const int shown = std::max(1, area.height() / std::max(1, fontMetrics().lineSpacing()));
+        verticalScrollBar()->setValue(std::max(0, line - shown / 3));
+        at = cursorRect(c);
+    }
+    if (at.left() < 0 || at.right() > area.width())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + at.left() -
+                                        area.width() / 3);
 }
 
 bool EditControl::IsModified() const {

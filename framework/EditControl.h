@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Cp932.h"
 
@@ -33,7 +34,9 @@ public:
     // the control's character positions).
     const QString& text() const { return m_text; }
 
-    // Byte offsets of the selection (start <= end) and of the caret.
+    // Byte offsets of the selection (start <= end) and of the caret. These and the two
+    // conversions below look the offset up in an index of the text (pieces of a few
+    // hundred characters with their byte counts), so each costs microseconds at 1 MB.
     void GetSel(int& start, int& end) const;
     // Selects bytes start to end; a position inside a character moves to that
     // character's start. end -1 means the end of the text; start -1 only removes the
@@ -75,6 +78,9 @@ public:
     // *replaced (if given) receives how many characters became "?".
     static QString Sanitize(const QString& text, int* replaced = nullptr);
 
+    // Scrolls so that the character at position is in sight; the caret stays.
+    void EnsurePositionVisible(int position);
+
     // Number of the first line (block) shown at the top.
     int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
@@ -92,7 +98,29 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // A piece of the text in the byte index: its characters, its bytes other than line
+    // ends, and its line ends (whose bytes depend on the line-end style).
+    struct IndexPiece {
+        int chars;
+        int bytes;
+        int newlines;
+    };
+    struct IndexPoint {
+        int position;  // first character of the piece
+        int byte;      // its byte offset
+        int piece;     // its number, or the number of pieces past the end
+    };
+    static constexpr int kIndexPieceChars = 256;
+
     void OnContentsChange(int position, int removed, int added);
+    void RebuildIndex();
+    // The characters from position to position + gone were replaced by inserted new ones
+    // (m_text already holds the new text).
+    void UpdateIndex(int position, int gone, int inserted);
+    void AppendIndexPieces(std::vector<IndexPiece>& pieces, int from, int count) const;
+    int PieceBytes(const IndexPiece& piece) const;
+    IndexPoint PieceAtPosition(int position) const;
+    IndexPoint PieceAtByte(int byteOffset) const;
     void Resync();
     void FixUnencodable();
     void UpdateTabStops();
@@ -101,7 +129,8 @@ private:
     int SelectionBytes() const;
     bool Fits(int addedBytes, int removedBytes);
 
-    QString m_text;  // mirror of the document, '\n' between blocks
+    QString m_text;                   // mirror of the document, '\n' between blocks
+    std::vector<IndexPiece> m_index;  // m_text in order
     int m_byteCount = 0;
     int m_limit = kDefaultTextLimit;
     cp932::LineEnd m_lineEnd = cp932::LineEnd::CrLf;

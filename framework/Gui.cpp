@@ -98,7 +98,8 @@ CWaitCursor::~CWaitCursor() {
         QApplication::restoreOverrideCursor();
 }
 
-QString AfxPromptFileName(bool open, const QString& initialName) {
+QString AfxPromptFileName(bool open, const QString& initialName, const QString& typeFilter,
+                          const QString& defaultSuffix) {
     if (g_fileDialogHook) return g_fileDialogHook(open, initialName);
     QString title = LoadString(open ? AFX_IDS_OPENFILE : AFX_IDS_SAVEFILE);
     QString filter = LoadString(AFX_IDS_ALLFILTER);
@@ -107,7 +108,12 @@ QString AfxPromptFileName(bool open, const QString& initialName) {
     // without a dot too.
     filter += QLatin1String(" (*)");
     QFileDialog dialog(AfxGetMainWnd(), title);
-    dialog.setNameFilter(filter);
+    if (typeFilter.isEmpty()) {
+        dialog.setNameFilter(filter);
+    } else {
+        dialog.setNameFilters({typeFilter, filter});
+        dialog.setDefaultSuffix(defaultSuffix);
+    }
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -29,7 +29,9 @@ public:
 };
 
 // File dialogs: open (true) or save; returns the chosen path, empty when cancelled.
-// The filter is the all-files filter and no default extension is added.
-QString AfxPromptFileName(bool open, const QString& initialName);
+// Without a filter it is the all-files filter and no default extension is added; with
+// one ("WAVE ﾌｧｲﾙ (*.wav)") a name chosen without an extension gets defaultSuffix.
+QString AfxPromptFileName(bool open, const QString& initialName, const QString& filter = QString(),
+                          const QString& defaultSuffix = QString());
 // Tests answer file dialogs here.
 extern std::function<QString(bool open, const QString& initialName)> g_fileDialogHook;

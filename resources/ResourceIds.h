@@ -19,6 +19,11 @@ constexpr unsigned ID_WORD_REGISTER = 32780;
 constexpr unsigned ID_WORD_WRAP = 32789;
 constexpr unsigned ID_PRINTER_FONT = 32791;
 constexpr unsigned ID_PAGE_LAYOUT = 32792;
+constexpr unsigned ID_SPEAK_FROM_CARET = 32800;
+constexpr unsigned ID_SPEAK_SELECTION = 32801;
+constexpr unsigned ID_SPEAK_CONTINUE = 32802;
+constexpr unsigned ID_FILE_EXPORT_WAV = 32803;
+constexpr unsigned IDS_WAVE_FILTER = 32804;  // the save dialog's filter for sound files
 
 // Standard dialog control ids.
 constexpr unsigned IDC_STATIC = 0xFFFF;  // static texts, frames, icons

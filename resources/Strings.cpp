@@ -26,6 +26,13 @@ constexpr StringDef kStrings[] = {
     {ID_WORD_WRAP, "ワードラップの設定"},
     {ID_PRINTER_FONT, "プリンタ用のフォントを設定します。"},
     {ID_PAGE_LAYOUT, "ページレイアウトの設定を行います。"},
+    {ID_SPEAK_FROM_CARET, "カーソル位置からテキストを読み上げます。\nカーソル位置から読む"},
+    {ID_SPEAK_SELECTION, "選択範囲のテキストを読み上げます。\n選択範囲を読む"},
+    {ID_SPEAK_CONTINUE,
+     "カーソル位置から読むとき、4000 "
+     "バイトの切れ目で止まらずにテキストの終わりまで続けて読みます。\n続けて読む"},
+    {ID_FILE_EXPORT_WAV, "読み上げを音声ファイル (WAV) に書き出します。\n音声ファイルに書き出す"},
+    {IDS_WAVE_FILTER, "WAVE ﾌｧｲﾙ (*.wav)"},
     {AFX_IDS_APP_TITLE, "MURMO"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
     {ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},

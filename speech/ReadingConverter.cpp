@@ -218,10 +218,22 @@ void ConvertTextToReading(SpeechState& state, const WordTable& table, WordIndex&
     size_t w = 0;
     size_t p = 0;
     unsigned char pending = 0;  // 0x81, 0x82, 0x83 or none
-    // Appends one step's output whole, or reports that it does not fit.
-    auto append = [&](Piece piece) {
+    size_t pendingAt = 0;       // where the pending byte is
+    // Text bytes not yet given to any reading byte: a piece's span runs from here to the
+    // end of what it consumed, so a lead byte belongs to the piece that follows it.
+    size_t spanStart = 0;
+    size_t lastPiece = 0;  // first reading byte of the last piece written
+    // Appends one step's output whole, made from the text up to consumedEnd, or reports
+    // that it does not fit.
+    auto append = [&](Piece piece, size_t consumedEnd) {
         if (w + piece.length > READING_CAPACITY - 1) return false;
         std::memcpy(state.reading + w, piece.bytes, piece.length);
+        if (piece.length > 0) {
+            const TextSpan span{static_cast<int32_t>(spanStart), static_cast<int32_t>(consumedEnd)};
+            std::fill(state.source + w, state.source + w + piece.length, span);
+            lastPiece = w;
+            spanStart = consumedEnd;
+        }
         w += piece.length;
         return true;
     };
@@ -230,13 +242,15 @@ void ConvertTextToReading(SpeechState& state, const WordTable& table, WordIndex&
         int slot = index.Find(copy, sizeof copy, p);
         if (slot >= 0) {
             const char* reading = table.reading[slot];
-            if (!append({reading, strnlen(reading, READING_FIELD_SIZE)})) break;
-            p += index.LengthOf(slot);  // the pending first byte stays pending
+            const size_t end = p + index.LengthOf(slot);
+            if (!append({reading, strnlen(reading, READING_FIELD_SIZE)}, end)) break;
+            p = end;  // the pending first byte stays pending
             continue;
         }
         const unsigned char b = copy[p];
         if (pending == 0 && b >= 0x81 && b <= 0x83) {
             pending = b;
+            pendingAt = p;
             ++p;
             continue;
         }
@@ -244,9 +258,17 @@ void ConvertTextToReading(SpeechState& state, const WordTable& table, WordIndex&
                       : pending == 0x82 ? FullWidthRule(b)
                       : pending == 0x83 ? KatakanaRule(b)
                                         : SingleByteRule(copy[p]);
-        if (!append(piece)) break;
+        if (!append(piece, p + 1)) break;
         pending = 0;
         ++p;
     }
+    // A reading cut short for want of room ends before the character it could not take.
+    // Bytes consumed after the last reading byte (a lead byte at the end of the text, a
+    // word read as nothing) belong to the last piece.
+    const size_t covered = std::max(spanStart, p < n && pending != 0 ? pendingAt : p);
+    if (w > 0 && spanStart < covered)
+        for (size_t i = lastPiece; i < w; ++i) state.source[i].end = static_cast<int32_t>(covered);
+    std::fill(state.source + w, state.source + READING_CAPACITY, TextSpan{0, 0});
     state.readingLength = static_cast<int32_t>(w);
+    state.textConverted = static_cast<int32_t>(covered);
 }

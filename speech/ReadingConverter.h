@@ -14,7 +14,8 @@ constexpr int MAX_SPOKEN_TEXT = 4000;  // bytes of text converted; the rest is c
 
 // Replaces state.reading and state.readingLength with the reading of the first
 // MAX_SPOKEN_TEXT bytes of text, using the words of table; index is refreshed from table
-// first and then answers the word lookups. Writes no other field of state.
+// first and then answers the word lookups. Also fills state.source, the text span of
+// every reading byte, and state.textConverted; writes no other field of state.
 // A reading that would not fit the buffer ends after the last step whose output fits
 // whole; it is always zero-terminated.
 void ConvertTextToReading(SpeechState& state, const WordTable& table, WordIndex& index,

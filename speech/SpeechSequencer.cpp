@@ -1,8 +1,26 @@
 #include "speech/SpeechSequencer.h"
 
+#include <algorithm>
+
 #include "speech/ReadingConverter.h"
 #include "speech/SyllableTable.h"
 #include "speech/VoiceSample.h"
+
+namespace {
+
+// The text of reading bytes first to end: from the first one's start to the last one's
+// end. A step past the last reading byte speaks an empty span at the end of the text.
+TextSpan StepSpan(const SpeechState& state, int32_t first, int32_t end) {
+    end = std::min(end, state.readingLength);
+    if (first >= end) {
+        const int32_t textEnd =
+            state.readingLength > 0 ? state.source[state.readingLength - 1].end : 0;
+        return {textEnd, textEnd};
+    }
+    return {state.source[first].start, state.source[end - 1].end};
+}
+
+}  // namespace
 
 int32_t BeginSpeaking(SpeechState& state, const WordTable& table, WordIndex& index,
                       const SpeechSettings& settings, const char* text, size_t length) {
@@ -17,12 +35,13 @@ int32_t BeginSpeaking(SpeechState& state, const WordTable& table, WordIndex& ind
 
 SpeechStepResult SpeechStep(SpeechState& state, const SpeechSettings& settings,
                             AudioOutput* output) {
-    SpeechStepResult result{nullptr, false, false};
+    SpeechStepResult result{nullptr, false, false, false, {0, 0}};
     // A cursor outside the reading can only come from a state written elsewhere; treat
     // it as the end of the reading rather than read outside the buffer.
     if (state.cursor < 0 || state.cursor > state.readingLength)
         state.cursor = state.readingLength + 1;
 
+    const int32_t first = state.cursor;
     // Line ends take no time.
     while (state.cursor < READING_CAPACITY &&
            (state.reading[state.cursor] == '\r' || state.reading[state.cursor] == '\n'))
@@ -36,9 +55,11 @@ SpeechStepResult SpeechStep(SpeechState& state, const SpeechSettings& settings,
         }
         state.cursor += match.length;
     }
+    result.span = StepSpan(state, first, state.cursor);
 
     if (state.cursor > state.readingLength || state.stopRequested == 1) {
         if (state.stopRequested == 1 || settings.repeat == REPEAT_OFF) {
+            result.finished = state.stopRequested != 1;
             state.stopRequested = 0;
             state.speaking = 0;
             result.endRun = true;

@@ -31,6 +31,8 @@ struct SpeechStepResult {
     const char* sample;  // name of the sample this step started, nullptr for a silent step
     bool played;         // the output reported that the sample started
     bool endRun;         // the run is over: kill the timer
+    bool finished;       // the run is over because its reading was spoken through, unstopped
+    TextSpan span;       // the text this step speaks (line ends passed over included)
 };
 
 // One timer tick: passes over line ends, speaks the longest syllable at the cursor (or

@@ -20,6 +20,7 @@
 #include "speech/ReadingConverter.h"
 #include "speech/SpeechEngine.h"
 #include "speech/VoiceSample.h"
+#include "speech/WaveRenderer.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ const char kUsage[] =
     "  murmo [ファイル]               ファイルをエディタで開く\n"
     "  murmo --reading [ファイル]     読み (コードページ 932 のバイト列) を標準出力に書く\n"
     "  murmo --steps [ファイル]       タイマーの一歩ごとに一行: 音声の名前、無音の歩は「-」\n"
+    "  murmo --trace [ファイル]       一歩ごとに一行: 音声の名前 (無音は「-」)、TAB、その歩が\n"
+    "                                 読むテキストの始まりと終わりのバイト位置 (TAB 区切り)\n"
     "  murmo --wav 出力 [ファイル]    8000 Hz 8 ビット モノラルの WAV ファイルに書き出す\n"
     "  murmo --speak [ファイル]       サウンドデバイスでしゃべり、終わると戻る\n"
     "  murmo --help                   この説明を表示する\n"
@@ -38,8 +41,6 @@ const char kUsage[] =
     "最初の音節はコマンドの一間隔後に鳴ります: WAV では k 番目の歩 (k = 1, 2, ...)\n"
     "の音声が k × 間隔 ミリ秒に始まり、次に始まる音声で切られます。ファイルは\n"
     "最後の歩と最後の音声の終わりの遅いほうで終わります。\n";
-
-constexpr int kOutputRate = 8000;
 
 int UsageError() {
     std::fputs(kUsage, stderr);
@@ -102,32 +103,15 @@ int RunSteps(SpeechEngine& engine, const std::string& text) {
     return FinishOutput();
 }
 
-void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// A RIFF WAVE image in the samples' own layout: 44-byte header, 8000 Hz 8-bit mono
-// PCM, one pad byte when the data length is odd.
-std::vector<uint8_t> WaveImage(const std::vector<uint8_t>& pcm) {
-    const uint32_t n = static_cast<uint32_t>(pcm.size());
-    const uint32_t pad = n & 1;
-    std::vector<uint8_t> out;
-    out.reserve(44 + n + pad);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    PutLe(out, 36 + n + pad, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLe(out, 16, 4);
-    PutLe(out, 1, 2);  // PCM
-    PutLe(out, 1, 2);  // mono
-    PutLe(out, kOutputRate, 4);
-    PutLe(out, kOutputRate, 4);  // bytes per second
-    PutLe(out, 1, 2);            // block alignment
-    PutLe(out, 8, 2);            // bits per sample
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    PutLe(out, n, 4);
-    out.insert(out.end(), pcm.begin(), pcm.end());
-    if (pad) out.push_back(0);
-    return out;
+int RunTrace(SpeechEngine& engine, const std::string& text) {
+    engine.Speak(nullptr, text.data(), text.size());
+    for (;;) {
+        SpeechStepResult step = engine.Tick();
+        std::printf("%s\t%d\t%d\n", step.sample != nullptr ? step.sample : "-",
+                    static_cast<int>(step.span.start), static_cast<int>(step.span.end));
+        if (step.endRun) break;
+    }
+    return FinishOutput();
 }
 
 int WriteFailure(const char* path, int error) {
@@ -180,31 +164,8 @@ int WriteFileWhole(const char* path, const std::vector<uint8_t>& bytes) {
 }
 
 int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
-    const int64_t interval = TimerInterval(engine.Speak(nullptr, text.data(), text.size()));
-    const int64_t tickSamples = interval * kOutputRate / 1000;
-
-    // Step k (from 1) starts its sample at k * interval; each sample sounds until the
-    // next one starts. Silent steps start nothing and cut nothing off.
-    std::vector<uint8_t> pcm;
-    int64_t lastTick = 0;
-    for (int64_t k = 1;; ++k) {
-        SpeechStepResult step = engine.Tick();
-        lastTick = k * tickSamples;
-        const uint8_t* samplePcm;
-        size_t count;
-        int rate;
-        if (step.sample != nullptr && SamplePcm(step.sample, &samplePcm, &count, &rate)) {
-            const int64_t start = lastTick;
-            const int64_t length = static_cast<int64_t>(count) * kOutputRate / rate;
-            pcm.resize(start, 128);  // cuts off the one still sounding
-            pcm.resize(start + length);
-            for (int64_t i = 0; i < length; ++i) pcm[start + i] = samplePcm[i * rate / kOutputRate];
-        }
-        if (step.endRun) break;
-    }
-    if (static_cast<int64_t>(pcm.size()) < lastTick) pcm.resize(lastTick, 128);
-
-    return WriteFileWhole(outPath, WaveImage(pcm));
+    return WriteFileWhole(
+        outPath, RenderRunWave(engine.Words(), engine.Settings(), text.data(), text.size()));
 }
 
 int RunSpeak(SpeechEngine& engine, const std::string& text) {
@@ -258,7 +219,8 @@ int RunTerminalMode(int argc, char** argv) {
     }
 
     const bool wav = mode == "--wav";
-    if (!wav && mode != "--reading" && mode != "--steps" && mode != "--speak") return UsageError();
+    if (!wav && mode != "--reading" && mode != "--steps" && mode != "--trace" && mode != "--speak")
+        return UsageError();
     const int first = wav ? 3 : 2;  // index of FILE
     if (wav && (argc < 3 || IsOption(argv[2]))) return UsageError();
     if (argc > first + 1) return UsageError();
@@ -282,6 +244,7 @@ int RunTerminalMode(int argc, char** argv) {
 
     if (mode == "--reading") return RunReading(*engine, text);
     if (mode == "--steps") return RunSteps(*engine, text);
+    if (mode == "--trace") return RunTrace(*engine, text);
     if (wav) return RunWav(*engine, argv[2], text);
     return RunSpeak(*engine, text);
 }

@@ -34,7 +34,8 @@ const std::vector<unsigned> kAllCommands = {ID_FILE_NEW,         ID_FILE_OPEN,
                                             ID_SPEAK_STOP,       ID_FONT_SETTING,
                                             ID_SPEECH_SETTING,   ID_WORD_REGISTER,
                                             ID_WORD_WRAP,        ID_PRINTER_FONT,
-                                            ID_PAGE_LAYOUT};
+                                            ID_PAGE_LAYOUT,      ID_SPEAK_FROM_CARET,
+                                            ID_SPEAK_SELECTION,  ID_SPEAK_CONTINUE};
 
 const std::set<unsigned> kAlwaysEnabled = {ID_FILE_NEW,       ID_FILE_OPEN, ID_FILE_PRINT_SETUP,
                                            ID_APP_EXIT,       ID_APP_ABOUT, ID_VIEW_TOOLBAR,
@@ -44,7 +45,7 @@ const std::set<unsigned> kWithDocument = {
     ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE,
     // the editor view's own commands
     ID_SPEAK, ID_SPEAK_STOP, ID_FONT_SETTING, ID_WORD_WRAP, ID_HELP, ID_FILE_PRINT,
-    ID_FILE_PRINT_PREVIEW, ID_PRINTER_FONT};
+    ID_FILE_PRINT_PREVIEW, ID_PRINTER_FONT, ID_SPEAK_FROM_CARET, ID_SPEAK_CONTINUE};
 
 std::set<unsigned> Union(std::initializer_list<std::set<unsigned>> sets) {
     std::set<unsigned> all;
@@ -97,7 +98,7 @@ TEST_F(ShellTest, CommandStateFollowsTheRoute) {
          Union({kAlwaysEnabled,
                 kWithDocument,
                 {ID_EDIT_UNDO, ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_REPLACE, ID_EDIT_CUT,
-                 ID_EDIT_COPY, ID_EDIT_CLEAR}})},
+                 ID_EDIT_COPY, ID_EDIT_CLEAR, ID_SPEAK_SELECTION}})},
         {"clipboard text", true, nullptr, false, "pasted",
          Union({kAlwaysEnabled, kWithDocument, {ID_EDIT_PASTE}})},
     };

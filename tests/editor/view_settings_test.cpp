@@ -185,6 +185,28 @@ TEST_F(ViewSettingsTest, PrintSwitchesAndWrapComeBack) {
     EXPECT_EQ(next.settings.printFileName, 0);
 }
 
+// 「続けて読む」 is off in a first run and written only once it has been used: turned
+// on it comes back, turned off again the key stays and says so.
+TEST_F(ViewSettingsTest, ContinueReadingComesBackOnceUsed) {
+    const QString key = QStringLiteral("続けて読む");
+    {
+        ProgramRun run(profile);
+        EXPECT_EQ(run.settings.continueReading, 0);
+        run.Exit();
+    }
+    EXPECT_TRUE(profile.GetString(kViewSettingsSection, key, QString()).isNull());
+    for (int32_t value : {1, 0}) {
+        SCOPED_TRACE(value);
+        {
+            ProgramRun run(profile);
+            run.settings.continueReading = value;
+            run.Exit();
+        }
+        EXPECT_EQ(profile.GetString(kViewSettingsSection, key, QString()), QString::number(value));
+        EXPECT_EQ(ProgramRun(profile).settings.continueReading, value);
+    }
+}
+
 // Two copies started from the same profile exit one after the other: the later one
 // decides the main section and the heights; a font key changed only by the earlier one
 // keeps its value.

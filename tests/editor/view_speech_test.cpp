@@ -290,14 +290,20 @@ TEST_F(ViewSpeech, ClosingTheSpeakingWindowLeavesSpeechUsable) {
     EXPECT_FALSE(second->HasTimer(SPEECH_TIMER_ID));
 }
 
-TEST_F(ViewSpeech, AStepAllocatesNothing) {
+// From the tick to the start of its sample nothing is allocated; showing the spoken text
+// in the window comes after the sample has started.
+TEST_F(ViewSpeech, AStepAllocatesNothingBeforeItsSampleStarts) {
     m_audio.Reserve(16);  // so that recording a start allocates nothing either
+    m_audio.SetOnPlay([] { g_countAllocations = false; });
     CMURMOView* view = ViewWith("あいうえお\r\nかきくけこ");
     ASSERT_TRUE(Send(ID_SPEAK));
     g_allocations = 0;
-    g_countAllocations = true;
-    for (int i = 0; i < 10; ++i) Tick(view);
-    g_countAllocations = false;
+    for (int i = 0; i < 10; ++i) {
+        g_countAllocations = true;
+        Tick(view);
+        g_countAllocations = false;
+    }
+    m_audio.SetOnPlay(nullptr);
     EXPECT_EQ(m_audio.Starts().size(), 10u);
     EXPECT_EQ(g_allocations, 0);
     EXPECT_TRUE(view->HasTimer(SPEECH_TIMER_ID));

@@ -308,6 +308,56 @@ TEST_F(EditControlTest, ByteOffsetsOfSelectionAndCaret) {
     EXPECT_EQ(edit.CaretByteOffset(), 4);
 }
 
+// The byte index follows every kind of edit: after random inserts and deletions of
+// mixed text (line ends, kanji, half-width kana, ASCII) in both line-end styles, every
+// position and every byte offset converts as counting the text from its start does.
+TEST_F(EditControlTest, ByteIndexAgreesWithCountingFromTheStart) {
+    const QString pieces[] = {QStringLiteral("a"),
+                              QStringLiteral("漢字"),
+                              QStringLiteral("\n"),
+                              QStringLiteral("ｶﾅ"),
+                              QStringLiteral("あいうえお\nかきくけこ"),
+                              QString(700, u'x'),
+                              QString(300, u'字')};
+    QRandomGenerator rng(2024);
+    edit.SetBytes(Sjis("はじめ\r\n") + std::string(1000, 'b'));
+    auto bytesBefore = [&](int position) {
+        const QString head = edit.text().left(position);
+        return static_cast<int>(
+            cp932::Encode(
+                std::u16string_view(reinterpret_cast<const char16_t*>(head.utf16()), head.size()),
+                edit.lineEnd())
+                .size());
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        QTextCursor c = edit.textCursor();
+        const int n = static_cast<int>(edit.text().size());
+        const int at = n == 0 ? 0 : rng.bounded(n + 1);
+        c.setPosition(at);
+        if (rng.bounded(3) == 0) {
+            c.setPosition(std::min(n, at + rng.bounded(800)), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        } else {
+            c.insertText(pieces[rng.bounded(static_cast<int>(std::size(pieces)))]);
+        }
+        if (round % 20 == 19)
+            edit.setLineEnd(edit.lineEnd() == cp932::LineEnd::CrLf ? cp932::LineEnd::Lf
+                                                                   : cp932::LineEnd::CrLf);
+        ASSERT_EQ(edit.GetByteLength(), bytesBefore(static_cast<int>(edit.text().size())));
+        if (round % 6 != 5) continue;
+        const int length = static_cast<int>(edit.text().size());
+        int previous = -1;
+        for (int position = 0; position <= length; ++position) {
+            const int bytes = bytesBefore(position);
+            ASSERT_EQ(edit.ByteOffsetOfPosition(position), bytes) << position;
+            for (int b = previous + 1; b <= bytes; ++b)  // inside a character: its start
+                ASSERT_EQ(edit.PositionOfByteOffset(b), b == bytes ? position : position - 1) << b;
+            previous = bytes;
+        }
+    }
+}
+
 TEST_F(EditControlTest, TabStopsAreEightAverageCharacterWidthsOfTheFont) {
     for (int pointSize : {9, 12, 20}) {
         SCOPED_TRACE(pointSize);

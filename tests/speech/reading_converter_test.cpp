@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -197,6 +198,23 @@ TEST(ReadingConverterRandom, NeverWritesPastTheBuffer) {
         ASSERT_LE(guarded->state.readingLength, READING_CAPACITY - 1);
         ASSERT_EQ(strnlen(guarded->state.reading, READING_CAPACITY),
                   static_cast<size_t>(guarded->state.readingLength));
+        // The reading bytes' spans run through the converted text in order: each is that
+        // of the byte before (one piece) or starts where it ended.
+        const SpeechState& s = guarded->state;
+        ASSERT_LE(s.textConverted, std::min<int>(text.size(), MAX_SPOKEN_TEXT));
+        int32_t end = 0;
+        for (int32_t i = 0; i < s.readingLength; ++i) {
+            ASSERT_LT(s.source[i].start, s.source[i].end) << i;
+            if (i > 0 && s.source[i].start == s.source[i - 1].start) {
+                ASSERT_EQ(s.source[i].end, s.source[i - 1].end) << i;
+                continue;
+            }
+            ASSERT_EQ(s.source[i].start, end) << i;
+            end = s.source[i].end;
+        }
+        if (s.readingLength > 0) {
+            ASSERT_EQ(end, s.textConverted);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/RecordingAudioOutput.h"
 
 bool RecordingAudioOutput::Play(const uint8_t* pcm, size_t count, int rate) {
+    if (m_onPlay != nullptr) m_onPlay();
     ++m_attempts;
     if (m_failing) return false;
     m_starts.push_back(Start{Clock::now(), pcm, count, rate});

@@ -30,6 +30,8 @@ public:
     void Clear();
     // Room for n starts, so that recording them allocates nothing.
     void Reserve(size_t n) { m_starts.reserve(n); }
+    // A function called at every Play, before anything else (nullptr for none).
+    void SetOnPlay(void (*onPlay)()) { m_onPlay = onPlay; }
 
     const std::vector<Start>& Starts() const { return m_starts; }
     const std::vector<Clock::time_point>& Stops() const { return m_stops; }
@@ -42,6 +44,7 @@ public:
 
 private:
     bool m_failing = false;
+    void (*m_onPlay)() = nullptr;
     int m_attempts = 0;
     std::vector<Start> m_starts;
     std::vector<Clock::time_point> m_stops;

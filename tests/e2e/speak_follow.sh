@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Following the reading in the window: while the document is spoken the mora that sounds
+# is highlighted (checked on screenshots against the onsets heard so far), the highlight
+# ends with the run; ミュルモ > カーソル位置から読む and 選択範囲を読む speak what they
+# say (heard through SDL's disk driver); caret and selection are where they were after
+# the runs (a typed Z replaces the selection); ファイル > 音声ファイルに書き出す writes
+# what murmo --wav writes for the same text, byte for byte.
+source "$(dirname "$0")/window_common.bash"
+command -v convert >/dev/null || { echo "skipped: ImageMagick is not installed"; exit 77; }
+
+sjis "あいうえおかきくけこさしすせそたちつてと" > text.txt
+
+# Pixels of the highlight colour in a screenshot, and the left edge and width of their box.
+highlight() {
+    convert "$work/$1.png" -fuzz 3% -fill black +opaque "#FFD666" -fill white -opaque "#FFD666" \
+        -format "%[fx:round(mean*w*h)] " info:
+    convert "$work/$1.png" -fuzz 3% -fill black +opaque "#FFD666" -trim -format "%X %w" info: |
+        tr -d +
+}
+onsets_in() {
+    $analyse onsets "$1" | wc -l
+}
+# The recording from byte $1 on (a whole frame).
+recording_from() {
+    tail -c +$(( $1 / 2 * 2 + 1 )) out.raw > "$2"
+}
+# ミュルモ(&T) and the item $1 places below しゃべる (the menu opens on しゃべる).
+tools_item() {
+    open_menu t
+    for _ in $(seq "$1"); do xdotool key Down; done
+    xdotool key Return
+}
+
+start_editor text.txt
+
+# The whole text: one mora per 200 ms step.
+menu t s
+x0= ; width=
+sleep 0.3  # the first step sounds at 200 ms, the second at 400 ms
+for i in 1 2 3; do
+    # The samples heard just before and just after the shot: the highlighted mora is
+    # one of those that sounded in between (the recording lags the screen a little).
+    cp out.raw before.raw
+    shot "speaking$i"
+    cp out.raw after.raw
+    read -r pixels x w <<<"$(highlight "speaking$i")"
+    before=$(onsets_in before.raw)
+    after=$(onsets_in after.raw)
+    (( pixels > 50 )) || fail "no highlight while speaking (shot $i)"
+    # The first shot, taken as the first mora sounds, gives where the text begins.
+    if [[ -z $x0 ]]; then x0=$x; width=$w; (( before <= 1 )) || fail "first shot too late"; fi
+    mora=$(( (x - x0 + width / 2) / width ))
+    echo "shot $i: highlight on mora $mora, heard $before to $after samples"
+    (( mora >= before - 2 && mora <= after )) || fail "highlight on mora $mora"
+done
+sleep 3
+shot spoken
+pixels=$(highlight spoken 2>/dev/null | cut -d' ' -f1)
+(( pixels == 0 )) || fail "the highlight stayed after the run ($pixels pixels)"
+
+# From the caret, put after お.
+xdotool key ctrl+Home Right Right Right Right Right
+sjis "かきくけこさしすせそたちつてと" > rest.txt
+"$murmo" --steps rest.txt > rest_steps.txt
+from=$(recording_bytes)
+tools_item 2
+sleep 3.5
+recording_from "$from" caret.raw
+$analyse check caret.raw --steps rest_steps.txt --interval 200
+
+# The selection あい, made from the end backwards.
+xdotool key ctrl+Home Right Right shift+Left shift+Left
+sjis "あい" > selected.txt
+"$murmo" --steps selected.txt > selected_steps.txt
+from=$(recording_bytes)
+tools_item 3
+sleep 1.5
+recording_from "$from" selection.raw
+$analyse check selection.raw --steps selected_steps.txt --interval 200
+
+# The selection is still あい: Z replaces it.
+xdotool type Z
+xdotool key ctrl+s
+sjis "Zうえおかきくけこさしすせそたちつてと" > expected.txt
+wait_until 10 cmp -s text.txt expected.txt || fail "after the runs the text is $(od -An -tx1 text.txt)"
+
+# Export with no selection: what しゃべる speaks.
+menu f w
+sleep 1
+xdotool type --delay 30 "$work/export.wav"
+xdotool key Return
+wait_until 10 test -s export.wav || fail "no sound file written"
+sleep 0.5
+"$murmo" --wav terminal.wav text.txt
+cmp export.wav terminal.wav || fail "the exported file differs from murmo --wav"
+echo PASS
