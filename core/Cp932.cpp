@@ -13,10 +13,6 @@ namespace {
 constexpr uint8_t CR = 0x0D;
 constexpr uint8_t LF = 0x0A;
 
-bool IsTrail(uint8_t b) {
-    return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
-
 // Conversion tables, built once from glibc's CP932. Only characters that code page 932
 // writes back with the same bytes are decoded; the other codes of a character with two
 // codes (NEC and IBM extensions) decode to escapes, so that decoding never loses bytes.
@@ -72,7 +68,7 @@ struct Tables {
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!IsLeadByte(lead)) continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!IsTrail(trail)) continue;
+                if (!IsTrailByte(trail)) continue;
                 char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 char16_t c = decode(in, 2);
                 if (IsEscape(c) || !roundTrips(c, in, 2)) continue;
@@ -116,7 +112,7 @@ char16_t DecodeByte(uint8_t b) {
 }
 
 char16_t DecodePair(uint8_t lead, uint8_t trail) {
-    if (!IsLeadByte(lead) || !IsTrail(trail)) return 0;
+    if (!IsLeadByte(lead) || !IsTrailByte(trail)) return 0;
     return TheTables().pair[lead * 256 + trail];
 }
 

@@ -38,6 +38,11 @@ public:
     void OnFontSetting();
     void OnHelp();
 
+    // Settings dialogs (editor/MURMOViewDialogs.cpp)
+    void OnSpeechSetting();
+    void OnWordRegister();
+    void OnPageLayout();
+
     // Printing (editor/MURMOViewPrinting.cpp)
     bool OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libsdl2-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-ipafont-gothic xvfb xdotool x11-utils imagemagick sox python3
-          qt6-translations-l10n cups printer-driver-cups-pdf poppler-utils)
+          qt6-translations-l10n cups printer-driver-cups-pdf poppler-utils fluxbox xclip)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
