@@ -14,10 +14,6 @@ namespace {
 constexpr uint8_t CR = 0x0D;
 constexpr uint8_t LF = 0x0A;
 
-bool IsTrail(uint8_t b) {
-    return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
-
 // Unicode characters of JIS X 0208 mappings and the code page 932 code with their glyph.
 constexpr std::pair<char16_t, uint16_t> kJisVariants[] = {
     {u'\u301C', 0x8160},  // WAVE DASH, code page 932's FULLWIDTH TILDE
@@ -84,7 +80,7 @@ struct Tables {
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!IsLeadByte(lead)) continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!IsTrail(trail)) continue;
+                if (!IsTrailByte(trail)) continue;
                 char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 char16_t c = decode(in, 2);
                 if (IsEscape(c) || !roundTrips(c, in, 2)) continue;
@@ -136,7 +132,7 @@ char16_t DecodeByte(uint8_t b) {
 }
 
 char16_t DecodePair(uint8_t lead, uint8_t trail) {
-    if (!IsLeadByte(lead) || !IsTrail(trail)) return 0;
+    if (!IsLeadByte(lead) || !IsTrailByte(trail)) return 0;
     return TheTables().pair[lead * 256 + trail];
 }
 

@@ -41,6 +41,10 @@ char16_t DecodePair(uint8_t lead, uint8_t trail);
 constexpr bool IsLeadByte(uint8_t b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
+// The second byte of a double-byte character: 0x40-0x7E or 0x80-0xFC.
+constexpr bool IsTrailByte(uint8_t b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 // The length of the longest prefix of text[0, length) of at most limit bytes that does not
 // end in the middle of a double-byte character (a lead byte as the last byte of text
 // counts as one character).

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr char kCannotOpen[] = "辞書ファイルをオープンできません。";
-constexpr char kCannotWrite[] = "辞書ファイルへ書き込みができません。";
-constexpr char kCannotRead[] = "辞書ファイルを読み込めません。";
+constexpr const char* kCannotOpen = kDictionaryCannotOpen;
+constexpr const char* kCannotWrite = kDictionaryCannotWrite;
+constexpr const char* kCannotRead = kDictionaryCannotRead;
 
 constexpr int kSpeedLimit = 1000;
 

@@ -24,6 +24,11 @@ constexpr int DICTIONARY_SPEED_OFFSET = 30;
 
 constexpr char kDictionaryFileName[] = "MURM.DIC";
 
+// What the user is told when the file fails.
+constexpr char kDictionaryCannotOpen[] = "辞書ファイルをオープンできません。";
+constexpr char kDictionaryCannotWrite[] = "辞書ファイルへ書き込みができません。";
+constexpr char kDictionaryCannotRead[] = "辞書ファイルを読み込めません。";
+
 // The whole file, byte for byte.
 struct DictionaryImage {
     uint8_t bytes[DICTIONARY_FILE_SIZE];

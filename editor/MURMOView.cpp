@@ -83,6 +83,9 @@ CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     OnCommand(ID_PRINTER_FONT, this, &CMURMOView::OnPrinterFont);
     OnCommand(ID_FILE_EXPORT_WAV, this, &CMURMOView::OnFileExportWav);
+    OnCommand(ID_SPEECH_SETTING, this, &CMURMOView::OnSpeechSetting);
+    OnCommand(ID_WORD_REGISTER, this, &CMURMOView::OnWordRegister);
+    OnCommand(ID_PAGE_LAYOUT, this, &CMURMOView::OnPageLayout);
 }
 
 CMURMOView::~CMURMOView() {

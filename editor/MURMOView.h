@@ -58,6 +58,11 @@ public:
     // File: the run this view would speak, written to a WAVE file of the user's choice.
     void OnFileExportWav();
 
+    // Settings dialogs (editor/MURMOViewDialogs.cpp)
+    void OnSpeechSetting();
+    void OnWordRegister();
+    void OnPageLayout();
+
     // Printing (editor/MURMOViewPrinting.cpp)
     bool OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;

@@ -14,7 +14,7 @@ declare -A allowed=(
     [resources]="resources"
     [framework]="framework resources core"
     [dictionary/dialogs]="dictionary/dialogs dictionary framework resources core"
-    [editor]="editor framework resources speech dictionary audio core"
+    [editor]="editor dictionary/dialogs framework resources speech dictionary audio core"
     [app]="app app/cli editor dictionary/dialogs framework resources speech dictionary audio core"
 )
 qt_free="core audio/AudioOutput.h dictionary speech app/cli"

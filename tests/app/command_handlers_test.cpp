@@ -1,5 +1,5 @@
 // Every command that a menu item or a toolbar button sends has a handler somewhere on the
-// route, apart from the few listed here whose dialogs and printing are not built yet.
+// route, apart from any listed here whose handlers are not built yet.
 #include <set>
 
 #include "AppFixture.h"
@@ -9,11 +9,7 @@
 namespace {
 
 // Commands that reach no handler yet. Building a command's handler takes it off the list.
-const std::set<unsigned> kNotHandledYet = {
-    ID_SPEECH_SETTING,  // speed and repeat dialog
-    ID_WORD_REGISTER,   // word registration dialog
-    ID_PAGE_LAYOUT,     // page layout dialog
-};
+const std::set<unsigned> kNotHandledYet = {};
 
 std::set<unsigned> MenuCommands(unsigned idMenu) {
     std::set<unsigned> ids;

@@ -45,7 +45,8 @@ const std::set<unsigned> kWithDocument = {
     ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE,
     // the editor view's own commands
     ID_SPEAK, ID_SPEAK_STOP, ID_FONT_SETTING, ID_WORD_WRAP, ID_HELP, ID_FILE_PRINT,
-    ID_FILE_PRINT_PREVIEW, ID_PRINTER_FONT, ID_SPEAK_FROM_CARET, ID_SPEAK_CONTINUE};
+    ID_FILE_PRINT_PREVIEW, ID_PRINTER_FONT, ID_SPEAK_FROM_CARET, ID_SPEAK_CONTINUE,
+    ID_SPEECH_SETTING, ID_WORD_REGISTER, ID_PAGE_LAYOUT};
 
 std::set<unsigned> Union(std::initializer_list<std::set<unsigned>> sets) {
     std::set<unsigned> all;
@@ -131,13 +132,13 @@ TEST_F(ShellTest, ToolbarButtonsFollowTheStateWhenIdle) {
             if (bar->Commands()[i] && bar->ButtonAction(i)->isEnabled()) result.push_back(i + 1);
         return result;
     };
-    // One untitled document: new, open, save, print, speak, stop, the three window
-    // buttons, font and help.
-    EXPECT_EQ(enabledSlots(), (std::vector<int>{1, 2, 3, 4, 6, 7, 15, 16, 17, 19, 23}));
+    // One untitled document: new, open, save, print, speak, stop, speed, word
+    // registration, the three window buttons, font and help.
+    EXPECT_EQ(enabledSlots(), (std::vector<int>{1, 2, 3, 4, 6, 7, 8, 9, 15, 16, 17, 19, 23}));
     Type(QStringLiteral("abc"));
     ActiveEdit()->selectAll();
     EXPECT_EQ(enabledSlots(),
-              (std::vector<int>{1, 2, 3, 4, 6, 7, 11, 12, 15, 16, 17, 19, 20, 21, 23}));
+              (std::vector<int>{1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 15, 16, 17, 19, 20, 21, 23}));
     messages.answers = {IDNO};
     ActiveDoc()->OnFileClose();
     EXPECT_EQ(enabledSlots(), (std::vector<int>{1, 2}));

@@ -2,11 +2,16 @@
 #
 # start_editor FILE...   starts murmo under a private Xvfb with SDL's disk audio driver
 #                        writing $work/out.raw, in a fresh HOME and working directory,
-#                        and waits for its main window ($window)
+#                        and waits for its main window ($window); with
+#                        window_manager=1 set before, fluxbox runs on the display first
+# run_editor FILE...     starts murmo once more on the same display (after an exit)
+# dialog TITLE           waits for the dialog titled TITLE and sets $dialog to it
+# paste TEXT             puts TEXT (UTF-8) on the clipboard and pastes it with Ctrl+V
 # menu KEY ITEM          presses Alt+KEY, then ITEM, as a person opening a menu would
 # open_menu KEY; pick ITEM   the same in two steps
 # recording_bytes        the size of the recording so far
 # shot NAME              a screenshot $work/NAME.png (kept when MURMO_E2E_SHOTS is a folder)
+# shot_dialog NAME       the same of the dialog $dialog alone
 #
 # fail MESSAGE, wait_until SECONDS COMMAND...; extra_pids+=(PID) for other processes
 # to end with the test.
@@ -72,13 +77,65 @@ start_xvfb() {
     export DISPLAY=":$(head -1 "$work/display")"
 }
 
+# A small window manager, so that focus and transient dialogs behave as on a desktop.
+start_window_manager() {
+    command -v fluxbox >/dev/null || { echo "skipped: fluxbox is not installed"; exit 77; }
+    # Its own settings: no wallpaper (whose setter would pop up a message window).
+    mkdir -p "$HOME/.fluxbox"
+    printf 'background: none\n*font: IPAGothic-9\n' >"$HOME/.fluxbox/overlay"
+    printf 'session.styleOverlay: %s\nsession.screen0.toolbar.visible: false\n' \
+        "$HOME/.fluxbox/overlay" >"$HOME/.fluxbox/init"
+    fluxbox -rc "$HOME/.fluxbox/init" >"$work/fluxbox.log" 2>&1 &
+    extra_pids+=($!)
+    wait_until 10 window_manager_running || fail "fluxbox did not start"
+    sleep 0.3
+}
+
+window_manager_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
 start_editor() {
     start_xvfb
+    [[ ${window_manager:-} == 1 ]] && start_window_manager
+    run_editor "$@"
+}
+
+run_editor() {
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/out.raw "$murmo" "$@" >"$work/murmo.log" 2>&1 &
     murmo_pid=$!
     window=$(xdotool search --sync --onlyvisible --name "ミュルモ" | head -1)
-    xdotool windowfocus --sync "$window"
+    if [[ ${window_manager:-} == 1 ]]; then
+        xdotool windowactivate --sync "$window"
+    else
+        xdotool windowfocus --sync "$window"
+    fi
     sleep 0.5
+}
+
+dialog() {
+    dialog_title=$1
+    dialog=
+    wait_until 10 find_dialog || fail "no dialog $dialog_title"
+    sleep 0.3
+}
+
+find_dialog() {
+    dialog=$(xdotool search --onlyvisible --name "^$dialog_title\$" | head -1)
+    [[ -n $dialog ]]
+}
+
+# gone TITLE: true when no window titled TITLE is shown.
+gone() {
+    ! xdotool search --onlyvisible --name "^$1\$" >/dev/null
+}
+
+paste() {
+    command -v xclip >/dev/null || { echo "skipped: xclip is not installed"; exit 77; }
+    printf '%s' "$1" | xclip -selection clipboard -i
+    sleep 0.2
+    xdotool key ctrl+v
+    sleep 0.2
 }
 
 open_menu() {
@@ -102,6 +159,16 @@ recording_bytes() {
 shot() {
     command -v import >/dev/null || return 0
     import -display "$DISPLAY" -window root "$work/$1.png"
+    if [[ -n ${MURMO_E2E_SHOTS:-} ]]; then
+        mkdir -p "$MURMO_E2E_SHOTS"
+        cp "$work/$1.png" "$MURMO_E2E_SHOTS/"
+    fi
+}
+
+# shot_dialog NAME: a screenshot of the dialog's window ($dialog) alone.
+shot_dialog() {
+    command -v import >/dev/null || return 0
+    import -display "$DISPLAY" -window "$dialog" "$work/$1.png"
     if [[ -n ${MURMO_E2E_SHOTS:-} ]]; then
         mkdir -p "$MURMO_E2E_SHOTS"
         cp "$work/$1.png" "$MURMO_E2E_SHOTS/"

@@ -1,0 +1,59 @@
+#pragma once
+// The word registration dialog (template 133): the 1024 records of the dictionary file,
+// five at a time as numbered rows of word and reading. It works on its own copy of the
+// whole file, which it holds open while it is shown; 登 録 cleans every record and
+// writes the whole file back with the speed it found, anything else writes nothing.
+// After OK the caller reloads the dictionary.
+#include <cstdint>
+#include <string>
+
+#include "dictionary/DictionaryFile.h"
+#include "dictionary/RetryFile.h"
+#include "framework/Dialog.h"
+
+// The cleaning of one record on 登 録: out (a zeroed record) receives the word without
+// spaces (0x20 and the full-width 0x81 0x40) and the reading with its single bytes other
+// than the space and 0x30 to 0x7A (digits, Latin letters and the signs between them);
+// double-byte characters are dropped from the reading. A field is scanned over its first
+// MAX_WORD_BYTES / MAX_READING_BYTES bytes up to its first zero, and a lead byte in the
+// last place counts as a single byte; no cleaned text ends with a lone lead byte.
+void CleanDictionaryRecord(const uint8_t* record, uint8_t* out);
+
+class CWordRegisterDlg : public CDialog {
+public:
+    static constexpr int kRows = 5;
+    static constexpr int kMaxTopRow = DICTIONARY_RECORD_COUNT - kRows;  // 1019
+
+    // The dialog opens the file at store's path; a file it creates holds store's speed.
+    explicit CWordRegisterDlg(DictionaryStore& store, QWidget* parent = nullptr);
+    // The same with a file object of the caller's (tests).
+    CWordRegisterDlg(DictionaryStore& store, CRetryFile& file, QWidget* parent = nullptr);
+
+    int DoModal() override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnVScroll(unsigned code, int pos, CScrollBar* bar) override;
+    void OnCommand(unsigned id) override;
+
+    int TopRow() const { return m_topRow; }
+    const DictionaryImage& WorkingCopy() const { return m_working; }
+
+    CScrollBar* m_scrollBar = nullptr;
+    std::string m_number[kRows];
+    std::string m_word[kRows];
+    std::string m_reading[kRows];
+
+private:
+    void ShowRows(int top);
+    void SaveRows(int top);
+
+    CRetryFile m_ownFile;
+    DictionaryStore& m_store;
+    CRetryFile& m_file;
+    DictionaryImage m_working{};
+    DictionaryImage m_output{};
+    int m_topRow = 0;
+    int16_t m_storedSpeed = 0;
+};

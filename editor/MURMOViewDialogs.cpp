@@ -1,0 +1,40 @@
+// The view's settings dialogs: speed and repeat, word registration, page layout.
+#include <memory>
+
+#include "core/MessageBox.h"
+#include "dictionary/DictionaryFile.h"
+#include "dictionary/dialogs/SpeechSettingsDlg.h"
+#include "dictionary/dialogs/WordRegisterDlg.h"
+#include "editor/MURMOView.h"
+#include "editor/PageLayoutDlg.h"
+#include "editor/ViewSettings.h"
+#include "framework/Frame.h"
+#include "framework/WinApp.h"
+
+void CMURMOView::OnSpeechSetting() {
+    const SpeechSettings& current = m_context.engine.Settings();
+    CSpeechSettingsDlg dialog(AfxGetMainWnd());
+    dialog.m_speed = current.speed;
+    dialog.m_repeat = current.repeat;
+    if (dialog.DoModal() != IDOK) return;
+    // Both take effect at the next speak command; only the speed goes into the file.
+    SaveSpeechSettings(m_context.dictionary, dialog.m_speed, dialog.m_repeat);
+}
+
+void CMURMOView::OnWordRegister() {
+    // Two images of the whole file: off the stack.
+    auto dialog = std::make_unique<CWordRegisterDlg>(m_context.dictionary, AfxGetMainWnd());
+    if (dialog->DoModal() == IDOK) LoadDictionary(m_context.dictionary);
+}
+
+void CMURMOView::OnPageLayout() {
+    ViewSettings& settings = m_context.settings;
+    CPageLayoutDlg dialog;
+    dialog.m_printFileName = settings.printFileName;
+    dialog.m_printDate = settings.printDate;
+    dialog.m_printPageNumber = settings.printPageNumber;
+    if (dialog.DoModal() != IDOK) return;
+    settings.printFileName = dialog.m_printFileName;
+    settings.printDate = dialog.m_printDate;
+    settings.printPageNumber = dialog.m_printPageNumber;
+}
