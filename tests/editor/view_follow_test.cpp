@@ -263,6 +263,9 @@ QByteArray TerminalWave(const QString& dir, const QByteArray& text) {
 }
 
 TEST_F(ViewFollow, ExportWritesWhatTheTerminalRendersForTheSameText) {
+    // A dictionary of this test's own, new like the terminal's, whatever other tests of
+    // the program left in the shared working folder.
+    m_dictionary->path = FilePath(QStringLiteral("MURM.DIC")).toStdString();
     Engine().Settings().speed = 200;
     struct Case {
         const char* what;
@@ -273,6 +276,7 @@ TEST_F(ViewFollow, ExportWritesWhatTheTerminalRendersForTheSameText) {
         {"the selection", 1, 4, "んにち"},
     };
     CMURMOView* view = ViewWith("こんにちは、Win95\r\nせかい");
+    ASSERT_EQ(Engine().Settings().speed, 200);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Select(view, c.anchor, c.position);
