@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTimer>
 #include <algorithm>
@@ -395,31 +396,67 @@ void EditControl::keyPressEvent(QKeyEvent* event) {
 }
 
 void EditControl::inputMethodEvent(QInputMethodEvent* event) {
-    const QString commit = event->commitString();
-    if (!commit.isEmpty() && !isReadOnly()) {
-        int unencodable = 0;
-        QString clean = Sanitize(commit, &unencodable);
+    if (isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    int unencodable = 0;
+    QString commit = Sanitize(event->commitString(), &unencodable);
+    int replaceStart = event->replacementStart();
+    int replaceLength = event->replacementLength();
+    if (!commit.isEmpty() || replaceLength > 0) {
+        // The commit replaces the selection kept while composing, unless the input method
+        // says what it replaces.
+        if (!m_composeSelection.isNull() && replaceLength == 0) setTextCursor(m_composeSelection);
+        m_composeSelection = QTextCursor();
         int replaced = SelectionBytes();
-        if (event->replacementLength() > 0) {
-            const int at = textCursor().position() + event->replacementStart();
-            replaced += CountBytes(
-                std::clamp(at, 0, static_cast<int>(m_text.size())),
-                std::min(event->replacementLength(), static_cast<int>(m_text.size()) - at));
+        if (replaceLength > 0) {
+            const int size = static_cast<int>(m_text.size());
+            const int from = std::clamp(textCursor().position() + replaceStart, 0, size);
+            replaced += CountBytes(from, std::min(replaceLength, size - from));
         }
-        if (!Fits(ByteLengthOf(clean), replaced)) {
-            clean.clear();
+        if (!Fits(ByteLengthOf(commit), replaced)) {
+            // Refused whole: the composition ends and the text stays as it was.
+            commit.clear();
             unencodable = 0;
-        }
-        if (clean != commit) {
-            QInputMethodEvent cleaned(event->preeditString(), event->attributes());
-            cleaned.setCommitString(clean, event->replacementStart(), event->replacementLength());
-            QPlainTextEdit::inputMethodEvent(&cleaned);
-            event->accept();
-            if (unencodable > 0) emit charactersReplaced(unencodable);
-            return;
+            replaceStart = 0;
+            replaceLength = 0;
         }
     }
-    QPlainTextEdit::inputMethodEvent(event);
+    QInputMethodEvent cleaned(event->preeditString(), event->attributes());
+    cleaned.setCommitString(commit, replaceStart, replaceLength);
+    if (commit.isEmpty() && replaceLength == 0) {
+        // Only composing: the text being composed is shown in the layout of the caret's
+        // line and is no part of the text. The selection stays in the text (and its
+        // highlight goes) until a commit replaces it; a cancelled composition gives it back.
+        QTextCursor caret = textCursor();
+        if (caret.hasSelection()) {
+            if (m_composeSelection.isNull()) m_composeSelection = caret;
+            caret.setPosition(caret.selectionStart());
+            setTextCursor(caret);
+        }
+        {
+            // The document reports the new layout as a change of the caret's line, which
+            // it is not: no one is told (nothing gets marked modified or copied along).
+            const QSignalBlocker quiet(document());
+            QPlainTextEdit::inputMethodEvent(&cleaned);
+        }
+        if (document()->characterCount() - 1 != m_text.size()) Resync();
+        viewport()->update();
+        if (event->preeditString().isEmpty() && !m_composeSelection.isNull()) {
+            setTextCursor(m_composeSelection);
+            m_composeSelection = QTextCursor();
+        }
+    } else {
+        QPlainTextEdit::inputMethodEvent(&cleaned);
+        if (unencodable > 0) emit charactersReplaced(unencodable);
+    }
+    event->setAccepted(cleaned.isAccepted());
+}
+
+QString EditControl::PreeditText() const {
+    const QTextLayout* layout = textCursor().block().layout();
+    return layout ? layout->preeditAreaText() : QString();
 }
 
 void EditControl::insertFromMimeData(const QMimeData* source) {

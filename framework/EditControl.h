@@ -4,9 +4,13 @@
 // limit are all in bytes of that encoding, and the document's line-end style (CR LF, or
 // bare LF for files that use it throughout) is kept. A character with no code page 932
 // form never enters: typing, pasting, dropping or an input method gets "?" in its place.
+// Text being composed by an input method is shown at the caret but is no part of the text
+// (nor of its bytes, the limit, the undo history or the modified flag) until committed; a
+// commit is one undo step and is refused whole when it would pass the limit.
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +68,8 @@ public:
     void SetModified(bool modified);
     bool CanUndo() const;
     bool HasSelection() const { return textCursor().hasSelection(); }
+    // The text an input method is composing at the caret (empty when none).
+    QString PreeditText() const;
 
     // Searching. FindText selects the next match after the selection (down) or the
     // previous one before it (up), going round the end of the text when wrapAround is
@@ -138,4 +144,5 @@ private:
     bool m_fixPending = false;
     bool m_commandAdded = false;  // a new undo command since the last change
     int m_redoSteps = 0;
+    QTextCursor m_composeSelection;  // the selection a composition will replace
 };
