@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Japanese typed through a real input method: fcitx5 with Mozc under Xvfb and fluxbox,
 # on a session bus of its own. Typing nihongo, Space, Return gives 日本語, saved in code
-# page 932; composition text is not saved and Escape cancels it; undo takes back one whole
-# commit; a commit that would pass the byte limit is refused.
+# page 932; Escape cancels a composition and leaves the file as it was; undo takes back one
+# whole commit; a commit that would pass the byte limit is refused.
 #
 # The Mozc server ends at once when run as root, so the input method stack and the editor
 # run as an unprivileged user (created when missing) with its own bus and a fresh HOME
@@ -39,6 +39,14 @@ if [[ $(id -u) -eq 0 ]]; then
     chown "$user:" "$work"
     chown "$user:" "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 fi
+# The binary where that user can run it (a build tree may lie in a private folder).
+if [[ $(id -u) -eq 0 ]] && ! "${as_user[@]}" test -x "$murmo"; then
+    mkdir "$work/bin"
+    cp "$murmo" "$work/bin/murmo"
+    chown -R "$user:" "$work/bin"
+    murmo=$work/bin/murmo
+fi
+
 start_xvfb
 window_manager=1
 start_window_manager
@@ -83,6 +91,9 @@ EOF
 "${as_user[@]}" "$mozc_server" >"$work/mozc.log" 2>&1 &
 mozc_pid=$!
 extra_pids+=($mozc_pid)
+# Listening before fcitx5 starts, so that fcitx5 does not start a server of its own.
+wait_until 10 test -e "$XDG_CONFIG_HOME/mozc/.session.ipc" ||
+    skip "the Mozc server did not start: $(tail -5 "$work/mozc.log")"
 "${as_user[@]}" fcitx5 --disable=wayland,waylandim,notificationitem,kimpanel,clipboard \
     >"$work/fcitx5.log" 2>&1 &
 fcitx_pid=$!
@@ -90,7 +101,6 @@ extra_pids+=($fcitx_pid)
 fcitx_on_bus() { bus_names | grep -q '"org.fcitx.Fcitx5"'; }
 wait_until 15 fcitx_on_bus ||
     skip "fcitx5 did not start: $(tail -5 "$work/fcitx5.log")"
-kill -0 "$mozc_pid" 2>/dev/null || skip "the Mozc server ended: $(tail -5 "$work/mozc.log")"
 
 remote() {
     "${as_user[@]}" fcitx5-remote "$@" 2>/dev/null

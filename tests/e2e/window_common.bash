@@ -33,10 +33,11 @@ cleanup() {
     local status=$?
     set +e
     [[ -n $murmo_pid ]] && kill "$murmo_pid" 2>/dev/null && wait "$murmo_pid" 2>/dev/null
-    for pid in "${extra_pids[@]}"; do kill "$pid" 2>/dev/null; done
-    # Each gets a second to end while the display is still there; fluxbox, for one,
-    # does not end on SIGTERM.
-    for pid in "${extra_pids[@]}"; do
+    # Last started first, each given a second to end while the display is still there
+    # (fluxbox, for one, does not end on SIGTERM).
+    for ((i = ${#extra_pids[@]} - 1; i >= 0; i--)); do
+        pid=${extra_pids[i]}
+        kill "$pid" 2>/dev/null
         for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
