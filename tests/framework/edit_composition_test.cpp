@@ -72,6 +72,17 @@ TEST_F(EditComposition, ComposingIsNoPartOfTheTextUntilCommitted) {
     EXPECT_EQ(edit.GetByteLength(), 10);
     EXPECT_TRUE(edit.IsModified());
     EXPECT_GT(changes.count(), 0);
+
+    // A commit that starts the next composition in the same event.
+    QInputMethodEvent next(QStringLiteral("か"), {});
+    next.setCommitString(QStringLiteral("です"));
+    QApplication::sendEvent(&edit, &next);
+    EXPECT_EQ(edit.PreeditText(), QStringLiteral("か"));
+    EXPECT_EQ(edit.GetBytes(), "ab\r\n" + Sjis("日本語です"));
+    EXPECT_EQ(edit.GetByteLength(), 14);
+    EXPECT_EQ(edit.text(), QStringLiteral("ab\n日本語です"));
+    Compose(QString());
+    EXPECT_EQ(edit.GetBytes(), "ab\r\n" + Sjis("日本語です"));
 }
 
 TEST_F(EditComposition, CancellingLeavesTextAndSelectionAsTheyWere) {
