@@ -430,7 +430,8 @@ void EditControl::inputMethodEvent(QInputMethodEvent* event) {
         // line and is no part of the text. The selection stays in the text (and its
         // highlight goes) until a commit replaces it; a cancelled composition gives it back.
         QTextCursor caret = textCursor();
-        if (caret.hasSelection()) {
+        const bool composing = !event->preeditString().isEmpty() || !PreeditText().isEmpty();
+        if (caret.hasSelection() && composing) {
             if (m_composeSelection.isNull()) m_composeSelection = caret;
             caret.setPosition(caret.selectionStart());
             setTextCursor(caret);
