@@ -2,7 +2,8 @@
 # Japanese typed through a real input method: fcitx5 with Mozc under Xvfb and fluxbox,
 # on a session bus of its own. Typing nihongo, Space, Return gives 日本語, saved in code
 # page 932; Escape cancels a composition and leaves the file as it was; undo takes back one
-# whole commit; a commit that would pass the byte limit is refused.
+# whole commit; a commit that would pass the byte limit is refused, and neither it nor the
+# composition before it marks the document modified.
 #
 # The Mozc server ends at once when run as root, so the input method stack and the editor
 # run as an unprivileged user (created when missing) with its own bus and a fresh HOME
@@ -128,6 +129,10 @@ editor() {
     [[ $(remote -n) == mozc ]] || fail "the input method is $(remote -n), not mozc"
 }
 
+ended() {
+    ! kill -0 "$murmo_pid" 2>/dev/null
+}
+
 stop_editor() {
     kill "$murmo_pid"
     wait "$murmo_pid" 2>/dev/null || true
@@ -204,7 +209,14 @@ shot composing_at_limit
 xdotool key space Return
 sleep 0.3
 shot refused
-save "at the limit"
+# Nothing was changed: the editor ends without asking to save (File, Exit, the input
+# method off).
+remote -c
+wait_until 5 state_is 1 || fail "the input method did not switch off"
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+wait_until 10 ended || fail "at the limit: the editor asks to save after a refused commit"
+murmo_pid=""
 cmp -s "$doc" "$work/full.orig" || fail "at the limit: the commit entered the file"
-stop_editor
 echo PASS
