@@ -55,7 +55,7 @@ void RebuildWordTable(const DictionaryImage& image, WordTable& table);
 // owns one; tests make their own, with a file object of their choice.
 struct DictionaryStore {
     DictionaryStore(WordTable& words, SpeechSettings& speech)
-        : DictionaryStore(words, speech, ownFile) {}
+        : table(words), settings(speech), file(ownFile) {}
     DictionaryStore(WordTable& words, SpeechSettings& speech, CRetryFile& retryFile)
         : table(words), settings(speech), file(retryFile) {}
     DictionaryStore(const DictionaryStore&) = delete;

@@ -27,6 +27,6 @@ built=$(date +%s)
 cd "$dir"
 # The unit and GUI tests; not the end-to-end scripts (timed against the clock) or the
 # style check.
-ctest --output-on-failure -j "$jobs" -LE e2e -E '^style\.' --timeout 900
+ctest --output-on-failure -j "$jobs" -LE 'e2e|package' -E '^style\.' --timeout 900
 end=$(date +%s)
 echo "sanitize: build $((built - start)) s, tests $((end - built)) s, total $((end - start)) s"

@@ -7,9 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 MURMO_BUILD_BENCHMARKS=ON bash tools/build.sh
 status=0
-(cd build && ctest --output-on-failure -j "$(nproc)") || status=1
+# The end-to-end scripts are timed against the clock: they run after the others, on a
+# machine that is otherwise quiet.
+(cd build && ctest --output-on-failure -j "$(nproc)" -LE e2e) || status=1
+(cd build && ctest --output-on-failure -L e2e) || status=1
 
-# The end-to-end scripts are timed against the clock, so these wait until ctest is done.
+# These wait until ctest is done, for the same reason.
 logs=build/checks
 mkdir -p "$logs"
 bash tools/sanitize.sh build-sanitize >"$logs/sanitize.log" 2>&1 &

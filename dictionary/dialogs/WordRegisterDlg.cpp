@@ -94,7 +94,7 @@ void CleanDictionaryRecord(const uint8_t* record, uint8_t* out) {
 }
 
 CWordRegisterDlg::CWordRegisterDlg(DictionaryStore& store, QWidget* parent)
-    : CWordRegisterDlg(store, m_ownFile, parent) {}
+    : CDialog(IDD_WORD_REGISTER, parent), m_store(store), m_file(m_ownFile) {}
 
 CWordRegisterDlg::CWordRegisterDlg(DictionaryStore& store, CRetryFile& file, QWidget* parent)
     : CDialog(IDD_WORD_REGISTER, parent), m_store(store), m_file(file) {}

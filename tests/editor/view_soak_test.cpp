@@ -12,6 +12,14 @@
 #include "resources/ResourceIds.h"
 #include "speech/VoiceSample.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MURMO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MURMO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 // Checks each started sample against the expected cycle as it comes; keeps nothing else.
@@ -72,7 +80,13 @@ TEST_F(ViewSoak, RepeatAtTheShortestIntervalSkipsNoStepAndKeepsMemoryFlat) {
     // loaded machine may give fewer, but not far fewer.
     EXPECT_GT(plays, seconds * 100L * 5 / 6 / 4) << "the timer barely ran";
     EXPECT_LE(plays, seconds * 100L * 5 / 6 + 10);
+#ifndef MURMO_ADDRESS_SANITIZER
     EXPECT_LT(after - before, 2048) << "resident memory grew from " << before << " kB";
+#else
+    // The address sanitizer keeps freed memory in quarantine: resident memory says nothing.
+    (void)before;
+    (void)after;
+#endif
 }
 
 }  // namespace
