@@ -173,15 +173,11 @@ sleep 0.3
 save "after Escape"
 holds "" "after Escape"
 
-# nihongo, Space, Return gives 日本語; the candidate window opens beside the caret on the
-# second Space (Up goes back to the first candidate).
+# nihongo, Space, Return gives 日本語.
 type_keys nihongo
 xdotool key space
 sleep 0.3
-xdotool key space
-sleep 0.5
-shot candidates
-xdotool key Up Return
+xdotool key Return
 sleep 0.3
 save "after the commit"
 holds "$nihongo" "nihongo Space Return"
@@ -206,7 +202,13 @@ editor "$doc"
 xdotool key ctrl+End
 type_keys nihongo
 shot composing_at_limit
-xdotool key space Return
+# The candidate window opens beside the caret at the second Space.
+xdotool key space
+sleep 0.3
+xdotool key space
+sleep 0.5
+shot candidates
+xdotool key Return
 sleep 0.3
 shot refused
 # Nothing was changed: the editor ends without asking to save (File, Exit, the input
