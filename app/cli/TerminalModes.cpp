@@ -15,12 +15,16 @@
 #include <vector>
 
 #include "audio/SdlAudioOutput.h"
+#include "core/MessageBox.h"
 #include "core/TimerInterval.h"
 #include "dictionary/DictionaryFile.h"
+#include "reading/MorphAnalyzer.h"
+#include "reading/UnknownWords.h"
 #include "speech/ReadingConverter.h"
 #include "speech/SpeechEngine.h"
 #include "speech/VoiceSample.h"
 #include "speech/WaveRenderer.h"
+#include "speech/WordIndex.h"
 
 namespace {
 
@@ -33,9 +37,12 @@ const char kUsage[] =
     "                                 読むテキストの始まりと終わりのバイト位置 (TAB 区切り)\n"
     "  murmo --wav 出力 [ファイル]    8000 Hz 8 ビット モノラルの WAV ファイルに書き出す\n"
     "  murmo --speak [ファイル]       サウンドデバイスでしゃべり、終わると戻る\n"
+    "  murmo --unknown [ファイル]     無音で読まれる語 (未登録語) を多い順に一行ずつ: 語、TAB、\n"
+    "                                 回数、TAB、読みの候補 (コードページ 932)\n"
     "  murmo --help                   この説明を表示する\n"
     "\n"
-    "ファイルを省くか「-」とすると標準入力を読みます。先頭の 4000 バイトを、\n"
+    "ファイルを省くか「-」とすると標準入力を読みます。--unknown はファイル全体を、\n"
+    "ほかのモードは先頭の 4000 バイトを、\n"
     "しゃべるコマンドと同じようにリピート OFF で一回しゃべります。速度は\n"
     "カレントディレクトリの辞書ファイル MURM.DIC のものです (既定 200 ミリ秒)。\n"
     "最初の音節はコマンドの一間隔後に鳴ります: WAV では k 番目の歩 (k = 1, 2, ...)\n"
@@ -48,8 +55,8 @@ int UsageError() {
 }
 
 // What is spoken of path, or of standard input when path is null or "-": its first
-// MAX_SPOKEN_TEXT bytes. Nothing past them is read, so an endless input costs no more.
-bool ReadInput(const char* path, std::string* text) {
+// limit bytes. Nothing past them is read, so an endless input costs no more.
+bool ReadInput(const char* path, std::string* text, size_t limit = MAX_SPOKEN_TEXT) {
     const bool useStdin = path == nullptr || std::strcmp(path, "-") == 0;
     std::FILE* file = useStdin ? stdin : std::fopen(path, "rb");
     int error = 0;
@@ -58,8 +65,9 @@ bool ReadInput(const char* path, std::string* text) {
     } else {
         char buffer[MAX_SPOKEN_TEXT];
         size_t got;
-        while (text->size() < sizeof buffer &&
-               (got = std::fread(buffer, 1, sizeof buffer - text->size(), file)) > 0)
+        while (text->size() < limit &&
+               (got = std::fread(buffer, 1, std::min(sizeof buffer, limit - text->size()), file)) >
+                   0)
             text->append(buffer, got);
         if (std::ferror(file)) error = errno != 0 ? errno : EIO;
         if (!useStdin) std::fclose(file);
@@ -203,6 +211,17 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
     return 0;
 }
 
+// The unknown words of the whole text, one a line: word, count and suggested reading,
+// TAB separated. Without MeCab the list has no readings, which is said once.
+int RunUnknown(SpeechEngine& engine, const std::string& text) {
+    const MorphAnalyzer analyzer;
+    if (!analyzer.Available()) AfxMessageBox(AnalyzerUnavailableMessage(analyzer), MB_OK);
+    WordIndex index;
+    for (const UnknownWord& w : FindUnknownWords(text, engine.Words(), index, &analyzer))
+        std::printf("%s\t%d\t%s\n", w.word.c_str(), w.count, w.reading.c_str());
+    return FinishOutput();
+}
+
 bool IsOption(const char* arg) {
     return arg[0] == '-' && arg[1] != 0;
 }
@@ -219,7 +238,8 @@ int RunTerminalMode(int argc, char** argv) {
     }
 
     const bool wav = mode == "--wav";
-    if (!wav && mode != "--reading" && mode != "--steps" && mode != "--trace" && mode != "--speak")
+    if (!wav && mode != "--reading" && mode != "--steps" && mode != "--trace" &&
+        mode != "--speak" && mode != "--unknown")
         return UsageError();
     const int first = wav ? 3 : 2;  // index of FILE
     if (wav && (argc < 3 || IsOption(argv[2]))) return UsageError();
@@ -228,7 +248,8 @@ int RunTerminalMode(int argc, char** argv) {
     if (path != nullptr && IsOption(path)) return UsageError();
 
     std::string text;
-    if (!ReadInput(path, &text)) return 1;
+    // The unknown words are those of the whole text.
+    if (!ReadInput(path, &text, mode == "--unknown" ? SIZE_MAX : MAX_SPOKEN_TEXT)) return 1;
 
     // Only the speak mode sounds; the others step the run on an output that plays nothing.
     const bool speak = mode == "--speak";
@@ -245,6 +266,7 @@ int RunTerminalMode(int argc, char** argv) {
     if (mode == "--reading") return RunReading(*engine, text);
     if (mode == "--steps") return RunSteps(*engine, text);
     if (mode == "--trace") return RunTrace(*engine, text);
+    if (mode == "--unknown") return RunUnknown(*engine, text);
     if (wav) return RunWav(*engine, argv[2], text);
     return RunSpeak(*engine, text);
 }
