@@ -61,6 +61,7 @@ public:
     // Settings dialogs (editor/MURMOViewDialogs.cpp)
     void OnSpeechSetting();
     void OnWordRegister();
+    void OnUnknownWords();
     void OnPageLayout();
 
     // Printing (editor/MURMOViewPrinting.cpp)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/Cp932.h"
+#include "core/MessageBox.h"
 
 namespace {
 
@@ -194,4 +195,13 @@ std::string HalfWidthReading(std::string_view utf8) {
 
 std::string AnalyzerUnavailableMessage(const MorphAnalyzer& analyzer) {
     return analyzer.Error() + "。読みの候補なしで続けます。";
+}
+
+const MorphAnalyzer& SharedMorphAnalyzer::Get() {
+    if (!analyzer_) {
+        analyzer_ = std::make_unique<MorphAnalyzer>(options_);
+        if (!analyzer_->Available())
+            AfxMessageBox(AnalyzerUnavailableMessage(*analyzer_), MB_OK | MB_ICONINFORMATION);
+    }
+    return *analyzer_;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One token of the analysis: where its surface is in the text given and its reading as
@@ -53,3 +54,19 @@ std::string HalfWidthReading(std::string_view utf8);
 
 // The message told once when readings cannot be suggested (UTF-8).
 std::string AnalyzerUnavailableMessage(const MorphAnalyzer& analyzer);
+
+// The analyser of a process, loaded at its first use. When MeCab or its dictionary
+// cannot be loaded, the first use tells the user so (once) and every use gets the
+// analyser that is not available, so that callers go on without suggestions.
+class SharedMorphAnalyzer {
+public:
+    SharedMorphAnalyzer() = default;
+    explicit SharedMorphAnalyzer(MorphAnalyzer::Options options) : options_(std::move(options)) {}
+
+    const MorphAnalyzer& Get();
+    bool Loaded() const { return analyzer_ != nullptr; }
+
+private:
+    MorphAnalyzer::Options options_;
+    std::unique_ptr<MorphAnalyzer> analyzer_;
+};

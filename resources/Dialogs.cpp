@@ -88,6 +88,14 @@ constexpr DialogItemDef kPageLayoutItems[] = {
     {"BUTTON", "OFF", IDC_PAGE_OFF, 73, 103, 45, 16, kPushLikeRadio, WS_EX_DLGMODALFRAME},
 };
 
+// Unknown words: the list of the document's words read as silence, filled by the dialog.
+constexpr DialogItemDef kUnknownWordsItems[] = {
+    {"STATIC", "", IDC_UNKNOWN_SUMMARY, 7, 6, 226, 10, kChild | SS_LEFT | SS_NOPREFIX, 0},
+    {"STATIC", "", IDC_UNKNOWN_LIST, 7, 18, 226, 150, kChild | SS_LEFT, 0},
+    {"BUTTON", "登録", kIdOk, 124, 174, 52, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "閉じる", kIdCancel, 181, 174, 52, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+};
+
 constexpr DialogTemplateDef kDialogs[] = {
     {IDD_ABOUTBOX, "ﾊﾞｰｼﾞｮﾝ情報", "ＭＳ Ｐゴシック", 20, 0, 0, 145, 65, kModalDialog, kAboutItems,
      static_cast<int>(std::size(kAboutItems))},
@@ -97,6 +105,8 @@ constexpr DialogTemplateDef kDialogs[] = {
      kWordRegisterItems, static_cast<int>(std::size(kWordRegisterItems))},
     {IDD_PAGE_LAYOUT, "ページレイアウトの設定", "ＭＳ Ｐゴシック", 14, 0, 0, 144, 152, kModalDialog,
      kPageLayoutItems, static_cast<int>(std::size(kPageLayoutItems))},
+    {IDD_UNKNOWN_WORDS, "未登録語の一覧", "ＭＳ ゴシック", 12, 0, 0, 240, 195, kModalDialog,
+     kUnknownWordsItems, static_cast<int>(std::size(kUnknownWordsItems))},
 };
 
 constexpr VersionInfoDef kVersionInfo = {

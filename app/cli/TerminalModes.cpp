@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "audio/SdlAudioOutput.h"
-#include "core/MessageBox.h"
 #include "core/TimerInterval.h"
 #include "dictionary/DictionaryFile.h"
 #include "reading/MorphAnalyzer.h"
@@ -214,10 +213,9 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
 // The unknown words of the whole text, one a line: word, count and suggested reading,
 // TAB separated. Without MeCab the list has no readings, which is said once.
 int RunUnknown(SpeechEngine& engine, const std::string& text) {
-    const MorphAnalyzer analyzer;
-    if (!analyzer.Available()) AfxMessageBox(AnalyzerUnavailableMessage(analyzer), MB_OK);
+    SharedMorphAnalyzer analyzer;
     WordIndex index;
-    for (const UnknownWord& w : FindUnknownWords(text, engine.Words(), index, &analyzer))
+    for (const UnknownWord& w : FindUnknownWords(text, engine.Words(), index, &analyzer.Get()))
         std::printf("%s\t%d\t%s\n", w.word.c_str(), w.count, w.reading.c_str());
     return FinishOutput();
 }

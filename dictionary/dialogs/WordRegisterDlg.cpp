@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
@@ -79,6 +80,77 @@ bool IsEmptyFile(CFile& file) {
 
 }  // namespace
 
+bool OpenDictionaryImage(DictionaryStore& store, CRetryFile& file, DictionaryImage& image) {
+    const char* path = store.path.c_str();
+    // What a new file holds: no words and the current speed.
+    DictionaryImage fresh{};
+    fresh.SetSpeed(store.settings.speed);
+    if (file.OpenExisting(path) != 0) {
+        // A new file appears complete or not at all; when it cannot be made, the read
+        // below fails as well and says so.
+        if (file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) != 0) {
+            file.CloseFile();
+            AfxMessageBox(kDictionaryCannotOpen, MB_OK | MB_ICONSTOP);
+        }
+    } else if (IsEmptyFile(file) &&
+               file.WriteRecord(fresh.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
+        // An empty file holds nothing of the user's: it is filled as a new one.
+        AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);
+    }
+
+    // The whole image under the lock, so that no copy is read half written.
+    if (file.ReadRecord(image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
+        AfxMessageBox(kDictionaryCannotRead, MB_OK);
+        file.CloseFile();
+        return false;
+    }
+    return true;
+}
+
+RegisterResult RegisterWords(DictionaryStore& store, CRetryFile& file,
+                             const std::vector<WordEntry>& entries) {
+    RegisterResult result;
+    // A whole image: off the stack.
+    auto image = std::make_unique<DictionaryImage>();
+    if (!OpenDictionaryImage(store, file, *image)) return result;
+    int next = 0;  // records below it are taken
+    auto isFree = [&](int r) {
+        uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
+        CleanDictionaryRecord(image->Record(r), cleaned);
+        return cleaned[DICTIONARY_WORD_OFFSET] == 0 && cleaned[DICTIONARY_READING_OFFSET] == 0;
+    };
+    for (const WordEntry& entry : entries) {
+        // The row as the dialog stores it, cleaned as 登 録 cleans it.
+        uint8_t row[DICTIONARY_RECORD_SIZE] = {};
+        StoreField(row + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE, entry.word, MAX_WORD_BYTES);
+        StoreField(row + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE, entry.reading,
+                   MAX_READING_BYTES);
+        uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
+        CleanDictionaryRecord(row, cleaned);
+        if (cleaned[DICTIONARY_WORD_OFFSET] == 0 || cleaned[DICTIONARY_READING_OFFSET] == 0) {
+            ++result.withoutReading;
+            continue;
+        }
+        while (next < DICTIONARY_RECORD_COUNT && !isFree(next)) ++next;
+        if (next == DICTIONARY_RECORD_COUNT) {
+            ++result.withoutRoom;
+            continue;
+        }
+        // Word and reading only: the speed of record 0 stays as the file held it.
+        std::memcpy(image->Record(next), cleaned, DICTIONARY_SPEED_OFFSET);
+        ++next;
+        ++result.registered;
+    }
+    if (result.registered > 0) {
+        if (file.WriteRecord(image->bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
+            AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);
+        else
+            result.written = true;
+    }
+    file.CloseFile();
+    return result;
+}
+
 void CleanDictionaryRecord(const uint8_t* record, uint8_t* out) {
     CleanField(
         record + DICTIONARY_WORD_OFFSET, MAX_WORD_BYTES, out + DICTIONARY_WORD_OFFSET,
@@ -118,27 +190,7 @@ int CWordRegisterDlg::DoModal() {
 bool CWordRegisterDlg::OnInitDialog() {
     m_scrollBar = nullptr;  // the controls of this showing
     CDialog::OnInitDialog();
-    const char* path = m_store.path.c_str();
-    // What a new file holds: no words and the current speed.
-    DictionaryImage fresh{};
-    fresh.SetSpeed(m_store.settings.speed);
-    if (m_file.OpenExisting(path) != 0) {
-        // A new file appears complete or not at all; when it cannot be made, the read
-        // below fails as well and says so.
-        if (m_file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) != 0) {
-            m_file.CloseFile();
-            AfxMessageBox(kDictionaryCannotOpen, MB_OK | MB_ICONSTOP);
-        }
-    } else if (IsEmptyFile(m_file) &&
-               m_file.WriteRecord(fresh.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
-        // An empty file holds nothing of the user's: it is filled as a new one.
-        AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);
-    }
-
-    // The whole image under the lock, so that no copy is read half written.
-    if (m_file.ReadRecord(m_working.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
-        AfxMessageBox(kDictionaryCannotRead, MB_OK);
-        m_file.CloseFile();
+    if (!OpenDictionaryImage(m_store, m_file, m_working)) {
         EndDialog(IDOK);  // the view reloads, which tells again what is wrong
         return true;
     }
