@@ -11,10 +11,8 @@
 #include "reading/MorphAnalyzer.h"
 #include "speech/WordIndex.h"
 
-namespace {
+namespace {}  // namespace
 
-// Marks the bytes of text that a word of the table reads, walking the text as the
-// conversion walks it: a word at every position first, else one byte on.
 std::vector<bool> BytesReadByWords(std::string_view text, const WordTable& table,
                                    WordIndex& index) {
     index.Refresh(table);
@@ -33,6 +31,8 @@ std::vector<bool> BytesReadByWords(std::string_view text, const WordTable& table
     }
     return covered;
 }
+
+namespace {
 
 // For every byte of text: true when it starts an unknown character (its second byte is
 // then part of it).

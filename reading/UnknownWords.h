@@ -18,6 +18,10 @@ struct UnknownWord {
     std::string reading;  // the suggested reading (half-width katakana), or empty
 };
 
+// For every byte of text: whether a word of table reads it, walking the text as the
+// conversion walks it (a word at every position first, else one byte on).
+std::vector<bool> BytesReadByWords(std::string_view text, const WordTable& table, WordIndex& index);
+
 // True for a character of code page 932 (lead and trail byte) that the conversion's
 // rules read as a silent step and that belongs in a word: kanji, the iteration and
 // repetition marks (ヽヾゝゞ〃仝々〆〇), ヵ, ヶ, Greek, Cyrillic and the like.

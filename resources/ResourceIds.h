@@ -26,6 +26,7 @@ constexpr unsigned ID_SPEAK_CONTINUE = 32802;
 constexpr unsigned ID_FILE_EXPORT_WAV = 32803;
 constexpr unsigned IDS_WAVE_FILTER = 32804;  // the save dialog's filter for sound files
 constexpr unsigned ID_UNKNOWN_WORDS = 32805;
+constexpr unsigned ID_AUTO_KANJI = 32806;
 
 // Standard dialog control ids.
 constexpr unsigned IDC_STATIC = 0xFFFF;  // static texts, frames, icons

@@ -35,6 +35,9 @@ constexpr StringDef kStrings[] = {
     {IDS_WAVE_FILTER, "WAVE ﾌｧｲﾙ (*.wav)"},
     {ID_UNKNOWN_WORDS,
      "文書の中の読まれない語を、読みの候補と一緒に一覧にして登録します。\n未登録語の一覧"},
+    {ID_AUTO_KANJI,
+     "登録されていない漢字などを、読みの候補で読みます。登録した単語が優先します。\n漢字を自動で読"
+     "む"},
     {AFX_IDS_APP_TITLE, "MURMO"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
     {ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},

@@ -17,6 +17,7 @@
 #include "audio/SdlAudioOutput.h"
 #include "core/TimerInterval.h"
 #include "dictionary/DictionaryFile.h"
+#include "reading/AutoKanji.h"
 #include "reading/MorphAnalyzer.h"
 #include "reading/UnknownWords.h"
 #include "speech/ReadingConverter.h"
@@ -38,6 +39,8 @@ const char kUsage[] =
     "  murmo --speak [ファイル]       サウンドデバイスでしゃべり、終わると戻る\n"
     "  murmo --unknown [ファイル]     無音で読まれる語 (未登録語) を多い順に一行ずつ: 語、TAB、\n"
     "                                 回数、TAB、読みの候補 (コードページ 932)\n"
+    "  murmo --auto-kanji モード ...  読み上げのモードで、未登録語を読みの候補で読む\n"
+    "                                 (「漢字を自動で読む」と同じ)\n"
     "  murmo --help                   この説明を表示する\n"
     "\n"
     "ファイルを省くか「-」とすると標準入力を読みます。--unknown はファイル全体を、\n"
@@ -212,8 +215,7 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
 
 // The unknown words of the whole text, one a line: word, count and suggested reading,
 // TAB separated. Without MeCab the list has no readings, which is said once.
-int RunUnknown(SpeechEngine& engine, const std::string& text) {
-    SharedMorphAnalyzer analyzer;
+int RunUnknown(SpeechEngine& engine, const std::string& text, SharedMorphAnalyzer& analyzer) {
     WordIndex index;
     for (const UnknownWord& w : FindUnknownWords(text, engine.Words(), index, &analyzer.Get()))
         std::printf("%s\t%d\t%s\n", w.word.c_str(), w.count, w.reading.c_str());
@@ -228,6 +230,14 @@ bool IsOption(const char* arg) {
 
 int RunTerminalMode(int argc, char** argv) {
     if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return -1;
+    // --auto-kanji before a speaking mode: unknown words are read with their suggestions.
+    const bool autoKanji = std::strcmp(argv[1], "--auto-kanji") == 0;
+    if (autoKanji) {
+        ++argv, --argc;
+        if (argc < 2 || std::strcmp(argv[1], "--unknown") == 0 ||
+            std::strcmp(argv[1], "--help") == 0)
+            return UsageError();
+    }
     const std::string mode = argv[1];
     if (mode == "--help") {
         if (argc != 2) return UsageError();
@@ -261,10 +271,14 @@ int RunTerminalMode(int argc, char** argv) {
     LoadDictionary(dictionary);
     engine->Settings().repeat = REPEAT_OFF;
 
+    SharedMorphAnalyzer analyzer;
+    std::unique_ptr<SuggestedWordsLoan> loan =
+        autoKanji ? std::make_unique<SuggestedWordsLoan>(engine->Words(), text, analyzer.Get())
+                  : nullptr;
     if (mode == "--reading") return RunReading(*engine, text);
     if (mode == "--steps") return RunSteps(*engine, text);
     if (mode == "--trace") return RunTrace(*engine, text);
-    if (mode == "--unknown") return RunUnknown(*engine, text);
+    if (mode == "--unknown") return RunUnknown(*engine, text, analyzer);
     if (wav) return RunWav(*engine, argv[2], text);
     return RunSpeak(*engine, text);
 }

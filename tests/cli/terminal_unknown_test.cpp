@@ -18,12 +18,11 @@ struct UnknownRun {
     std::string err;
 };
 
-// Runs murmo --unknown on the fixture in folder, with env before the command.
-UnknownRun Unknown(const ScratchDir& dir, const std::string& env = "") {
-    const std::string fixture = std::string(MURMO_TEST_DATA_DIR) + "/kanji.txt";
+// Runs murmo with args in folder, with env before the command.
+UnknownRun Murmo(const ScratchDir& dir, const std::string& args, const std::string& env = "") {
     const std::string err = dir.File("stderr");
-    const std::string line = "cd '" + dir.path() + "' && " + env + " '" + MURMO_BINARY +
-                             "' --unknown '" + fixture + "' 2>'" + err + "'";
+    const std::string line = "cd '" + dir.path() + "' && " + env + " '" + MURMO_BINARY + "' " +
+                             args + " 2>'" + err + "'";
     UnknownRun run;
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) return run;
@@ -35,6 +34,11 @@ UnknownRun Unknown(const ScratchDir& dir, const std::string& env = "") {
     const std::vector<uint8_t> bytes = ReadBytes(err);
     run.err.assign(bytes.begin(), bytes.end());
     return run;
+}
+
+// murmo --unknown on the fixture.
+UnknownRun Unknown(const ScratchDir& dir, const std::string& env = "") {
+    return Murmo(dir, "--unknown '" + std::string(MURMO_TEST_DATA_DIR) + "/kanji.txt'", env);
 }
 
 std::string Sjis(const char* utf8) {
@@ -88,4 +92,36 @@ TEST(TerminalUnknownTest, WithoutMeCabTellsOnceAndListsWithoutReadings) {
     ASSERT_NE(run.err.find(told), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(told, run.err.find(told) + 1), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("読みの候補なしで続けます"), std::string::npos) << run.err;
+}
+
+// --auto-kanji before a speaking mode reads the unknown words with their suggestions;
+// without it (or without MeCab) the kanji go byte by byte as ever: silent steps, and
+// the trail bytes 0x73 of 都 and 0xD9 of 館 read as the letter s and ﾙ.
+TEST(TerminalUnknownTest, AutoKanjiSpeaksTheSuggestedReadings) {
+    const char* const kSilentKanji =
+        "-\n-\n-\n-\n-\nIDW_E\nIDW_SU\nIDW_NO\n-\n-\n-\n-\n-\nIDW_RU\n-\n";
+    ScratchDir dir;
+    const std::string text = Sjis("東京都の図書館");
+    WriteBytes(dir.File("text.txt"), std::vector<uint8_t>(text.begin(), text.end()));
+    struct Case {
+        const char* args;
+        const char* env;
+        const char* out;
+    } cases[] = {
+        {"--auto-kanji --steps text.txt", "",
+         "IDW_TO\nIDW_U\nIDW_KYO\nIDW_U\nIDW_TO\nIDW_NO\nIDW_TO\nIDW_SHO\nIDW_KA\nIDW_NN\n-\n"},
+        {"--steps text.txt", "", kSilentKanji},
+        {"--auto-kanji --steps text.txt", "MECABRC=/nonexistent/mecabrc", kSilentKanji},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.env) + " " + c.args);
+        const UnknownRun run = Murmo(dir, c.args, c.env);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+    const UnknownRun reading = Murmo(dir, "--auto-kanji --reading text.txt");
+    EXPECT_EQ(reading.out, Sjis("ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝ"));
+    for (const char* args :
+         {"--auto-kanji", "--auto-kanji --unknown text.txt", "--auto-kanji --help"})
+        EXPECT_EQ(Murmo(dir, args).status, 2) << args;
 }

@@ -1,6 +1,6 @@
 // 「未登録語の一覧」: the list of the document's unknown words, and 「登録」 writing the
 // selected rows into free records of the dictionary file under the lock with the stored
-// speed, followed by a reload.
+// speed, followed by a reload. 「漢字を自動で読む」: runs that read the unknown words.
 #include <QTableWidget>
 #include <cstring>
 #include <fstream>
@@ -14,7 +14,9 @@
 #include "core/Cp932.h"
 #include "editor/UnknownWordsDlg.h"
 #include "framework/Dialog.h"
+#include "framework/Frame.h"
 #include "resources/ResourceIds.h"
+#include "speech/SpeechSequencer.h"
 
 namespace {
 
@@ -246,4 +248,34 @@ TEST_F(UnknownWordsTest, WithoutMeCabTheListHasNoReadingsAndThatIsToldOnce) {
     }
     ASSERT_EQ(m_messages.shown.size(), 1u);
     EXPECT_NE(m_messages.shown[0].text.find("MeCab"), std::string::npos);
+}
+
+TEST_F(UnknownWordsTest, AutoKanjiReadsUnknownWordsOnlyWhileItIsOn) {
+    WriteDictionary({{0, "月", "ｹﾞﾂ"}}, 200);
+    CMURMOView* view = NewDocument();
+    ASSERT_NE(view, nullptr);
+    view->SetWindowText(Sjis("雪と月"));
+    auto speak = [&] {
+        m_audio.Clear();
+        EXPECT_TRUE(Send(ID_SPEAK));
+        for (int i = 0; i < 50 && view->HasTimer(SPEECH_TIMER_ID); ++i)
+            view->OnTimer(SPEECH_TIMER_ID);
+        return m_audio.StartedNames();
+    };
+    const WordTable before = m_engine->Words();
+    const std::vector<std::string> off = speak();
+    EXPECT_EQ(Main()->CommandCheck(ID_AUTO_KANJI), 0);
+
+    ASSERT_TRUE(Send(ID_AUTO_KANJI));
+    EXPECT_EQ(Settings().autoKanji, 1);
+    EXPECT_EQ(Main()->CommandCheck(ID_AUTO_KANJI), 1);
+    // 雪 by its suggestion, 月 as the user registered it.
+    EXPECT_EQ(speak(),
+              (std::vector<std::string>{"IDW_YU", "IDW_KI", "IDW_TO", "IDW_GE", "IDW_TU"}));
+    EXPECT_EQ(std::memcmp(&before, &m_engine->Words(), sizeof before), 0);
+
+    ASSERT_TRUE(Send(ID_AUTO_KANJI));
+    EXPECT_EQ(Settings().autoKanji, 0);
+    EXPECT_EQ(speak(), off);
+    EXPECT_TRUE(m_messages.shown.empty());
 }
