@@ -1,7 +1,10 @@
 // 「未登録語の一覧」: the list of the document's unknown words, and 「登録」 writing the
 // selected rows into free records of the dictionary file under the lock with the stored
 // speed, followed by a reload. 「漢字を自動で読む」: runs that read the unknown words.
+#include <QApplication>
+#include <QDir>
 #include <QTableWidget>
+#include <QThread>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -278,4 +281,28 @@ TEST_F(UnknownWordsTest, AutoKanjiReadsUnknownWordsOnlyWhileItIsOn) {
     EXPECT_EQ(Settings().autoKanji, 0);
     EXPECT_EQ(speak(), off);
     EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// The list as the user sees it, into MURMO_SHOTS_DIR when that is set.
+TEST_F(UnknownWordsTest, Screenshot) {
+    const QString folder = qEnvironmentVariable("MURMO_SHOTS_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "MURMO_SHOTS_DIR is not set";
+    QDir().mkpath(folder);
+    CMURMOView* view = NewDocument();
+    ASSERT_NE(view, nullptr);
+    view->SetWindowText(
+        Sjis("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
+             "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶"
+             "している。吾輩はここで始めて人間というものを見た。"));
+    ASSERT_TRUE(OpenList([&](CUnknownWordsDlg& d) {
+        SelectRows(d.Table(), {0, 2, 3});
+        QWidget* window = d.GetSafeHwnd();
+        window->show();
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(30);
+        }
+        EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/unknown-words.png")));
+        d.PressButton(IDCANCEL);
+    }));
 }
