@@ -27,7 +27,11 @@ std::string ToCp932(const QString& text) {
 
 CUnknownWordsDlg::CUnknownWordsDlg(DictionaryStore& store, std::vector<UnknownWord> words,
                                    bool suggestions, QWidget* parent)
-    : CUnknownWordsDlg(store, m_ownFile, std::move(words), suggestions, parent) {}
+    : CDialog(IDD_UNKNOWN_WORDS, parent),
+      m_store(store),
+      m_file(m_ownFile),  // declared before m_file, so it exists here
+      m_words(std::move(words)),
+      m_suggestions(suggestions) {}
 
 CUnknownWordsDlg::CUnknownWordsDlg(DictionaryStore& store, CRetryFile& file,
                                    std::vector<UnknownWord> words, bool suggestions,

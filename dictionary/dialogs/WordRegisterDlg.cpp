@@ -165,8 +165,9 @@ void CleanDictionaryRecord(const uint8_t* record, uint8_t* out) {
         [](uint8_t b) { return b != kSpace && (b < 0x30 || b > 0x7A); });
 }
 
+// Not delegating: the own file is bound once it exists (before m_file, by declaration).
 CWordRegisterDlg::CWordRegisterDlg(DictionaryStore& store, QWidget* parent)
-    : CWordRegisterDlg(store, m_ownFile, parent) {}
+    : CDialog(IDD_WORD_REGISTER, parent), m_store(store), m_file(m_ownFile) {}
 
 CWordRegisterDlg::CWordRegisterDlg(DictionaryStore& store, CRetryFile& file, QWidget* parent)
     : CDialog(IDD_WORD_REGISTER, parent), m_store(store), m_file(file) {}

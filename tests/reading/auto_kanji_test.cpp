@@ -87,14 +87,16 @@ TEST_F(AutoKanjiTest, UnknownWordsAreReadAndRegisteredWordsStillWin) {
 TEST_F(AutoKanjiTest, SpansPointAtTheKanjiAndTheLimitCountsTheText) {
     ASSERT_TRUE(Analyzer().Available()) << Analyzer().Error();
     const std::string text = Sjis("東京都の図書館");
-    SuggestedWordsLoan loan(*table_, text, Analyzer());
-    ASSERT_EQ(Convert(text), Sjis("ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝ"));
-    const std::vector<std::pair<int, int>> expected = {{0, 4},  {0, 4},  {0, 4},  {0, 4},
-                                                       {0, 4},  {4, 6},  {6, 8},  {8, 14},
-                                                       {8, 14}, {8, 14}, {8, 14}, {8, 14}};
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(state_->source[i].start, expected[i].first) << i;
-        EXPECT_EQ(state_->source[i].end, expected[i].second) << i;
+    {
+        SuggestedWordsLoan loan(*table_, text, Analyzer());
+        ASSERT_EQ(Convert(text), Sjis("ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝ"));
+        const std::vector<std::pair<int, int>> expected = {{0, 4},  {0, 4},  {0, 4},  {0, 4},
+                                                           {0, 4},  {4, 6},  {6, 8},  {8, 14},
+                                                           {8, 14}, {8, 14}, {8, 14}, {8, 14}};
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(state_->source[i].start, expected[i].first) << i;
+            EXPECT_EQ(state_->source[i].end, expected[i].second) << i;
+        }
     }
 
     std::string many;
