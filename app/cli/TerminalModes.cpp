@@ -17,7 +17,9 @@
 #include "audio/SdlAudioOutput.h"
 #include "core/TimerInterval.h"
 #include "dictionary/DictionaryFile.h"
+#include "dictionary/DictionaryRecords.h"
 #include "reading/AutoKanji.h"
+#include "reading/DictionaryCsv.h"
 #include "reading/MorphAnalyzer.h"
 #include "reading/UnknownWords.h"
 #include "speech/ReadingConverter.h"
@@ -41,6 +43,9 @@ const char kUsage[] =
     "                                 回数、TAB、読みの候補 (コードページ 932)\n"
     "  murmo --auto-kanji モード ...  読み上げのモードで、未登録語を読みの候補で読む\n"
     "                                 (「漢字を自動で読む」と同じ)\n"
+    "  murmo --dict-export CSV [utf-8|cp932]  辞書 MURM.DIC の単語を CSV (語,読み) に書き出す\n"
+    "  murmo --dict-import CSV        CSV (UTF-8 かコードページ 932) の単語を辞書の空き行に\n"
+    "                                 登録する。登録できない行は理由と一緒に表示する\n"
     "  murmo --help                   この説明を表示する\n"
     "\n"
     "ファイルを省くか「-」とすると標準入力を読みます。--unknown はファイル全体を、\n"
@@ -226,6 +231,54 @@ bool IsOption(const char* arg) {
     return arg[0] == '-' && arg[1] != 0;
 }
 
+// --dict-export FILE [utf-8|cp932]: the entries of MURM.DIC as CSV.
+int RunDictExport(int argc, char** argv) {
+    if (argc < 3 || argc > 4 || IsOption(argv[2])) return UsageError();
+    CsvEncoding encoding = CsvEncoding::Utf8;
+    if (argc == 4) {
+        if (std::strcmp(argv[3], "cp932") == 0)
+            encoding = CsvEncoding::Cp932;
+        else if (std::strcmp(argv[3], "utf-8") != 0)
+            return UsageError();
+    }
+    WordTable words;
+    SpeechSettings settings;  // a file made here holds the default speed
+    DictionaryStore store(words, settings);
+    auto image = std::make_unique<DictionaryImage>();
+    if (!OpenDictionaryImage(store, store.file, *image)) return 1;
+    store.file.CloseFile();
+    const std::string csv = ExportDictionaryCsv(*image, encoding);
+    return WriteFileWhole(argv[2], std::vector<uint8_t>(csv.begin(), csv.end()));
+}
+
+// --dict-import FILE: the CSV's entries into the free records of MURM.DIC; every line
+// refused is told with its reason. Exit status 1 when a line was refused or left out.
+int RunDictImport(int argc, char** argv) {
+    if (argc != 3 || IsOption(argv[2])) return UsageError();
+    std::string csv;
+    if (!ReadInput(argv[2], &csv, SIZE_MAX)) return 1;
+    WordTable words;
+    SpeechSettings settings;  // a file made here holds the default speed
+    DictionaryStore store(words, settings);
+    auto image = std::make_unique<DictionaryImage>();
+    if (!OpenDictionaryImage(store, store.file, *image)) return 1;
+    store.file.CloseFile();
+    const CsvImport parsed = ParseDictionaryCsv(csv, *image);
+    for (const CsvRefusal& r : parsed.refused)
+        std::fprintf(stderr, "murmo: %s: %d 行目: %s\n", argv[2], r.line, r.reason.c_str());
+    RegisterResult result;
+    if (!parsed.entries.empty()) {
+        result = RegisterWords(store, store.file, parsed.entries);
+        if (!result.written) return 1;
+    }
+    if (result.withoutRoom > 0)
+        std::fprintf(stderr, "murmo: 辞書に空きがないため、%d 語を登録できませんでした\n",
+                     result.withoutRoom);
+    std::fprintf(stderr, "murmo: %d 語を登録しました (断った行 %d)\n", result.registered,
+                 static_cast<int>(parsed.refused.size()));
+    return parsed.refused.empty() && result.withoutRoom == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int RunTerminalMode(int argc, char** argv) {
@@ -239,6 +292,8 @@ int RunTerminalMode(int argc, char** argv) {
             return UsageError();
     }
     const std::string mode = argv[1];
+    if (!autoKanji && mode == "--dict-export") return RunDictExport(argc, argv);
+    if (!autoKanji && mode == "--dict-import") return RunDictImport(argc, argv);
     if (mode == "--help") {
         if (argc != 2) return UsageError();
         std::fputs(kUsage, stdout);
