@@ -90,6 +90,7 @@ CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
     OnCommand(ID_SPEECH_SETTING, this, &CMURMOView::OnSpeechSetting);
     OnCommand(ID_WORD_REGISTER, this, &CMURMOView::OnWordRegister);
     OnCommand(ID_UNKNOWN_WORDS, this, &CMURMOView::OnUnknownWords);
+    OnCommand(ID_DICTIONARY_EDITOR, this, &CMURMOView::OnDictionaryEditor);
     OnCommand(ID_PAGE_LAYOUT, this, &CMURMOView::OnPageLayout);
 }
 

@@ -68,6 +68,7 @@ public:
     void OnSpeechSetting();
     void OnWordRegister();
     void OnUnknownWords();
+    void OnDictionaryEditor();
     void OnPageLayout();
 
     // Printing (editor/MURMOViewPrinting.cpp)

@@ -7,6 +7,7 @@
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/dialogs/SpeechSettingsDlg.h"
 #include "dictionary/dialogs/WordRegisterDlg.h"
+#include "editor/DictionaryEditorDlg.h"
 #include "editor/MURMOView.h"
 #include "editor/PageLayoutDlg.h"
 #include "editor/UnknownWordsDlg.h"
@@ -49,6 +50,13 @@ void CMURMOView::OnUnknownWords() {
                                                      analyzer.Available(), AfxGetMainWnd());
     if (dialog->DoModal() == IDOK && dialog->Result().registered > 0)
         LoadDictionary(m_context.dictionary);
+}
+
+void CMURMOView::OnDictionaryEditor() {
+    const MorphAnalyzer& analyzer = m_context.analyzer.Get();  // tells once when missing
+    auto dialog =
+        std::make_unique<CDictionaryEditorDlg>(m_context.dictionary, &analyzer, AfxGetMainWnd());
+    if (dialog->DoModal() == IDOK) LoadDictionary(m_context.dictionary);
 }
 
 void CMURMOView::OnPageLayout() {

@@ -61,6 +61,7 @@ constexpr MenuItemDef kDocumentMenu[] = {
     {1, "設定(&C)", ID_SPEECH_SETTING, 0},
     {1, "単語登録(&W)", ID_WORD_REGISTER, 0},
     {1, "未登録語の一覧", ID_UNKNOWN_WORDS, 0},
+    {1, "辞書の編集", ID_DICTIONARY_EDITOR, 0},
     {0, "検索(&S)", 0, 0},
     {1, "文字列検索(&F)", ID_EDIT_FIND, 0},
     {1, "文字列置換(&E)", ID_EDIT_REPLACE, 0},
