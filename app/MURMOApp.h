@@ -7,6 +7,7 @@
 #include "editor/EditorContext.h"
 #include "editor/ViewSettings.h"
 #include "framework/WinApp.h"
+#include "reading/MorphAnalyzer.h"
 #include "speech/SpeechEngine.h"
 
 class CMURMOApp : public CWinApp {
@@ -26,7 +27,8 @@ private:
     SpeechEngine m_engine{m_audio};
     DictionaryStore m_dictionary{m_engine.Words(), m_engine.Settings()};
     ViewSettings m_viewSettings{};
-    EditorContext m_context{m_engine, m_dictionary, m_viewSettings};
+    SharedMorphAnalyzer m_analyzer;
+    EditorContext m_context{m_engine, m_dictionary, m_viewSettings, m_analyzer};
 };
 
 extern CMURMOApp theApp;

@@ -33,6 +33,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/EditControl.h"
 #include "framework/WinApp.h"
+#include "reading/MorphAnalyzer.h"
 #include "resources/ResourceIds.h"
 #include "speech/SpeechSequencer.h"
 #include "speech/VoiceSample.h"
@@ -139,7 +140,8 @@ private:
     SpeechEngine m_engine{m_timing};
     DictionaryStore m_dictionary{m_engine.Words(), m_engine.Settings()};
     ViewSettings m_settings{};
-    EditorContext m_context{m_engine, m_dictionary, m_settings};
+    SharedMorphAnalyzer m_analyzer;
+    EditorContext m_context{m_engine, m_dictionary, m_settings, m_analyzer};
     CWinApp m_app;
 };
 

@@ -17,6 +17,8 @@
 #include "framework/Frame.h"
 #include "framework/Gui.h"
 #include "framework/WinApp.h"
+#include "reading/AutoKanji.h"
+#include "reading/MorphAnalyzer.h"
 #include "resources/ResourceIds.h"
 #include "speech/ReadingConverter.h"
 #include "speech/WaveRenderer.h"
@@ -78,6 +80,8 @@ CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
     OnUpdateCommandUI(ID_SPEAK_SELECTION, this, &CMURMOView::OnUpdateSpeakSelection);
     OnCommand(ID_SPEAK_CONTINUE, this, &CMURMOView::OnSpeakContinue);
     OnUpdateCommandUI(ID_SPEAK_CONTINUE, this, &CMURMOView::OnUpdateSpeakContinue);
+    OnCommand(ID_AUTO_KANJI, this, &CMURMOView::OnAutoKanji);
+    OnUpdateCommandUI(ID_AUTO_KANJI, this, &CMURMOView::OnUpdateAutoKanji);
     OnCommand(ID_FILE_PRINT, [this] { CView::OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
@@ -85,6 +89,8 @@ CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
     OnCommand(ID_FILE_EXPORT_WAV, this, &CMURMOView::OnFileExportWav);
     OnCommand(ID_SPEECH_SETTING, this, &CMURMOView::OnSpeechSetting);
     OnCommand(ID_WORD_REGISTER, this, &CMURMOView::OnWordRegister);
+    OnCommand(ID_UNKNOWN_WORDS, this, &CMURMOView::OnUnknownWords);
+    OnCommand(ID_DICTIONARY_EDITOR, this, &CMURMOView::OnDictionaryEditor);
     OnCommand(ID_PAGE_LAYOUT, this, &CMURMOView::OnPageLayout);
 }
 
@@ -153,7 +159,10 @@ void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret) {
     m_runBase = base;
     m_runLength = static_cast<int>(text.size());
     m_runFromCaret = fromCaret;
+    // The suggested words are lent for the conversion only, which Speak does at once.
+    std::unique_ptr<SuggestedWordsLoan> loan = LendSuggestedWords(text);
     const int32_t interval = m_context.engine.Speak(this, text.data(), text.size());
+    loan.reset();
     m_context.engine.PrepareOutput();
     SetTimer(SPEECH_TIMER_ID, static_cast<unsigned>(std::max<int32_t>(interval, 0)));
     RefreshCommandState();
@@ -190,6 +199,20 @@ std::string CMURMOView::RunText() const {
 
 void CMURMOView::OnSpeakContinue() {
     m_context.settings.continueReading = m_context.settings.continueReading != 0 ? 0 : 1;
+}
+
+std::unique_ptr<SuggestedWordsLoan> CMURMOView::LendSuggestedWords(const std::string& text) {
+    if (m_context.settings.autoKanji == 0) return nullptr;
+    return std::make_unique<SuggestedWordsLoan>(m_context.engine.Words(), text,
+                                                m_context.analyzer.Get());
+}
+
+void CMURMOView::OnAutoKanji() {
+    m_context.settings.autoKanji = m_context.settings.autoKanji != 0 ? 0 : 1;
+}
+
+void CMURMOView::OnUpdateAutoKanji(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_context.settings.autoKanji != 0 ? 1 : 0);
 }
 
 void CMURMOView::OnUpdateSpeakContinue(CCmdUI* pCmdUI) {
@@ -335,6 +358,7 @@ void CMURMOView::OnFileExportWav() {
                                            AfxString(IDS_WAVE_FILTER), QStringLiteral("wav"));
     if (path.isEmpty()) return;
     CWaitCursor wait;
+    const std::unique_ptr<SuggestedWordsLoan> loan = LendSuggestedWords(text);
     const std::vector<uint8_t> wave = RenderRunWave(
         m_context.engine.Words(), m_context.engine.Settings(), text.data(), text.size());
     // As a document is saved: the old file is replaced only by a complete new one.

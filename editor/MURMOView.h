@@ -3,6 +3,7 @@
 // its text on a window timer, switches wrapping at the right edge, sets its screen font
 // and opens the help manual.
 #include <QMetaObject>
+#include <memory>
 #include <string>
 
 #include "editor/EditorContext.h"
@@ -12,6 +13,7 @@
 #include "speech/SpeechEngine.h"
 
 class CMURMODoc;
+class SuggestedWordsLoan;
 
 class CMURMOView : public CEditView, private SpeechEngine::Stepper {
 public:
@@ -39,6 +41,10 @@ public:
     void OnUpdateSpeakSelection(CCmdUI* pCmdUI);
     void OnSpeakContinue();
     void OnUpdateSpeakContinue(CCmdUI* pCmdUI);
+    // 「漢字を自動で読む」: a run reads the unknown words of its text with their suggested
+    // readings (the words registered still first); off, the reading is as without it.
+    void OnAutoKanji();
+    void OnUpdateAutoKanji(CCmdUI* pCmdUI);
     // What a run of this view would speak now: the selection if there is one (at most
     // MAX_SPOKEN_TEXT bytes from its start, cut at a character), else what the speak
     // command speaks.
@@ -61,6 +67,8 @@ public:
     // Settings dialogs (editor/MURMOViewDialogs.cpp)
     void OnSpeechSetting();
     void OnWordRegister();
+    void OnUnknownWords();
+    void OnDictionaryEditor();
     void OnPageLayout();
 
     // Printing (editor/MURMOViewPrinting.cpp)
@@ -85,6 +93,8 @@ private:
     // Begins a run on the control's bytes from byte offset base on. fromCaret: a run
     // that may go on past its cut with the option 「続けて読む」.
     void BeginRun(int base, const std::string& text, bool fromCaret);
+    // With 「漢字を自動で読む」 on, the suggested words of text lent to the word table.
+    std::unique_ptr<SuggestedWordsLoan> LendSuggestedWords(const std::string& text);
     void ShowSpoken(TextSpan span);
     void ClearSpoken();
 

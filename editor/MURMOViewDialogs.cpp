@@ -1,15 +1,23 @@
-// The view's settings dialogs: speed and repeat, word registration, page layout.
+// The view's settings dialogs: speed and repeat, word registration, the list of unknown
+// words, page layout.
 #include <memory>
 
+#include "core/Cp932.h"
 #include "core/MessageBox.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/dialogs/SpeechSettingsDlg.h"
 #include "dictionary/dialogs/WordRegisterDlg.h"
+#include "editor/DictionaryEditorDlg.h"
 #include "editor/MURMOView.h"
 #include "editor/PageLayoutDlg.h"
+#include "editor/UnknownWordsDlg.h"
 #include "editor/ViewSettings.h"
+#include "framework/EditControl.h"
 #include "framework/Frame.h"
 #include "framework/WinApp.h"
+#include "reading/MorphAnalyzer.h"
+#include "reading/UnknownWords.h"
+#include "speech/WordIndex.h"
 
 void CMURMOView::OnSpeechSetting() {
     const SpeechSettings& current = m_context.engine.Settings();
@@ -24,6 +32,30 @@ void CMURMOView::OnSpeechSetting() {
 void CMURMOView::OnWordRegister() {
     // Two images of the whole file: off the stack.
     auto dialog = std::make_unique<CWordRegisterDlg>(m_context.dictionary, AfxGetMainWnd());
+    if (dialog->DoModal() == IDOK) LoadDictionary(m_context.dictionary);
+}
+
+void CMURMOView::OnUnknownWords() {
+    const EditControl* edit = GetEditCtrl();
+    if (edit == nullptr) return;
+    const QString& whole = edit->text();
+    const std::string text = cp932::Encode(
+        std::u16string_view(reinterpret_cast<const char16_t*>(whole.utf16()), whole.size()),
+        edit->lineEnd());
+    const MorphAnalyzer& analyzer = m_context.analyzer.Get();  // tells once when missing
+    auto index = std::make_unique<WordIndex>();
+    std::vector<UnknownWord> words =
+        FindUnknownWords(text, m_context.engine.Words(), *index, &analyzer);
+    auto dialog = std::make_unique<CUnknownWordsDlg>(m_context.dictionary, std::move(words),
+                                                     analyzer.Available(), AfxGetMainWnd());
+    if (dialog->DoModal() == IDOK && dialog->Result().registered > 0)
+        LoadDictionary(m_context.dictionary);
+}
+
+void CMURMOView::OnDictionaryEditor() {
+    const MorphAnalyzer& analyzer = m_context.analyzer.Get();  // tells once when missing
+    auto dialog =
+        std::make_unique<CDictionaryEditorDlg>(m_context.dictionary, &analyzer, AfxGetMainWnd());
     if (dialog->DoModal() == IDOK) LoadDictionary(m_context.dictionary);
 }
 

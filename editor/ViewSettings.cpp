@@ -26,6 +26,7 @@ constexpr SwitchKey kSwitchKeys[] = {
     {"日付の印字", &ViewSettings::printDate, 0},
     {"ページ印字", &ViewSettings::printPageNumber, 1},
     {"続けて読む", &ViewSettings::continueReading, 0, false},
+    {"漢字を自動で読む", &ViewSettings::autoKanji, 0, false},
 };
 
 constexpr char kHeightKey[] = "Height";

@@ -1,8 +1,8 @@
 #pragma once
 // The editor's settings kept from one run to the next: word wrap, screen and printer
-// fonts, the three page header and footer switches and whether a run from the caret
-// goes on past its cut. Loaded from the profile once at
-// start-up, saved once at exit; in between they change only in memory.
+// fonts, the three page header and footer switches, whether a run from the caret
+// goes on past its cut and whether unknown words are read with suggested readings. Loaded from the
+// profile once at start-up, saved once at exit; in between they change only in memory.
 #include <QString>
 #include <cstdint>
 
@@ -17,6 +17,7 @@ struct ViewSettings {
     int32_t printDate;
     int32_t printPageNumber;
     int32_t continueReading;  // 「続けて読む」
+    int32_t autoKanji;        // 「漢字を自動で読む」
     // The fonts as last read from or written to the profile: a font key is written only
     // when its field differs from these.
     LOGFONT screenFontStored;

@@ -88,6 +88,31 @@ constexpr DialogItemDef kPageLayoutItems[] = {
     {"BUTTON", "OFF", IDC_PAGE_OFF, 73, 103, 45, 16, kPushLikeRadio, WS_EX_DLGMODALFRAME},
 };
 
+// Unknown words: the list of the document's words read as silence, filled by the dialog.
+constexpr DialogItemDef kUnknownWordsItems[] = {
+    {"STATIC", "", IDC_UNKNOWN_SUMMARY, 7, 6, 226, 10, kChild | SS_LEFT | SS_NOPREFIX, 0},
+    {"STATIC", "", IDC_UNKNOWN_LIST, 7, 18, 226, 150, kChild | SS_LEFT, 0},
+    {"BUTTON", "登録", kIdOk, 124, 174, 52, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "閉じる", kIdCancel, 181, 174, 52, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+};
+
+// The dictionary editor: the search box, the table of the 1024 records (filled by the
+// dialog), the line that tells what the last edit did, and the buttons.
+constexpr DialogItemDef kDictionaryEditorItems[] = {
+    {"STATIC", "検索", IDC_STATIC, 7, 8, 20, 8, kChild | SS_LEFT, 0},
+    {"EDIT", "", IDC_DICT_SEARCH, 30, 6, 150, 12,
+     kChild | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0},
+    {"STATIC", "", IDC_DICT_LIST, 7, 22, 246, 170, kChild | SS_LEFT, 0},
+    {"STATIC", "", IDC_DICT_STATUS, 7, 195, 246, 10, kChild | SS_LEFT | SS_NOPREFIX, 0},
+    {"BUTTON", "追加", IDC_DICT_ADD, 7, 210, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "削除", IDC_DICT_DELETE, 50, 210, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "元に戻す", IDC_DICT_UNDO, 93, 210, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "読みの候補", IDC_DICT_SUGGEST, 136, 210, 44, 14,
+     kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "保存", kIdOk, 183, 210, 34, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "閉じる", kIdCancel, 219, 210, 34, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+};
+
 constexpr DialogTemplateDef kDialogs[] = {
     {IDD_ABOUTBOX, "ﾊﾞｰｼﾞｮﾝ情報", "ＭＳ Ｐゴシック", 20, 0, 0, 145, 65, kModalDialog, kAboutItems,
      static_cast<int>(std::size(kAboutItems))},
@@ -97,6 +122,10 @@ constexpr DialogTemplateDef kDialogs[] = {
      kWordRegisterItems, static_cast<int>(std::size(kWordRegisterItems))},
     {IDD_PAGE_LAYOUT, "ページレイアウトの設定", "ＭＳ Ｐゴシック", 14, 0, 0, 144, 152, kModalDialog,
      kPageLayoutItems, static_cast<int>(std::size(kPageLayoutItems))},
+    {IDD_UNKNOWN_WORDS, "未登録語の一覧", "ＭＳ ゴシック", 12, 0, 0, 240, 195, kModalDialog,
+     kUnknownWordsItems, static_cast<int>(std::size(kUnknownWordsItems))},
+    {IDD_DICTIONARY_EDITOR, "辞書の編集", "ＭＳ ゴシック", 12, 0, 0, 260, 230, kModalDialog,
+     kDictionaryEditorItems, static_cast<int>(std::size(kDictionaryEditorItems))},
 };
 
 constexpr VersionInfoDef kVersionInfo = {

@@ -6,9 +6,11 @@
 constexpr unsigned IDR_MAINFRAME = 128;  // menu, toolbar, accelerators, icon, title string
 constexpr unsigned IDR_MURMOTYPE = 129;  // document menu, icon and document string
 constexpr unsigned IDD_ABOUTBOX = 100;
-constexpr unsigned IDD_SPEECH_SETTING = 130;  // speed and repeat
-constexpr unsigned IDD_WORD_REGISTER = 133;   // word registration
-constexpr unsigned IDD_PAGE_LAYOUT = 134;     // page header and footer items
+constexpr unsigned IDD_SPEECH_SETTING = 130;     // speed and repeat
+constexpr unsigned IDD_WORD_REGISTER = 133;      // word registration
+constexpr unsigned IDD_PAGE_LAYOUT = 134;        // page header and footer items
+constexpr unsigned IDD_UNKNOWN_WORDS = 135;      // the list of unknown words
+constexpr unsigned IDD_DICTIONARY_EDITOR = 136;  // the dictionary editor
 
 // The program's own commands.
 constexpr unsigned ID_SPEAK = 32771;
@@ -24,6 +26,9 @@ constexpr unsigned ID_SPEAK_SELECTION = 32801;
 constexpr unsigned ID_SPEAK_CONTINUE = 32802;
 constexpr unsigned ID_FILE_EXPORT_WAV = 32803;
 constexpr unsigned IDS_WAVE_FILTER = 32804;  // the save dialog's filter for sound files
+constexpr unsigned ID_UNKNOWN_WORDS = 32805;
+constexpr unsigned ID_AUTO_KANJI = 32806;
+constexpr unsigned ID_DICTIONARY_EDITOR = 32807;
 
 // Standard dialog control ids.
 constexpr unsigned IDC_STATIC = 0xFFFF;  // static texts, frames, icons
@@ -41,6 +46,19 @@ constexpr unsigned IDC_WORD_SCROLL = 1013;
 constexpr unsigned IDC_WORD_ROW_WORD[5] = {1009, 1025, 1011, 1027, 1028};
 constexpr unsigned IDC_WORD_ROW_READING[5] = {1010, 1026, 1012, 1029, 1030};
 constexpr unsigned IDC_WORD_ROW_NUMBER[5] = {1014, 1015, 1016, 1017, 1018};
+
+// Controls of dialog 135: the summary line and the frame the list of words fills.
+constexpr unsigned IDC_UNKNOWN_SUMMARY = 1040;
+constexpr unsigned IDC_UNKNOWN_LIST = 1041;
+
+// Controls of dialog 136.
+constexpr unsigned IDC_DICT_SEARCH = 1050;
+constexpr unsigned IDC_DICT_LIST = 1051;
+constexpr unsigned IDC_DICT_STATUS = 1052;
+constexpr unsigned IDC_DICT_ADD = 1053;
+constexpr unsigned IDC_DICT_DELETE = 1054;
+constexpr unsigned IDC_DICT_UNDO = 1055;
+constexpr unsigned IDC_DICT_SUGGEST = 1056;
 
 // Controls of dialog 134: the ON and OFF buttons of the three groups.
 constexpr unsigned IDC_FILENAME_ON = 1004;

@@ -33,6 +33,12 @@ constexpr StringDef kStrings[] = {
      "バイトの切れ目で止まらずにテキストの終わりまで続けて読みます。\n続けて読む"},
     {ID_FILE_EXPORT_WAV, "読み上げを音声ファイル (WAV) に書き出します。\n音声ファイルに書き出す"},
     {IDS_WAVE_FILTER, "WAVE ﾌｧｲﾙ (*.wav)"},
+    {ID_UNKNOWN_WORDS,
+     "文書の中の読まれない語を、読みの候補と一緒に一覧にして登録します。\n未登録語の一覧"},
+    {ID_AUTO_KANJI,
+     "登録されていない漢字などを、読みの候補で読みます。登録した単語が優先します。\n漢字を自動で読"
+     "む"},
+    {ID_DICTIONARY_EDITOR, "辞書の 1024 行を一つの表で検索・編集します。\n辞書の編集"},
     {AFX_IDS_APP_TITLE, "MURMO"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
     {ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},

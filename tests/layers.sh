@@ -10,14 +10,15 @@ declare -A allowed=(
     [audio]="audio core"
     [dictionary]="dictionary core"
     [speech]="speech dictionary audio core"
-    [app/cli]="app/cli speech dictionary audio core"
+    [reading]="reading speech dictionary core"
+    [app/cli]="app/cli reading speech dictionary audio core"
     [resources]="resources"
     [framework]="framework resources core"
     [dictionary/dialogs]="dictionary/dialogs dictionary framework resources core"
-    [editor]="editor dictionary/dialogs framework resources speech dictionary audio core"
-    [app]="app app/cli editor dictionary/dialogs framework resources speech dictionary audio core"
+    [editor]="editor dictionary/dialogs framework resources reading speech dictionary audio core"
+    [app]="app app/cli editor dictionary/dialogs framework resources reading speech dictionary audio core"
 )
-qt_free="core audio/AudioOutput.h dictionary speech app/cli"
+qt_free="core audio/AudioOutput.h dictionary speech reading app/cli"
 
 status=0
 for folder in "${!allowed[@]}"; do

@@ -17,10 +17,16 @@
 #include "audio/SdlAudioOutput.h"
 #include "core/TimerInterval.h"
 #include "dictionary/DictionaryFile.h"
+#include "dictionary/DictionaryRecords.h"
+#include "reading/AutoKanji.h"
+#include "reading/DictionaryCsv.h"
+#include "reading/MorphAnalyzer.h"
+#include "reading/UnknownWords.h"
 #include "speech/ReadingConverter.h"
 #include "speech/SpeechEngine.h"
 #include "speech/VoiceSample.h"
 #include "speech/WaveRenderer.h"
+#include "speech/WordIndex.h"
 
 namespace {
 
@@ -33,9 +39,17 @@ const char kUsage[] =
     "                                 読むテキストの始まりと終わりのバイト位置 (TAB 区切り)\n"
     "  murmo --wav 出力 [ファイル]    8000 Hz 8 ビット モノラルの WAV ファイルに書き出す\n"
     "  murmo --speak [ファイル]       サウンドデバイスでしゃべり、終わると戻る\n"
+    "  murmo --unknown [ファイル]     無音で読まれる語 (未登録語) を多い順に一行ずつ: 語、TAB、\n"
+    "                                 回数、TAB、読みの候補 (コードページ 932)\n"
+    "  murmo --auto-kanji モード ...  読み上げのモードで、未登録語を読みの候補で読む\n"
+    "                                 (「漢字を自動で読む」と同じ)\n"
+    "  murmo --dict-export CSV [utf-8|cp932]  辞書 MURM.DIC の単語を CSV (語,読み) に書き出す\n"
+    "  murmo --dict-import CSV        CSV (UTF-8 かコードページ 932) の単語を辞書の空き行に\n"
+    "                                 登録する。登録できない行は理由と一緒に表示する\n"
     "  murmo --help                   この説明を表示する\n"
     "\n"
-    "ファイルを省くか「-」とすると標準入力を読みます。先頭の 4000 バイトを、\n"
+    "ファイルを省くか「-」とすると標準入力を読みます。--unknown はファイル全体を、\n"
+    "ほかのモードは先頭の 4000 バイトを、\n"
     "しゃべるコマンドと同じようにリピート OFF で一回しゃべります。速度は\n"
     "カレントディレクトリの辞書ファイル MURM.DIC のものです (既定 200 ミリ秒)。\n"
     "最初の音節はコマンドの一間隔後に鳴ります: WAV では k 番目の歩 (k = 1, 2, ...)\n"
@@ -48,8 +62,8 @@ int UsageError() {
 }
 
 // What is spoken of path, or of standard input when path is null or "-": its first
-// MAX_SPOKEN_TEXT bytes. Nothing past them is read, so an endless input costs no more.
-bool ReadInput(const char* path, std::string* text) {
+// limit bytes. Nothing past them is read, so an endless input costs no more.
+bool ReadInput(const char* path, std::string* text, size_t limit = MAX_SPOKEN_TEXT) {
     const bool useStdin = path == nullptr || std::strcmp(path, "-") == 0;
     std::FILE* file = useStdin ? stdin : std::fopen(path, "rb");
     int error = 0;
@@ -58,8 +72,9 @@ bool ReadInput(const char* path, std::string* text) {
     } else {
         char buffer[MAX_SPOKEN_TEXT];
         size_t got;
-        while (text->size() < sizeof buffer &&
-               (got = std::fread(buffer, 1, sizeof buffer - text->size(), file)) > 0)
+        while (text->size() < limit &&
+               (got = std::fread(buffer, 1, std::min(sizeof buffer, limit - text->size()), file)) >
+                   0)
             text->append(buffer, got);
         if (std::ferror(file)) error = errno != 0 ? errno : EIO;
         if (!useStdin) std::fclose(file);
@@ -203,15 +218,82 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
     return 0;
 }
 
+// The unknown words of the whole text, one a line: word, count and suggested reading,
+// TAB separated. Without MeCab the list has no readings, which is said once.
+int RunUnknown(SpeechEngine& engine, const std::string& text, SharedMorphAnalyzer& analyzer) {
+    WordIndex index;
+    for (const UnknownWord& w : FindUnknownWords(text, engine.Words(), index, &analyzer.Get()))
+        std::printf("%s\t%d\t%s\n", w.word.c_str(), w.count, w.reading.c_str());
+    return FinishOutput();
+}
+
 bool IsOption(const char* arg) {
     return arg[0] == '-' && arg[1] != 0;
+}
+
+// --dict-export FILE [utf-8|cp932]: the entries of MURM.DIC as CSV.
+int RunDictExport(int argc, char** argv) {
+    if (argc < 3 || argc > 4 || IsOption(argv[2])) return UsageError();
+    CsvEncoding encoding = CsvEncoding::Utf8;
+    if (argc == 4) {
+        if (std::strcmp(argv[3], "cp932") == 0)
+            encoding = CsvEncoding::Cp932;
+        else if (std::strcmp(argv[3], "utf-8") != 0)
+            return UsageError();
+    }
+    WordTable words;
+    SpeechSettings settings;  // a file made here holds the default speed
+    DictionaryStore store(words, settings);
+    auto image = std::make_unique<DictionaryImage>();
+    if (!OpenDictionaryImage(store, store.file, *image)) return 1;
+    store.file.CloseFile();
+    const std::string csv = ExportDictionaryCsv(*image, encoding);
+    return WriteFileWhole(argv[2], std::vector<uint8_t>(csv.begin(), csv.end()));
+}
+
+// --dict-import FILE: the CSV's entries into the free records of MURM.DIC; every line
+// refused is told with its reason. Exit status 1 when a line was refused or left out.
+int RunDictImport(int argc, char** argv) {
+    if (argc != 3 || IsOption(argv[2])) return UsageError();
+    std::string csv;
+    if (!ReadInput(argv[2], &csv, SIZE_MAX)) return 1;
+    WordTable words;
+    SpeechSettings settings;  // a file made here holds the default speed
+    DictionaryStore store(words, settings);
+    auto image = std::make_unique<DictionaryImage>();
+    if (!OpenDictionaryImage(store, store.file, *image)) return 1;
+    store.file.CloseFile();
+    const CsvImport parsed = ParseDictionaryCsv(csv, *image);
+    for (const CsvRefusal& r : parsed.refused)
+        std::fprintf(stderr, "murmo: %s: %d 行目: %s\n", argv[2], r.line, r.reason.c_str());
+    RegisterResult result;
+    if (!parsed.entries.empty()) {
+        result = RegisterWords(store, store.file, parsed.entries);
+        if (!result.written) return 1;
+    }
+    if (result.withoutRoom > 0)
+        std::fprintf(stderr, "murmo: 辞書に空きがないため、%d 語を登録できませんでした\n",
+                     result.withoutRoom);
+    std::fprintf(stderr, "murmo: %d 語を登録しました (断った行 %d)\n", result.registered,
+                 static_cast<int>(parsed.refused.size()));
+    return parsed.refused.empty() && result.withoutRoom == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int RunTerminalMode(int argc, char** argv) {
     if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return -1;
+    // --auto-kanji before a speaking mode: unknown words are read with their suggestions.
+    const bool autoKanji = std::strcmp(argv[1], "--auto-kanji") == 0;
+    if (autoKanji) {
+        ++argv, --argc;
+        if (argc < 2 || std::strcmp(argv[1], "--unknown") == 0 ||
+            std::strcmp(argv[1], "--help") == 0)
+            return UsageError();
+    }
     const std::string mode = argv[1];
+    if (!autoKanji && mode == "--dict-export") return RunDictExport(argc, argv);
+    if (!autoKanji && mode == "--dict-import") return RunDictImport(argc, argv);
     if (mode == "--help") {
         if (argc != 2) return UsageError();
         std::fputs(kUsage, stdout);
@@ -219,7 +301,8 @@ int RunTerminalMode(int argc, char** argv) {
     }
 
     const bool wav = mode == "--wav";
-    if (!wav && mode != "--reading" && mode != "--steps" && mode != "--trace" && mode != "--speak")
+    if (!wav && mode != "--reading" && mode != "--steps" && mode != "--trace" &&
+        mode != "--speak" && mode != "--unknown")
         return UsageError();
     const int first = wav ? 3 : 2;  // index of FILE
     if (wav && (argc < 3 || IsOption(argv[2]))) return UsageError();
@@ -228,7 +311,8 @@ int RunTerminalMode(int argc, char** argv) {
     if (path != nullptr && IsOption(path)) return UsageError();
 
     std::string text;
-    if (!ReadInput(path, &text)) return 1;
+    // The unknown words are those of the whole text.
+    if (!ReadInput(path, &text, mode == "--unknown" ? SIZE_MAX : MAX_SPOKEN_TEXT)) return 1;
 
     // Only the speak mode sounds; the others step the run on an output that plays nothing.
     const bool speak = mode == "--speak";
@@ -242,9 +326,14 @@ int RunTerminalMode(int argc, char** argv) {
     LoadDictionary(dictionary);
     engine->Settings().repeat = REPEAT_OFF;
 
+    SharedMorphAnalyzer analyzer;
+    std::unique_ptr<SuggestedWordsLoan> loan =
+        autoKanji ? std::make_unique<SuggestedWordsLoan>(engine->Words(), text, analyzer.Get())
+                  : nullptr;
     if (mode == "--reading") return RunReading(*engine, text);
     if (mode == "--steps") return RunSteps(*engine, text);
     if (mode == "--trace") return RunTrace(*engine, text);
+    if (mode == "--unknown") return RunUnknown(*engine, text, analyzer);
     if (wav) return RunWav(*engine, argv[2], text);
     return RunSpeak(*engine, text);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The terminal modes of murmo: --reading, --steps, --wav OUT, --speak, --help.
+// The terminal modes of murmo: --reading, --steps, --wav OUT, --speak, --unknown, --help.
 
 // Returns the process exit status when argv asks for a terminal mode, or -1 when it
 // does not (the caller then starts the window).

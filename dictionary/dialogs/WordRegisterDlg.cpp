@@ -3,96 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
 #include "resources/ResourceIds.h"
 
-namespace {
-
-constexpr uint8_t kSpace = 0x20;
-constexpr uint8_t kFullWidthSpaceLead = 0x81, kFullWidthSpaceTrail = 0x40;
-
-// The text of a field: its bytes before the first zero, at most size of them.
-std::string FieldText(const uint8_t* field, int size) {
-    const void* zero = std::memchr(field, 0, static_cast<size_t>(size));
-    const size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - field)
-                               : static_cast<size_t>(size);
-    return std::string(reinterpret_cast<const char*>(field), length);
-}
-
-// Stores text into a field with its zero: at most limit bytes, cut between characters
-// so that no lead byte is left without its trail byte.
-void StoreField(uint8_t* field, int size, const std::string& text, int limit) {
-    std::memset(field, 0, static_cast<size_t>(size));
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const size_t length =
-        cp932::CutAtCharacter(bytes, std::strlen(text.c_str()), static_cast<size_t>(limit));
-    std::memcpy(field, bytes, length);
-}
-
-// The length of text[0, length) without a lone lead byte at its end.
-int WithoutTrailingLeadByte(const uint8_t* text, int length) {
-    int end = 0;
-    while (end < length) {
-        if (!cp932::IsLeadByte(text[end])) {
-            ++end;
-        } else if (end + 1 < length) {
-            end += 2;
-        } else {
-            break;
-        }
-    }
-    return end;
-}
-
-// Scans the first scan bytes of field up to its first zero: a lead byte followed by a
-// trail byte before the last place is one character, every other byte a single one.
-// The kept characters go one after the other into out.
-template <class KeepPair, class KeepByte>
-void CleanField(const uint8_t* field, int scan, uint8_t* out, KeepPair keepPair,
-                KeepByte keepByte) {
-    int n = 0;
-    for (int i = 0; i < scan && field[i] != 0;) {
-        if (i + 1 < scan && cp932::IsLeadByte(field[i]) && cp932::IsTrailByte(field[i + 1])) {
-            if (keepPair(field[i], field[i + 1])) {
-                out[n++] = field[i];
-                out[n++] = field[i + 1];
-            }
-            i += 2;
-        } else {
-            if (keepByte(field[i])) out[n++] = field[i];
-            ++i;
-        }
-    }
-    const int kept = WithoutTrailingLeadByte(out, n);
-    std::fill(out + kept, out + n, uint8_t{0});
-}
-
-bool IsEmptyFile(CFile& file) {
-    try {
-        return file.Seek(0, CFile::end) == 0;
-    } catch (const CFileException&) {
-        return false;
-    }
-}
-
-}  // namespace
-
-void CleanDictionaryRecord(const uint8_t* record, uint8_t* out) {
-    CleanField(
-        record + DICTIONARY_WORD_OFFSET, MAX_WORD_BYTES, out + DICTIONARY_WORD_OFFSET,
-        [](uint8_t lead, uint8_t trail) {
-            return lead != kFullWidthSpaceLead || trail != kFullWidthSpaceTrail;
-        },
-        [](uint8_t b) { return b != kSpace; });
-    // A reading is half-width: no double-byte characters, no digits or Latin letters.
-    CleanField(
-        record + DICTIONARY_READING_OFFSET, MAX_READING_BYTES, out + DICTIONARY_READING_OFFSET,
-        [](uint8_t, uint8_t) { return false; },
-        [](uint8_t b) { return b != kSpace && (b < 0x30 || b > 0x7A); });
-}
-
+// Not delegating: the own file is bound once it exists (before m_file, by declaration).
 CWordRegisterDlg::CWordRegisterDlg(DictionaryStore& store, QWidget* parent)
     : CDialog(IDD_WORD_REGISTER, parent), m_store(store), m_file(m_ownFile) {}
 
@@ -118,27 +35,7 @@ int CWordRegisterDlg::DoModal() {
 bool CWordRegisterDlg::OnInitDialog() {
     m_scrollBar = nullptr;  // the controls of this showing
     CDialog::OnInitDialog();
-    const char* path = m_store.path.c_str();
-    // What a new file holds: no words and the current speed.
-    DictionaryImage fresh{};
-    fresh.SetSpeed(m_store.settings.speed);
-    if (m_file.OpenExisting(path) != 0) {
-        // A new file appears complete or not at all; when it cannot be made, the read
-        // below fails as well and says so.
-        if (m_file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) != 0) {
-            m_file.CloseFile();
-            AfxMessageBox(kDictionaryCannotOpen, MB_OK | MB_ICONSTOP);
-        }
-    } else if (IsEmptyFile(m_file) &&
-               m_file.WriteRecord(fresh.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
-        // An empty file holds nothing of the user's: it is filled as a new one.
-        AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);
-    }
-
-    // The whole image under the lock, so that no copy is read half written.
-    if (m_file.ReadRecord(m_working.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
-        AfxMessageBox(kDictionaryCannotRead, MB_OK);
-        m_file.CloseFile();
+    if (!OpenDictionaryImage(m_store, m_file, m_working)) {
         EndDialog(IDOK);  // the view reloads, which tells again what is wrong
         return true;
     }
@@ -160,8 +57,9 @@ void CWordRegisterDlg::ShowRows(int top) {
         std::snprintf(number, sizeof number, "%4d", r + 1);
         m_number[i] = number;
         const uint8_t* record = m_working.Record(r);
-        m_word[i] = FieldText(record + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE);
-        m_reading[i] = FieldText(record + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE);
+        m_word[i] = DictionaryFieldText(record + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE);
+        m_reading[i] =
+            DictionaryFieldText(record + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE);
     }
     UpdateData(false);
 }
@@ -170,10 +68,10 @@ void CWordRegisterDlg::SaveRows(int top) {
     UpdateData(true);
     for (int i = 0; i < kRows; ++i) {
         uint8_t* record = m_working.Record(top + i);
-        StoreField(record + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE, m_word[i],
-                   MAX_WORD_BYTES);
-        StoreField(record + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE, m_reading[i],
-                   MAX_READING_BYTES);
+        StoreDictionaryField(record + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE, m_word[i],
+                             MAX_WORD_BYTES);
+        StoreDictionaryField(record + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE,
+                             m_reading[i], MAX_READING_BYTES);
     }
 }
 

@@ -6,18 +6,12 @@
 // After OK the caller reloads the dictionary.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dictionary/DictionaryFile.h"
+#include "dictionary/DictionaryRecords.h"
 #include "dictionary/RetryFile.h"
 #include "framework/Dialog.h"
-
-// The cleaning of one record on 登 録: out (a zeroed record) receives the word without
-// spaces (0x20 and the full-width 0x81 0x40) and the reading with its single bytes other
-// than the space and 0x30 to 0x7A (digits, Latin letters and the signs between them);
-// double-byte characters are dropped from the reading. A field is scanned over its first
-// MAX_WORD_BYTES / MAX_READING_BYTES bytes up to its first zero, and a lead byte in the
-// last place counts as a single byte; no cleaned text ends with a lone lead byte.
-void CleanDictionaryRecord(const uint8_t* record, uint8_t* out);
 
 class CWordRegisterDlg : public CDialog {
 public:

@@ -61,7 +61,7 @@ void EditorFixture::SetUp() {
         [] { return std::make_unique<CChildFrame>(); },
         [this] {
             return std::make_unique<CMURMOView>(
-                EditorContext{*m_engine, *m_dictionary, m_viewSettings});
+                EditorContext{*m_engine, *m_dictionary, m_viewSettings, m_analyzer});
         }));
     auto main = std::make_unique<CMainFrame>();
     main->SetDocumentMenu(IDR_MURMOTYPE);

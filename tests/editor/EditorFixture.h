@@ -15,6 +15,7 @@
 #include "editor/MURMOView.h"
 #include "editor/ViewSettings.h"
 #include "framework/WinApp.h"
+#include "reading/MorphAnalyzer.h"
 #include "support/RecordingAudioOutput.h"
 
 class CMDIFrameWnd;
@@ -66,6 +67,7 @@ protected:
     std::unique_ptr<SpeechEngine> m_engine;
     std::unique_ptr<DictionaryStore> m_dictionary;
     ViewSettings m_viewSettings{};
+    SharedMorphAnalyzer m_analyzer;
     std::unique_ptr<CWinApp> m_app;
     QTemporaryDir m_dir;
 

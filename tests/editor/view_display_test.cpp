@@ -215,6 +215,9 @@ TEST_F(ViewDisplay, HelpShowsTheManualInItsWindow) {
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("しゃべる")));
+    // The list of unknown words has its section, with the terminal mode.
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("未登録語の一覧（")));
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("murmo --unknown")));
     EXPECT_TRUE(m_messages.shown.empty());
     // Asked again, the same window comes to the front.
     ASSERT_TRUE(Send(ID_HELP));

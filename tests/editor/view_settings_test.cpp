@@ -185,25 +185,35 @@ TEST_F(ViewSettingsTest, PrintSwitchesAndWrapComeBack) {
     EXPECT_EQ(next.settings.printFileName, 0);
 }
 
-// 「続けて読む」 is off in a first run and written only once it has been used: turned
-// on it comes back, turned off again the key stays and says so.
-TEST_F(ViewSettingsTest, ContinueReadingComesBackOnceUsed) {
-    const QString key = QStringLiteral("続けて読む");
-    {
-        ProgramRun run(profile);
-        EXPECT_EQ(run.settings.continueReading, 0);
-        run.Exit();
-    }
-    EXPECT_TRUE(profile.GetString(kViewSettingsSection, key, QString()).isNull());
-    for (int32_t value : {1, 0}) {
-        SCOPED_TRACE(value);
+// 「続けて読む」 and 「漢字を自動で読む」 are off in a first run and written only once they
+// have been used: turned on they come back, turned off again the key stays and says so.
+TEST_F(ViewSettingsTest, ReadingOptionsComeBackOnceUsed) {
+    const std::pair<QString, int32_t ViewSettings::*> options[] = {
+        {QStringLiteral("続けて読む"), &ViewSettings::continueReading},
+        {QStringLiteral("漢字を自動で読む"), &ViewSettings::autoKanji},
+    };
+    for (const auto& [key, field] : options) {
+        SCOPED_TRACE(key.toStdString());
         {
             ProgramRun run(profile);
-            run.settings.continueReading = value;
+            EXPECT_EQ(run.settings.*field, 0);
             run.Exit();
         }
-        EXPECT_EQ(profile.GetString(kViewSettingsSection, key, QString()), QString::number(value));
-        EXPECT_EQ(ProgramRun(profile).settings.continueReading, value);
+        EXPECT_TRUE(profile.GetString(kViewSettingsSection, key, QString()).isNull());
+    }
+    for (const auto& [key, field] : options) {
+        SCOPED_TRACE(key.toStdString());
+        for (int32_t value : {1, 0}) {
+            SCOPED_TRACE(value);
+            {
+                ProgramRun run(profile);
+                run.settings.*field = value;
+                run.Exit();
+            }
+            EXPECT_EQ(profile.GetString(kViewSettingsSection, key, QString()),
+                      QString::number(value));
+            EXPECT_EQ(ProgramRun(profile).settings.*field, value);
+        }
     }
 }
 

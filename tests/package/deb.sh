@@ -27,7 +27,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for need in libqt6widgets6 libqt6printsupport6 libsdl2-2.0-0 qt6-qpa-plugins fonts-ipafont-gothic; do
     [[ $depends == *"$need"* ]] || fail "Depends lacks $need: $depends"
 done
-dpkg-deb -c "$deb" | grep './usr/share/applications/org.murmo.Murmo.desktop' >/dev/null || fail "no desktop entry"
+# Listed into a file: grep -q ending early would break dpkg-deb's pipe under pipefail.
+dpkg-deb -c "$deb" >"$work/contents"
+grep -q './usr/share/applications/org.murmo.Murmo.desktop' "$work/contents" || fail "no desktop entry"
 
 root=$work/root
 dpkg -x "$deb" "$root"

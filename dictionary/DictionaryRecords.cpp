@@ -1,0 +1,166 @@
+#include "dictionary/DictionaryRecords.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "core/Cp932.h"
+#include "core/MessageBox.h"
+
+namespace {
+
+constexpr uint8_t kSpace = 0x20;
+constexpr uint8_t kFullWidthSpaceLead = 0x81, kFullWidthSpaceTrail = 0x40;
+
+}  // namespace
+
+std::string DictionaryFieldText(const uint8_t* field, int size) {
+    const void* zero = std::memchr(field, 0, static_cast<size_t>(size));
+    const size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - field)
+                               : static_cast<size_t>(size);
+    return std::string(reinterpret_cast<const char*>(field), length);
+}
+
+void StoreDictionaryField(uint8_t* field, int size, const std::string& text, int limit) {
+    std::memset(field, 0, static_cast<size_t>(size));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t length =
+        cp932::CutAtCharacter(bytes, std::strlen(text.c_str()), static_cast<size_t>(limit));
+    std::memcpy(field, bytes, length);
+}
+
+namespace {
+
+// The length of text[0, length) without a lone lead byte at its end.
+int WithoutTrailingLeadByte(const uint8_t* text, int length) {
+    int end = 0;
+    while (end < length) {
+        if (!cp932::IsLeadByte(text[end])) {
+            ++end;
+        } else if (end + 1 < length) {
+            end += 2;
+        } else {
+            break;
+        }
+    }
+    return end;
+}
+
+// Scans the first scan bytes of field up to its first zero: a lead byte followed by a
+// trail byte before the last place is one character, every other byte a single one.
+// The kept characters go one after the other into out.
+template <class KeepPair, class KeepByte>
+void CleanField(const uint8_t* field, int scan, uint8_t* out, KeepPair keepPair,
+                KeepByte keepByte) {
+    int n = 0;
+    for (int i = 0; i < scan && field[i] != 0;) {
+        if (i + 1 < scan && cp932::IsLeadByte(field[i]) && cp932::IsTrailByte(field[i + 1])) {
+            if (keepPair(field[i], field[i + 1])) {
+                out[n++] = field[i];
+                out[n++] = field[i + 1];
+            }
+            i += 2;
+        } else {
+            if (keepByte(field[i])) out[n++] = field[i];
+            ++i;
+        }
+    }
+    const int kept = WithoutTrailingLeadByte(out, n);
+    std::fill(out + kept, out + n, uint8_t{0});
+}
+
+bool IsEmptyFile(CFile& file) {
+    try {
+        return file.Seek(0, CFile::end) == 0;
+    } catch (const CFileException&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool OpenDictionaryImage(DictionaryStore& store, CRetryFile& file, DictionaryImage& image) {
+    const char* path = store.path.c_str();
+    // What a new file holds: no words and the current speed.
+    DictionaryImage fresh{};
+    fresh.SetSpeed(store.settings.speed);
+    if (file.OpenExisting(path) != 0) {
+        // A new file appears complete or not at all; when it cannot be made, the read
+        // below fails as well and says so.
+        if (file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) != 0) {
+            file.CloseFile();
+            AfxMessageBox(kDictionaryCannotOpen, MB_OK | MB_ICONSTOP);
+        }
+    } else if (IsEmptyFile(file) &&
+               file.WriteRecord(fresh.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
+        // An empty file holds nothing of the user's: it is filled as a new one.
+        AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);
+    }
+
+    // The whole image under the lock, so that no copy is read half written.
+    if (file.ReadRecord(image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
+        AfxMessageBox(kDictionaryCannotRead, MB_OK);
+        file.CloseFile();
+        return false;
+    }
+    return true;
+}
+
+RegisterResult RegisterWords(DictionaryStore& store, CRetryFile& file,
+                             const std::vector<WordEntry>& entries) {
+    RegisterResult result;
+    // A whole image: off the stack.
+    auto image = std::make_unique<DictionaryImage>();
+    if (!OpenDictionaryImage(store, file, *image)) return result;
+    int next = 0;  // records below it are taken
+    auto isFree = [&](int r) {
+        uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
+        CleanDictionaryRecord(image->Record(r), cleaned);
+        return cleaned[DICTIONARY_WORD_OFFSET] == 0 && cleaned[DICTIONARY_READING_OFFSET] == 0;
+    };
+    for (const WordEntry& entry : entries) {
+        // The row as the dialog stores it, cleaned as 登 録 cleans it.
+        uint8_t row[DICTIONARY_RECORD_SIZE] = {};
+        StoreDictionaryField(row + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE, entry.word,
+                             MAX_WORD_BYTES);
+        StoreDictionaryField(row + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE,
+                             entry.reading, MAX_READING_BYTES);
+        uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
+        CleanDictionaryRecord(row, cleaned);
+        if (cleaned[DICTIONARY_WORD_OFFSET] == 0 || cleaned[DICTIONARY_READING_OFFSET] == 0) {
+            ++result.withoutReading;
+            continue;
+        }
+        while (next < DICTIONARY_RECORD_COUNT && !isFree(next)) ++next;
+        if (next == DICTIONARY_RECORD_COUNT) {
+            ++result.withoutRoom;
+            continue;
+        }
+        // Word and reading only: the speed of record 0 stays as the file held it.
+        std::memcpy(image->Record(next), cleaned, DICTIONARY_SPEED_OFFSET);
+        ++next;
+        ++result.registered;
+    }
+    if (result.registered > 0) {
+        if (file.WriteRecord(image->bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
+            AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);
+        else
+            result.written = true;
+    }
+    file.CloseFile();
+    return result;
+}
+
+void CleanDictionaryRecord(const uint8_t* record, uint8_t* out) {
+    CleanField(
+        record + DICTIONARY_WORD_OFFSET, MAX_WORD_BYTES, out + DICTIONARY_WORD_OFFSET,
+        [](uint8_t lead, uint8_t trail) {
+            return lead != kFullWidthSpaceLead || trail != kFullWidthSpaceTrail;
+        },
+        [](uint8_t b) { return b != kSpace; });
+    // A reading is half-width: no double-byte characters, no digits or Latin letters.
+    CleanField(
+        record + DICTIONARY_READING_OFFSET, MAX_READING_BYTES, out + DICTIONARY_READING_OFFSET,
+        [](uint8_t, uint8_t) { return false; },
+        [](uint8_t b) { return b != kSpace && (b < 0x30 || b > 0x7A); });
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The records of the dictionary file as the word registration dialog stores and cleans
+// them, and the registration of words into its free records: shared by the dialog, the
+// list of unknown words and the terminal modes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dictionary/DictionaryFile.h"
+#include "dictionary/RetryFile.h"
+
+// The text of a field: its bytes before the first zero, at most size of them.
+std::string DictionaryFieldText(const uint8_t* field, int size);
+// Stores text into a field of size bytes, zeroed first: at most limit bytes of text (up
+// to its first zero), cut between characters so that no lead byte loses its trail byte.
+void StoreDictionaryField(uint8_t* field, int size, const std::string& text, int limit);
+
+// The cleaning of one record on 登 録: out (a zeroed record) receives the word without
+// spaces (0x20 and the full-width 0x81 0x40) and the reading with its single bytes other
+// than the space and 0x30 to 0x7A (digits, Latin letters and the signs between them);
+// double-byte characters are dropped from the reading. A field is scanned over its first
+// MAX_WORD_BYTES / MAX_READING_BYTES bytes up to its first zero, and a lead byte in the
+// last place counts as a single byte; no cleaned text ends with a lone lead byte.
+void CleanDictionaryRecord(const uint8_t* record, uint8_t* out);
+
+// Opens the dictionary file at store's path as the registration dialog does (a missing
+// file is created, an empty one filled, both holding no words and store's speed) and
+// reads its whole image under the lock. Failures are told by message boxes; on false
+// the image could not be read and file is closed, otherwise it is left open.
+bool OpenDictionaryImage(DictionaryStore& store, CRetryFile& file, DictionaryImage& image);
+
+// Words written into the free records of the dictionary file.
+struct WordEntry {
+    std::string word;  // code page 932
+    std::string reading;
+};
+struct RegisterResult {
+    bool written = false;    // the file was read and written back
+    int registered = 0;      // entries that went into records
+    int withoutReading = 0;  // skipped: the word or the reading is empty once cleaned
+    int withoutRoom = 0;     // skipped: no free record was left
+};
+
+// Puts entries, in order, into the free records of the file at store's path (records
+// whose word and reading are both empty once cleaned), lowest first: each stored as the
+// dialog stores a row and cleaned as 登 録 cleans it. The whole image is read and written
+// back under the lock as the dialog moves it, with the speed the file held; nothing else
+// in it changes. Failures are told by message boxes. The caller reloads the dictionary.
+RegisterResult RegisterWords(DictionaryStore& store, CRetryFile& file,
+                             const std::vector<WordEntry>& entries);

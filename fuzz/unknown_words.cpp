@@ -1,0 +1,70 @@
+// The unknown words of any text, with MeCab when it loads: every word is 1 to
+// MAX_WORD_BYTES bytes cut at a character and stands in the text, counts add up to no
+// more than the text could hold, readings are half-width katakana of at most
+// MAX_READING_BYTES bytes, and the tokens lie inside the text in order. The lent
+// suggestions leave the word table as it was.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "core/Cp932.h"
+#include "dictionary/WordTable.h"
+#include "reading/AutoKanji.h"
+#include "reading/MorphAnalyzer.h"
+#include "reading/UnknownWords.h"
+#include "speech/WordIndex.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+bool IsHalfWidthKana(unsigned char b) {
+    return b >= 0xA6 && b <= 0xDF;
+}
+
+}  // namespace
+
+// Input: one byte n, then n user words of (length, bytes) as far as the input goes,
+// each read ｱ, then the text.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static MorphAnalyzer analyzer;
+    static WordTable table;
+    static WordTable copy;
+    static WordIndex index;
+    table.Reset();
+    size_t p = 0;
+    const int entries = size > 0 ? data[p++] % 16 : 0;
+    for (int e = 0; e < entries && p < size; ++e) {
+        const int slot = BUILTIN_WORD_COUNT + e;
+        const size_t length = data[p++] % (MAX_WORD_BYTES + 1);
+        for (size_t i = 0; i < length && p < size; ++i) table.word[slot][i] = char(data[p++] | 1);
+        table.reading[slot][0] = '\xB1';
+    }
+    const std::string_view text(reinterpret_cast<const char*>(data) + p, size - p);
+
+    size_t end = 0;
+    for (const MorphToken& t : analyzer.Tokenize(text)) {
+        Check(t.start >= end && t.length > 0 && t.start + t.length <= text.size());
+        end = t.start + t.length;
+        for (unsigned char b : t.reading) Check(IsHalfWidthKana(b));
+    }
+    const MorphAnalyzer* const analyzers[] = {&analyzer, nullptr};
+    for (const MorphAnalyzer* a : analyzers) {
+        for (const UnknownWord& w : FindUnknownWords(text, table, index, a)) {
+            Check(!w.word.empty() && w.word.size() <= static_cast<size_t>(MAX_WORD_BYTES));
+            Check(cp932::CutAtCharacter(reinterpret_cast<const uint8_t*>(w.word.data()),
+                                        w.word.size(), w.word.size()) == w.word.size());
+            Check(text.find(w.word) != std::string_view::npos);
+            Check(w.count >= 1 && static_cast<size_t>(w.count) * 2 <= text.size());
+            Check(w.reading.size() <= static_cast<size_t>(MAX_READING_BYTES));
+            for (unsigned char b : w.reading) Check(IsHalfWidthKana(b));
+        }
+    }
+    std::memcpy(&copy, &table, sizeof table);
+    { SuggestedWordsLoan loan(table, text, analyzer); }
+    Check(std::memcmp(&copy, &table, sizeof table) == 0);
+    return 0;
+}

@@ -1,0 +1,196 @@
+#include "reading/DictionaryCsv.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "core/Cp932.h"
+#include "speech/SyllableTable.h"
+
+namespace {
+
+std::string Quoted(const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string out = "\"";
+    for (char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool IsValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        size_t extra;
+        if (b < 0x80)
+            extra = 0;
+        else if (b >= 0xC2 && b <= 0xDF)
+            extra = 1;
+        else if ((b & 0xF0) == 0xE0)
+            extra = 2;
+        else if (b >= 0xF0 && b <= 0xF4)
+            extra = 3;
+        else
+            return false;
+        if (i + extra >= s.size() && extra > 0) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += 1 + extra;
+    }
+    return true;
+}
+
+// The fields of one line, or false when a quote is left open.
+bool SplitFields(std::string_view line, std::vector<std::string>* fields) {
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields->push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields->push_back(field);
+    return !quoted;
+}
+
+// The code page 932 bytes of a field, or false when a character has no form.
+bool ToCp932(const std::string& field, CsvEncoding encoding, std::string* out) {
+    if (encoding == CsvEncoding::Cp932) {
+        *out = field;
+        return true;
+    }
+    out->clear();
+    const std::u16string text = cp932::FromUtf8(field);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char bytes[2];
+        const char32_t c = text[i];
+        const int n = cp932::EncodeChar(c, bytes);
+        if (n == 0 || cp932::IsEscape(static_cast<char16_t>(c))) return false;
+        out->append(bytes, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+bool HasSpace(const std::string& word) {
+    const auto* b = reinterpret_cast<const uint8_t*>(word.data());
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (cp932::IsLeadByte(b[i]) && i + 1 < word.size()) {
+            if (b[i] == 0x81 && b[i + 1] == 0x40) return true;
+            ++i;
+        } else if (b[i] == ' ') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Single bytes that the cleaning of a reading keeps.
+bool IsReadingByte(unsigned char b) {
+    return b != 0 && b != ' ' && (b < 0x30 || b > 0x7A) && !cp932::IsLeadByte(b);
+}
+
+bool HasSpeakableMora(const std::string& reading) {
+    for (size_t p = 0; p < reading.size();) {
+        const SyllableMatch m = MatchSyllable(reading.c_str(), reading.size() + 1, p);
+        if (m.name != nullptr) return true;
+        p += static_cast<size_t>(m.length);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string ExportDictionaryCsv(const DictionaryImage& image, CsvEncoding encoding) {
+    std::string csv;
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
+        const uint8_t* record = image.Record(r);
+        const std::string word =
+            DictionaryFieldText(record + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE);
+        const std::string reading =
+            DictionaryFieldText(record + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE);
+        if (word.empty() || reading.empty()) continue;
+        const std::string line = Quoted(word) + "," + Quoted(reading) + "\n";
+        csv += encoding == CsvEncoding::Utf8 ? cp932::FromCp932ToUtf8(line) : line;
+    }
+    return csv;
+}
+
+CsvImport ParseDictionaryCsv(std::string_view csv, const DictionaryImage& existing) {
+    CsvImport result;
+    if (csv.substr(0, 3) == "\xEF\xBB\xBF") {
+        csv.remove_prefix(3);
+    } else if (!IsValidUtf8(csv)) {
+        result.encoding = CsvEncoding::Cp932;
+    }
+    std::map<std::string, int> seen;  // word: the line that brought it
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
+        uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
+        CleanDictionaryRecord(existing.Record(r), cleaned);
+        const std::string word =
+            DictionaryFieldText(cleaned + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE);
+        if (!word.empty()) seen.emplace(word, 0);
+    }
+    int number = 0;
+    for (size_t start = 0; start < csv.size();) {
+        size_t end = csv.find('\n', start);
+        if (end == std::string_view::npos) end = csv.size();
+        std::string_view line = csv.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        auto refuse = [&](std::string reason) {
+            result.refused.push_back({number, std::move(reason)});
+        };
+        std::vector<std::string> fields;
+        if (!SplitFields(line, &fields) || fields.size() != 2) {
+            refuse("「語,読み」の形ではありません");
+            continue;
+        }
+        WordEntry entry;
+        if (!ToCp932(fields[0], result.encoding, &entry.word) ||
+            !ToCp932(fields[1], result.encoding, &entry.reading)) {
+            refuse("コードページ 932 にない文字があります");
+            continue;
+        }
+        if (entry.word.empty()) {
+            refuse("語がありません");
+        } else if (entry.word.size() > static_cast<size_t>(MAX_WORD_BYTES)) {
+            refuse("語が長すぎます (8 バイトまで)");
+        } else if (HasSpace(entry.word) || entry.word.find('\0') != std::string::npos) {
+            refuse("語に空白があります");
+        } else if (entry.reading.size() > static_cast<size_t>(MAX_READING_BYTES)) {
+            refuse("読みが長すぎます (20 バイトまで)");
+        } else if (entry.reading.empty() ||
+                   std::any_of(entry.reading.begin(), entry.reading.end(), [](char c) {
+                       return !IsReadingByte(static_cast<unsigned char>(c));
+                   })) {
+            refuse("読みは半角カタカナで書きます");
+        } else if (!HasSpeakableMora(entry.reading)) {
+            refuse("読みにしゃべれる音がありません");
+        } else if (const auto it = seen.find(entry.word); it != seen.end()) {
+            refuse(it->second == 0 ? std::string("辞書にすでにある語です")
+                                   : std::to_string(it->second) + " 行目と同じ語です");
+        } else {
+            seen.emplace(entry.word, number);
+            result.entries.push_back(std::move(entry));
+        }
+    }
+    return result;
+}

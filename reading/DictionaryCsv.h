@@ -1,0 +1,34 @@
+#pragma once
+// The dictionary file as CSV text: one entry a line, word and reading, in UTF-8 or code
+// page 932. Export writes the records that hold an entry in record order; import
+// checks every line and gives the entries to register and the lines refused, with why.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/DictionaryFile.h"
+#include "dictionary/DictionaryRecords.h"
+
+enum class CsvEncoding { Utf8, Cp932 };
+
+// "word,reading\n" for every record whose word and reading are both non-empty; a field
+// with a comma or a double quote is quoted ("" for a quote).
+std::string ExportDictionaryCsv(const DictionaryImage& image, CsvEncoding encoding);
+
+struct CsvRefusal {
+    int line;            // from 1
+    std::string reason;  // UTF-8
+};
+struct CsvImport {
+    CsvEncoding encoding = CsvEncoding::Utf8;
+    std::vector<WordEntry> entries;  // code page 932, in line order
+    std::vector<CsvRefusal> refused;
+};
+
+// The entries of csv: UTF-8 when it starts with a byte order mark or is valid UTF-8,
+// code page 932 otherwise. Empty lines are skipped. A line is refused when it is not two
+// fields, has a character with no code page 932 form, an empty or too long word (over
+// MAX_WORD_BYTES bytes) or one with spaces, a too long reading (over MAX_READING_BYTES),
+// a reading with anything but half-width katakana and signs or with no mora to speak, or
+// a word that an earlier line or a record of existing holds already.
+CsvImport ParseDictionaryCsv(std::string_view csv, const DictionaryImage& existing);

@@ -1,0 +1,181 @@
+#include "reading/UnknownWords.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/Cp932.h"
+#include "reading/MorphAnalyzer.h"
+#include "speech/WordIndex.h"
+
+namespace {}  // namespace
+
+std::vector<bool> BytesReadByWords(std::string_view text, const WordTable& table,
+                                   WordIndex& index) {
+    index.Refresh(table);
+    std::vector<bool> covered(text.size(), false);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t p = 0; p < text.size();) {
+        const int slot = index.Find(bytes, text.size(), p);
+        if (slot < 0) {
+            ++p;
+            continue;
+        }
+        const size_t end = std::min(text.size(), p + static_cast<size_t>(index.LengthOf(slot)));
+        std::fill(covered.begin() + static_cast<std::ptrdiff_t>(p),
+                  covered.begin() + static_cast<std::ptrdiff_t>(end), true);
+        p = end;
+    }
+    return covered;
+}
+
+namespace {
+
+// For every byte of text: true when it starts an unknown character (its second byte is
+// then part of it).
+std::vector<bool> UnknownCharacterStarts(std::string_view text, const std::vector<bool>& covered) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::vector<bool> unknown(text.size(), false);
+    for (size_t p = 0; p < text.size();) {
+        if (cp932::IsLeadByte(bytes[p]) && p + 1 < text.size() &&
+            cp932::IsTrailByte(bytes[p + 1])) {
+            unknown[p] =
+                !covered[p] && !covered[p + 1] && IsSilentWordCharacter(bytes[p], bytes[p + 1]);
+            p += 2;
+        } else {
+            ++p;
+        }
+    }
+    return unknown;
+}
+
+struct Tally {
+    int count = 0;
+    size_t first = 0;
+    std::map<std::string, int> readings;
+};
+
+class Collector {
+public:
+    explicit Collector(const WordTable& table) {
+        for (int slot = 0; slot < WORD_TABLE_CAPACITY && !table.IsEmptySlot(slot); ++slot)
+            registered_.insert(
+                std::string(table.word[slot], strnlen(table.word[slot], WORD_FIELD_SIZE)));
+    }
+
+    void Add(std::string word, const std::string& reading) {
+        if (word.empty() || registered_.count(word) != 0) return;
+        auto [it, added] = tallies_.try_emplace(std::move(word));
+        if (added) it->second.first = order_++;
+        ++it->second.count;
+        ++it->second.readings[reading];
+    }
+
+    std::vector<UnknownWord> Result() const {
+        std::vector<std::pair<const std::string*, const Tally*>> sorted;
+        sorted.reserve(tallies_.size());
+        for (const auto& [word, tally] : tallies_) sorted.emplace_back(&word, &tally);
+        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+            if (a.second->count != b.second->count) return a.second->count > b.second->count;
+            return a.second->first < b.second->first;
+        });
+        std::vector<UnknownWord> words;
+        words.reserve(sorted.size());
+        for (const auto& [word, tally] : sorted) {
+            // The reading seen most often; a known reading beats none.
+            const std::string* best = nullptr;
+            int bestCount = 0;
+            for (const auto& [reading, n] : tally->readings) {
+                if (reading.empty()) continue;
+                if (n > bestCount) best = &reading, bestCount = n;
+            }
+            words.push_back({*word, tally->count, best ? *best : std::string()});
+        }
+        return words;
+    }
+
+private:
+    std::unordered_set<std::string> registered_;
+    std::unordered_map<std::string, Tally> tallies_;
+    size_t order_ = 0;
+};
+
+// The reading of a piece cut from a token: the analyser's reading of the piece alone,
+// or empty when some part of it has none.
+std::string PieceReading(const MorphAnalyzer& analyzer, std::string_view piece) {
+    std::string reading;
+    for (const MorphToken& token : analyzer.Tokenize(piece)) {
+        if (token.reading.empty()) return {};
+        reading += token.reading;
+    }
+    return reading;
+}
+
+bool HasUnknown(const std::vector<bool>& unknown, size_t start, size_t end) {
+    return std::find(unknown.begin() + static_cast<std::ptrdiff_t>(start),
+                     unknown.begin() + static_cast<std::ptrdiff_t>(end),
+                     true) != unknown.begin() + static_cast<std::ptrdiff_t>(end);
+}
+
+// Adds the pieces of text[start, end) of at most MAX_WORD_BYTES bytes, cut at character
+// boundaries, that hold an unknown character. reading belongs to the whole range.
+void AddPieces(Collector& collector, std::string_view text, const std::vector<bool>& unknown,
+               size_t start, size_t end, const std::string& reading,
+               const MorphAnalyzer* analyzer) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const bool whole = end - start <= static_cast<size_t>(MAX_WORD_BYTES);
+    while (start < end) {
+        size_t length = cp932::CutAtCharacter(bytes + start, end - start, MAX_WORD_BYTES);
+        if (length == 0) length = 1;
+        if (HasUnknown(unknown, start, start + length)) {
+            const std::string piece(text.substr(start, length));
+            std::string pieceReading;
+            if (whole)
+                pieceReading = reading;
+            else if (analyzer != nullptr)
+                pieceReading = PieceReading(*analyzer, piece);
+            if (pieceReading.size() > static_cast<size_t>(MAX_READING_BYTES)) pieceReading.clear();
+            collector.Add(piece, pieceReading);
+        }
+        start += length;
+    }
+}
+
+}  // namespace
+
+bool IsSilentWordCharacter(unsigned char lead, unsigned char trail) {
+    if (lead == 0x81) return trail >= 0x52 && trail <= 0x5A;  // ヽヾゝゞ〃仝々〆〇
+    if (lead == 0x82) return false;                           // digits, letters, hiragana
+    if (lead == 0x83) return trail >= 0x95;                   // ヵヶ and Greek
+    return true;  // Cyrillic, box drawing, the NEC and IBM signs, every kanji
+}
+
+std::vector<UnknownWord> FindUnknownWords(std::string_view text, const WordTable& table,
+                                          WordIndex& index, const MorphAnalyzer* analyzer) {
+    const std::vector<bool> covered = BytesReadByWords(text, table, index);
+    const std::vector<bool> unknown = UnknownCharacterStarts(text, covered);
+    Collector collector(table);
+    if (analyzer != nullptr && analyzer->Available()) {
+        for (const MorphToken& token : analyzer->Tokenize(text)) {
+            if (!HasUnknown(unknown, token.start, token.start + token.length)) continue;
+            AddPieces(collector, text, unknown, token.start, token.start + token.length,
+                      token.reading, analyzer);
+        }
+    } else {
+        // Runs of unknown characters.
+        for (size_t p = 0; p < text.size();) {
+            if (!unknown[p]) {
+                ++p;
+                continue;
+            }
+            size_t end = p;
+            while (end < text.size() && unknown[end]) end += 2;
+            AddPieces(collector, text, unknown, p, std::min(end, text.size()), {}, nullptr);
+            p = end;
+        }
+    }
+    return collector.Result();
+}

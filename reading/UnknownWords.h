@@ -1,0 +1,38 @@
+#pragma once
+// The words of a text that the reading conversion reads as silence: kanji and the other
+// characters that neither a word of the table nor a rule of the conversion reads, split
+// at the analyser's token boundaries and cut to what a dictionary word can hold.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/WordTable.h"
+
+class MorphAnalyzer;
+class WordIndex;
+
+struct UnknownWord {
+    std::string word;     // code page 932, 1 to MAX_WORD_BYTES bytes
+    int count = 0;        // how often it stands in the text
+    std::string reading;  // the suggested reading (half-width katakana), or empty
+};
+
+// For every byte of text: whether a word of table reads it, walking the text as the
+// conversion walks it (a word at every position first, else one byte on).
+std::vector<bool> BytesReadByWords(std::string_view text, const WordTable& table, WordIndex& index);
+
+// True for a character of code page 932 (lead and trail byte) that the conversion's
+// rules read as a silent step and that belongs in a word: kanji, the iteration and
+// repetition marks (ヽヾゝゞ〃仝々〆〇), ヵ, ヶ, Greek, Cyrillic and the like.
+bool IsSilentWordCharacter(unsigned char lead, unsigned char trail);
+
+// The unknown words of text, most frequent first (then in order of first appearance).
+// The walk over the text finds the words of table at the positions the conversion
+// finds them; characters inside such a word are read and not unknown. With an analyser
+// that is available the words are its tokens (cut into pieces of at most MAX_WORD_BYTES
+// bytes) that hold an unknown character, each with its most frequent reading; without
+// one they are the runs of unknown characters, with no reading. Words the table holds
+// are never listed.
+std::vector<UnknownWord> FindUnknownWords(std::string_view text, const WordTable& table,
+                                          WordIndex& index, const MorphAnalyzer* analyzer);

@@ -1,0 +1,95 @@
+// murmo --dict-export and --dict-import: a full dictionary goes through CSV and back
+// byte for byte, in UTF-8 and in code page 932; refused lines are told.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/Cp932.h"
+#include "dictionary/DictionaryTestSupport.h"
+#include "gtest/gtest.h"
+
+using namespace dicttest;
+
+namespace {
+
+struct CsvRun {
+    int status = -1;
+    std::string err;
+};
+
+CsvRun Murmo(const ScratchDir& dir, const std::string& args) {
+    const std::string err = dir.File("stderr");
+    const std::string line =
+        "cd '" + dir.path() + "' && '" + MURMO_BINARY + "' " + args + " >/dev/null 2>'" + err + "'";
+    CsvRun run;
+    const int raw = std::system(line.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const std::vector<uint8_t> bytes = ReadBytes(err);
+    run.err.assign(bytes.begin(), bytes.end());
+    return run;
+}
+
+std::string Sjis(const char* utf8) {
+    return cp932::FromUtf8ToCp932(utf8);
+}
+
+}  // namespace
+
+TEST(TerminalDictionaryCsvTest, AFullDictionaryGoesThroughCsvAndBackByteForByte) {
+    // 1024 different words of two kanji, each with a reading of two kana.
+    const std::u16string kanji =
+        cp932::FromUtf8("山川森林海空雨雪風花草木石金銀銅鉄水火土月日星雲竹松梅桜菊藤柳杉");
+    const std::u16string kana = cp932::FromUtf8("ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐ");
+    ASSERT_EQ(kanji.size(), 32u);
+    ImageBuilder builder;
+    for (int r = 0; r < 1024; ++r) {
+        const std::u16string word{kanji[r / 32], kanji[r % 32]};
+        const std::u16string reading{kana[r / 32], kana[r % 32]};
+        builder.Entry(r, cp932::Encode(word), cp932::Encode(reading));
+    }
+    const std::vector<uint8_t> full = builder.Speed(200).Take();
+
+    ScratchDir source;
+    WriteBytes(source.File("MURM.DIC"), full);
+    for (const char* encoding : {"utf-8", "cp932"}) {
+        SCOPED_TRACE(encoding);
+        const std::string csv = std::string("out-") + encoding + ".csv";
+        CsvRun run = Murmo(source, "--dict-export " + csv + " " + encoding);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<uint8_t> text = ReadBytes(source.File(csv));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1024);
+
+        ScratchDir target;
+        WriteBytes(target.File("in.csv"), text);
+        run = Murmo(target, "--dict-import in.csv");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadBytes(target.File("MURM.DIC")), full);
+        // Again: every line is in the dictionary now, nothing changes.
+        run = Murmo(target, "--dict-import in.csv");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("1024 行目: 辞書にすでにある語です"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(target.File("MURM.DIC")), full);
+    }
+    EXPECT_EQ(ReadBytes(source.File("MURM.DIC")), full);
+}
+
+TEST(TerminalDictionaryCsvTest, ImportKeepsTheSpeedAndTellsRefusedLines) {
+    ScratchDir dir;
+    WriteBytes(dir.File("MURM.DIC"),
+               ImageBuilder().Entry(3, Sjis("山"), Sjis("ﾔﾏ")).Speed(456).Take());
+    const std::string csv = "川,ｶﾜ\n本,ほん\n";
+    WriteBytes(dir.File("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
+    const CsvRun run = Murmo(dir, "--dict-import in.csv");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("in.csv: 2 行目: 読みは半角カタカナで書きます"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(dir.File("MURM.DIC")), ImageBuilder()
+                                                   .Entry(0, Sjis("川"), Sjis("ｶﾜ"))
+                                                   .Entry(3, Sjis("山"), Sjis("ﾔﾏ"))
+                                                   .Speed(456)
+                                                   .Take());
+    for (const char* args : {"--dict-export", "--dict-export a.csv latin1", "--dict-import",
+                             "--dict-import a b", "--auto-kanji --dict-export a.csv"})
+        EXPECT_EQ(Murmo(dir, args).status, 2) << args;
+}

@@ -1,0 +1,127 @@
+// murmo --unknown: the words of a file read as silence, with count and suggested reading.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/Cp932.h"
+#include "dictionary/DictionaryTestSupport.h"
+#include "gtest/gtest.h"
+
+using namespace dicttest;
+
+namespace {
+
+struct UnknownRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs murmo with args in folder, with env before the command.
+UnknownRun Murmo(const ScratchDir& dir, const std::string& args, const std::string& env = "") {
+    const std::string err = dir.File("stderr");
+    const std::string line = "cd '" + dir.path() + "' && " + env + " '" + MURMO_BINARY + "' " +
+                             args + " 2>'" + err + "'";
+    UnknownRun run;
+    FILE* pipe = popen(line.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const std::vector<uint8_t> bytes = ReadBytes(err);
+    run.err.assign(bytes.begin(), bytes.end());
+    return run;
+}
+
+// murmo --unknown on the fixture.
+UnknownRun Unknown(const ScratchDir& dir, const std::string& env = "") {
+    return Murmo(dir, "--unknown '" + std::string(MURMO_TEST_DATA_DIR) + "/kanji.txt'", env);
+}
+
+std::string Sjis(const char* utf8) {
+    return cp932::FromUtf8ToCp932(utf8);
+}
+
+}  // namespace
+
+// The fixture: 東京都の図書館で本を読む。図書館は静かだ。 / 漢字の本と数字。
+// (漢字 and 数字 are built-in words.)
+TEST(TerminalUnknownTest, ListsWordCountAndReadingMostFrequentFirst) {
+    ScratchDir dir;
+    const UnknownRun run = Unknown(dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Sjis("図書館\t2\tﾄｼｮｶﾝ\n"
+                            "本\t2\tﾎﾝ\n"
+                            "東京\t1\tﾄｳｷｮｳ\n"
+                            "都\t1\tﾄ\n"
+                            "読む\t1\tﾖﾑ\n"
+                            "静か\t1\tｼｽﾞｶ\n"));
+}
+
+TEST(TerminalUnknownTest, RegisteredWordsAreNotListed) {
+    ScratchDir dir;
+    WriteBytes(dir.File("MURM.DIC"), ImageBuilder()
+                                         .Entry(0, Sjis("図書館"), Sjis("ﾄｼｮｶﾝ"))
+                                         .Entry(5, Sjis("本"), Sjis("ﾎﾝ"))
+                                         .Speed(200)
+                                         .Take());
+    const UnknownRun run = Unknown(dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Sjis("東京\t1\tﾄｳｷｮｳ\n"
+                            "都\t1\tﾄ\n"
+                            "読む\t1\tﾖﾑ\n"
+                            "静か\t1\tｼｽﾞｶ\n"));
+}
+
+// Without MeCab's dictionary the list is made of the runs of unknown characters, with no
+// reading, and the reason is told once.
+TEST(TerminalUnknownTest, WithoutMeCabTellsOnceAndListsWithoutReadings) {
+    ScratchDir dir;
+    const UnknownRun run = Unknown(dir, "MECABRC=/nonexistent/mecabrc");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Sjis("図書館\t2\t\n"
+                            "本\t2\t\n"
+                            "東京都\t1\t\n"
+                            "読\t1\t\n"
+                            "静\t1\t\n"));
+    const std::string told = "MeCab";
+    ASSERT_NE(run.err.find(told), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(told, run.err.find(told) + 1), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("読みの候補なしで続けます"), std::string::npos) << run.err;
+}
+
+// --auto-kanji before a speaking mode reads the unknown words with their suggestions;
+// without it (or without MeCab) the kanji go byte by byte as ever: silent steps, and
+// the trail bytes 0x73 of 都 and 0xD9 of 館 read as the letter s and ﾙ.
+TEST(TerminalUnknownTest, AutoKanjiSpeaksTheSuggestedReadings) {
+    const char* const kSilentKanji =
+        "-\n-\n-\n-\n-\nIDW_E\nIDW_SU\nIDW_NO\n-\n-\n-\n-\n-\nIDW_RU\n-\n";
+    ScratchDir dir;
+    const std::string text = Sjis("東京都の図書館");
+    WriteBytes(dir.File("text.txt"), std::vector<uint8_t>(text.begin(), text.end()));
+    struct Case {
+        const char* args;
+        const char* env;
+        const char* out;
+    } cases[] = {
+        {"--auto-kanji --steps text.txt", "",
+         "IDW_TO\nIDW_U\nIDW_KYO\nIDW_U\nIDW_TO\nIDW_NO\nIDW_TO\nIDW_SHO\nIDW_KA\nIDW_NN\n-\n"},
+        {"--steps text.txt", "", kSilentKanji},
+        {"--auto-kanji --steps text.txt", "MECABRC=/nonexistent/mecabrc", kSilentKanji},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.env) + " " + c.args);
+        const UnknownRun run = Murmo(dir, c.args, c.env);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+    const UnknownRun reading = Murmo(dir, "--auto-kanji --reading text.txt");
+    EXPECT_EQ(reading.out, Sjis("ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝ"));
+    for (const char* args :
+         {"--auto-kanji", "--auto-kanji --unknown text.txt", "--auto-kanji --help"})
+        EXPECT_EQ(Murmo(dir, args).status, 2) << args;
+}

@@ -1,0 +1,85 @@
+// The dictionary as CSV: what import accepts and refuses, and export's lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Cp932.h"
+#include "reading/DictionaryCsv.h"
+
+namespace {
+
+std::string Sjis(const char* utf8) {
+    return cp932::FromUtf8ToCp932(utf8);
+}
+
+void Put(DictionaryImage& image, int r, const std::string& word, const std::string& reading) {
+    std::memcpy(image.Record(r) + DICTIONARY_WORD_OFFSET, word.data(), word.size());
+    std::memcpy(image.Record(r) + DICTIONARY_READING_OFFSET, reading.data(), reading.size());
+}
+
+TEST(DictionaryCsvTest, ImportRefusesWhatARecordCannotHoldOrSpeak) {
+    auto existing = std::make_unique<DictionaryImage>();
+    std::memset(existing->bytes, 0, sizeof existing->bytes);
+    Put(*existing, 7, Sjis("山"), Sjis("ﾔﾏ"));
+    const std::string csv =
+        "東京,ﾄｳｷｮｳ\r\n"              // 1 taken
+        "\n"                          // 2 empty: skipped
+        "東京,ﾄｳｷｮｳ\n"                // 3 duplicate of line 1
+        "山,ｻﾝ\n"                     // 4 in the dictionary already
+        "長すぎる単語です,ｱ\n"        // 5 word too long
+        "本,ﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎ\n"  // 6 reading too long (21 bytes)
+        "川,かわ\n"                   // 7 not half-width
+        "紙,ｰｰ\n"                     // 8 nothing to speak
+        "単 語,ﾀﾝｺﾞ\n"                // 9 a space
+        "一つだけ\n"                  // 10 one field
+        "\"語,\",ｺﾞ\n"                // 11 quoted comma: taken
+        "\"開いた,ｱ\n"                // 12 open quote
+        "☃,ﾕｷ\n"                      // 13 no code page 932 form
+        ",ｱ\n"                        // 14 no word
+        "森,ﾓﾘ";                      // 15 last line without its end: taken
+    const CsvImport parsed = ParseDictionaryCsv(csv, *existing);
+    EXPECT_EQ(parsed.encoding, CsvEncoding::Utf8);
+    ASSERT_EQ(parsed.entries.size(), 3u);
+    EXPECT_EQ(parsed.entries[0].word, Sjis("東京"));
+    EXPECT_EQ(parsed.entries[0].reading, Sjis("ﾄｳｷｮｳ"));
+    EXPECT_EQ(parsed.entries[1].word, Sjis("語,"));
+    EXPECT_EQ(parsed.entries[2].word, Sjis("森"));
+    std::vector<int> lines;
+    for (const CsvRefusal& r : parsed.refused) lines.push_back(r.line);
+    EXPECT_EQ(lines, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
+    EXPECT_EQ(parsed.refused[0].reason, "1 行目と同じ語です");
+    EXPECT_EQ(parsed.refused[1].reason, "辞書にすでにある語です");
+    EXPECT_EQ(parsed.refused[2].reason, "語が長すぎます (8 バイトまで)");
+    EXPECT_EQ(parsed.refused[3].reason, "読みが長すぎます (20 バイトまで)");
+    EXPECT_EQ(parsed.refused[5].reason, "読みにしゃべれる音がありません");
+}
+
+TEST(DictionaryCsvTest, EncodingIsFoundAndExportQuotesWhatNeedsIt) {
+    auto image = std::make_unique<DictionaryImage>();
+    std::memset(image->bytes, 0, sizeof image->bytes);
+    Put(*image, 0, Sjis("東京"), Sjis("ﾄｳｷｮｳ"));
+    Put(*image, 2, Sjis("\"a,"), Sjis("ｱ"));
+    Put(*image, 3, Sjis("語"), "");  // no reading: not an entry
+    image->SetSpeed(300);
+    const std::string utf8 = ExportDictionaryCsv(*image, CsvEncoding::Utf8);
+    EXPECT_EQ(utf8, "東京,ﾄｳｷｮｳ\n\"\"\"a,\",ｱ\n");
+    const std::string sjis = ExportDictionaryCsv(*image, CsvEncoding::Cp932);
+    EXPECT_EQ(sjis, Sjis("東京,ﾄｳｷｮｳ\n\"\"\"a,\",ｱ\n"));
+
+    auto empty = std::make_unique<DictionaryImage>();
+    std::memset(empty->bytes, 0, sizeof empty->bytes);
+    for (const std::string& csv : {utf8, sjis, "\xEF\xBB\xBF" + utf8}) {
+        const CsvImport parsed = ParseDictionaryCsv(csv, *empty);
+        EXPECT_EQ(parsed.encoding,
+                  &csv == &sjis || csv == sjis ? CsvEncoding::Cp932 : CsvEncoding::Utf8);
+        ASSERT_EQ(parsed.entries.size(), 2u);
+        EXPECT_EQ(parsed.entries[0].word, Sjis("東京"));
+        EXPECT_EQ(parsed.entries[1].word, Sjis("\"a,"));
+        EXPECT_TRUE(parsed.refused.empty());
+    }
+}
+
+}  // namespace
