@@ -5,7 +5,7 @@ packages=(cmake ninja-build g++ qt6-base-dev libsdl2-dev libgtest-dev libgmock-d
           libbenchmark-dev fonts-ipafont-gothic xvfb xdotool x11-utils imagemagick sox python3
           qt6-translations-l10n cups printer-driver-cups-pdf poppler-utils clang
           libclang-rt-14-dev fluxbox xclip desktop-file-utils appstream dpkg-dev pulseaudio
-          pulseaudio-utils)
+          pulseaudio-utils stress-ng)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

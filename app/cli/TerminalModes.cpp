@@ -170,6 +170,9 @@ int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
 
 int RunSpeak(SpeechEngine& engine, const std::string& text) {
     using Clock = std::chrono::steady_clock;
+    // The device runs before the first step, so that the output knows where its stream
+    // is on the clock when the first sample comes.
+    engine.PrepareOutput();
     const auto interval =
         std::chrono::milliseconds(TimerInterval(engine.Speak(nullptr, text.data(), text.size())));
     const Clock::time_point start = Clock::now();

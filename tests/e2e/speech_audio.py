@@ -3,12 +3,13 @@
 
 The disk driver writes the device's frames as they would have reached the sound card:
 signed 16-bit little-endian, at the rate and channel count the audio output opened
-(48000 Hz mono for our output). The output starts a new sample at the first frame of a
-device buffer, cutting off the old one with a short fade, and resamples the 8000 Hz
-8-bit samples with an interpolating filter: at every frame that falls on a source
-sample (every sixth at 48 kHz) the frame is that sample's value. So a sample that
-sounded appears in the recording as its own PCM, read at those frames, from a buffer
-boundary on; this tool recognises those copies against resources/voice/IDW_*.wav.
+(48000 Hz mono for our output). The output starts a new sample at any frame of the
+stream (the one that keeps the beat of the steps), cutting off the old one with a short
+fade, and resamples the 8000 Hz 8-bit samples with an interpolating filter: at every
+frame that falls on a source sample (every sixth at 48 kHz) the frame is that sample's
+value. So a sample that sounded appears in the recording as its own PCM, read at those
+frames, from its first frame on; this tool recognises those copies against
+resources/voice/IDW_*.wav.
 
   speech_audio.py onsets REC            one line per onset: milliseconds, sample name
   speech_audio.py check REC --steps F --interval MS
@@ -141,14 +142,15 @@ def find_onsets(rec, templates):
         loud = position
         floor = onsets[-1][0] + 1 if onsets else 0
         first = max(floor, loud - lookback)
-        candidate = (loud // rec.block) * rec.block
+        # The closest start at or before the loud frame where a sample matches.
+        candidate = loud
         found = None
         while candidate >= first and found is None:
             for name, template in templates.items():
                 if rec.matches(candidate, template):
                     found = (candidate, name)
                     break
-            candidate -= rec.block
+            candidate -= 1
         if found is None:
             position = loud + 1  # sound that is no sample copy: step over it
             continue
@@ -320,8 +322,8 @@ def cmd_timed(args):
     # the first step.
     first_step_ms = wall_ms[0] - expected[0][0] * args.interval
     ordered = sorted(errors)
-    # A sample starts at the next device buffer after its step, so single gaps are off by
-    # up to a buffer either way; their mean (first onset to last) shows the pace.
+    # Single gaps are off by the sound server's own scheduling and, for a step later than
+    # the output's latency, by up to a device buffer; their mean shows the pace.
     steps = expected[-1][0] - expected[0][0]
     mean = (wall_ms[-1] - wall_ms[0]) / steps - args.interval if steps else 0.0
     latencies = [t - k * args.interval for (k, _), t in zip(expected, wall_ms)]
