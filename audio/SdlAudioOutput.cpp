@@ -96,12 +96,8 @@ bool SdlAudioOutput::Start(const uint8_t* pcm, size_t count, int rate, Clock::ti
     if (!EnsureOpen()) return false;
     const Clock::time_point now = Clock::now();
     std::lock_guard<std::mutex> guard(m_lock);
-    int64_t frame = 0;  // at once
-    if (onBeat && m_clock->IsRunning()) {
-        // A due time ahead of the call (a timer that fired early) is taken as the call.
-        frame = m_clock->FrameAt(std::min(due, now) + kLatency);
-    }
-    m_mixer->Start(pcm, count, rate, frame);
+    const int64_t next = m_mixer->Position();
+    m_mixer->Start(pcm, count, rate, onBeat ? m_clock->StartFrame(due, now, kLatency, next) : next);
     m_timing = Timing{now, onBeat ? due : now, {}, {}, -1};
     return true;
 }

@@ -6,12 +6,15 @@
 
 namespace {
 
-// Bandwidth of the loop: a wake-up late by 5 ms moves the line by about 0.2 ms. The
+// Bandwidth of the loop (a late wake-up moves the line by at most 0.015 ms). The
 // first callbacks of a stream (a sound server filling its buffer comes in bursts) are
 // followed closely, so that the line is there by the time the first step comes.
-constexpr double kBandwidthHz = 0.5;
+constexpr double kBandwidthHz = 0.3;
 constexpr double kStartBandwidthHz = 4.0;
 constexpr int kStartCallbacks = 25;
+// A wake-up can only be late, never early: past the start, lateness counts for at most
+// this much, so that the line keeps to the punctual wake-ups, which show the device.
+constexpr double kMostLateSeconds = 0.0005;
 // A callback this far off the line means the stream stalled or skipped: start afresh.
 constexpr double kLostSeconds = 0.1;
 
@@ -27,14 +30,15 @@ void StreamClock::Observe(Clock::time_point now, int64_t frame, int frames) {
     if (frames <= 0) return;
     if (m_running) {
         const double predicted = m_start + double(frame - m_startFrame) * m_period;
-        const double error = Seconds(now) - predicted;
+        double error = Seconds(now) - predicted;
         if (std::fabs(error) > kLostSeconds || frame != m_nextFrame) {
             m_running = false;
         } else {
             // Second-order loop with its coefficients for this callback's length.
-            const double bandwidth =
-                ++m_callbacks <= kStartCallbacks ? kStartBandwidthHz : kBandwidthHz;
+            const bool starting = ++m_callbacks <= kStartCallbacks;
+            const double bandwidth = starting ? kStartBandwidthHz : kBandwidthHz;
             const double omega = 2 * std::numbers::pi * bandwidth * frames * m_period;
+            if (!starting) error = std::min(error, kMostLateSeconds);
             m_start = predicted + std::numbers::sqrt2 * omega * error;
             m_period += omega * omega * error / frames;
             m_startFrame = frame;
@@ -60,4 +64,10 @@ StreamClock::Clock::time_point StreamClock::TimeOf(int64_t frame) const {
     const double seconds = m_start + double(frame - m_startFrame) * m_period;
     return m_epoch +
            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+int64_t StreamClock::StartFrame(Clock::time_point due, Clock::time_point now,
+                                Clock::duration latency, int64_t next) const {
+    if (!m_running) return next;
+    return std::max(next, FrameAt(std::min(due, now) + latency));
 }

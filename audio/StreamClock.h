@@ -3,7 +3,8 @@
 // renders at a given time. The callback's own wake-ups are a noisy clock (a loaded
 // machine wakes it late, by milliseconds); a delay-locked loop over them gives a smooth
 // line from which a late wake-up moves the frame of a time by a small fraction of its
-// lateness, and which follows a device whose rate is not quite its nominal one.
+// lateness (it keeps to the punctual wake-ups: a wake-up is never early), and which
+// follows a device whose rate is not quite its nominal one.
 #include <chrono>
 #include <cstdint>
 
@@ -23,6 +24,12 @@ public:
     int64_t FrameAt(Clock::time_point t) const;
     // The time at which frame is rendered, by the line.
     Clock::time_point TimeOf(int64_t frame) const;
+    // The frame at which to start a sample that was due at due, handed over at now, so
+    // that it sounds latency after due: never before next (the first frame not rendered
+    // yet), so a due time that far gone starts at once; a due time ahead of now counts as
+    // now. next when there is no line yet.
+    int64_t StartFrame(Clock::time_point due, Clock::time_point now, Clock::duration latency,
+                       int64_t next) const;
     // Seconds per frame, as measured.
     double Period() const { return m_period; }
 
