@@ -13,8 +13,11 @@ constexpr double kBandwidthHz = 0.3;
 constexpr double kStartBandwidthHz = 4.0;
 constexpr int kStartCallbacks = 25;
 // A wake-up can only be late, never early: past the start, lateness counts for at most
-// this much, so that the line keeps to the punctual wake-ups, which show the device.
+// this much, so that the line keeps to the punctual wake-ups, which show the device...
 constexpr double kMostLateSeconds = 0.0005;
+// ... unless no wake-up of the last kWindow was punctual: then the device itself runs
+// later than the line, and lateness counts up to the least of that window.
+constexpr int kWindow = 16;
 // A callback this far off the line means the stream stalled or skipped: start afresh.
 constexpr double kLostSeconds = 0.1;
 
@@ -38,7 +41,15 @@ void StreamClock::Observe(Clock::time_point now, int64_t frame, int frames) {
             const bool starting = ++m_callbacks <= kStartCallbacks;
             const double bandwidth = starting ? kStartBandwidthHz : kBandwidthHz;
             const double omega = 2 * std::numbers::pi * bandwidth * frames * m_period;
-            if (!starting) error = std::min(error, kMostLateSeconds);
+            if (!starting) {
+                m_windowLeast = std::min(m_windowLeast, error);
+                if (++m_windowCount == kWindow) {
+                    m_lateness = std::max(m_windowLeast, kMostLateSeconds);
+                    m_windowLeast = kLostSeconds;
+                    m_windowCount = 0;
+                }
+                error = std::min(error, m_lateness);
+            }
             m_start = predicted + std::numbers::sqrt2 * omega * error;
             m_period += omega * omega * error / frames;
             m_startFrame = frame;
@@ -48,6 +59,9 @@ void StreamClock::Observe(Clock::time_point now, int64_t frame, int frames) {
     }
     m_running = true;
     m_callbacks = 0;
+    m_windowCount = 0;
+    m_windowLeast = kLostSeconds;
+    m_lateness = kMostLateSeconds;
     m_epoch = now;
     m_start = 0;
     m_startFrame = frame;

@@ -41,7 +41,10 @@ private:
     Clock::time_point m_epoch{};
     double m_start = 0;  // filtered time of m_startFrame, in seconds from m_epoch
     int64_t m_startFrame = 0;
-    double m_period = 0;      // seconds per frame
-    int64_t m_nextFrame = 0;  // first frame of the next callback, as far as known
-    int m_callbacks = 0;      // since the line was started
+    double m_period = 0;       // seconds per frame
+    int64_t m_nextFrame = 0;   // first frame of the next callback, as far as known
+    int m_callbacks = 0;       // since the line was started
+    int m_windowCount = 0;     // callbacks in the current window
+    double m_windowLeast = 0;  // least error in it
+    double m_lateness = 0;     // the most an error counts for
 };

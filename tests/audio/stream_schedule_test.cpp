@@ -165,12 +165,22 @@ TEST_F(StreamClockTest, LateWakeUpsMoveTheLineByLittle) {
     EXPECT_LT(std::fabs(offsets.back()), 6.0) << "ms the line is off the device";
 }
 
-TEST_F(StreamClockTest, FollowsADeviceOffItsNominalRate) {
-    // SDL's disk driver paces itself with whole-millisecond sleeps, some per cent fast.
-    const double speed = 1.06;
-    Run(500, speed, [](int) { return Clock::duration{}; });
-    EXPECT_NEAR(1.0 / clock.Period(), kRate * speed, 10);
-    EXPECT_NEAR(double(clock.FrameAt(m_now + 20ms)), TrueFrame(m_now + 20ms, speed), 10);
+TEST(StreamClock, FollowsADeviceOffItsNominalRate) {
+    // SDL's disk driver paces itself with whole-millisecond sleeps, some per cent fast; a
+    // slow device makes every callback later than the line (which must still follow).
+    for (const double speed : {1.06, 0.97, 1.0003}) {
+        StreamClock clock(kRate);
+        const Clock::time_point start = Clock::time_point{} + 1000s;
+        Clock::time_point now{};
+        for (int n = 0; n < 1500; ++n) {
+            now = start + Ms(double(n) * kBuffer * 1000 / (kRate * speed));
+            clock.Observe(now, int64_t(n) * kBuffer, kBuffer);
+        }
+        EXPECT_NEAR(1.0 / clock.Period(), kRate * speed, 10) << speed;
+        const double want =
+            std::chrono::duration<double>(now + 20ms - start).count() * kRate * speed;
+        EXPECT_NEAR(double(clock.FrameAt(now + 20ms)), want, 24) << speed;
+    }
 }
 
 TEST_F(StreamClockTest, AStallStartsTheLineAfresh) {
