@@ -350,7 +350,8 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rate", type=int, default=48000, help="device rate in Hz")
     parser.add_argument("--channels", type=int, default=1, help="device channels")
-    parser.add_argument("--block", type=int, default=512, help="device buffer in frames")
+    parser.add_argument("--block", type=int, default=512,
+                        help="device buffer in frames (onsets are found at any frame)")
     sub = parser.add_subparsers(dest="command", required=True)
     p = sub.add_parser("onsets")
     p.add_argument("recording")
