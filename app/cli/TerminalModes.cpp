@@ -201,8 +201,9 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
         }
         if (step.endRun) break;
     }
-    // Let the last sample ring out, with a little time for the device's buffer.
-    std::this_thread::sleep_until(soundEnd + std::chrono::milliseconds(50));
+    // Let the last sample ring out: it starts up to the output's latency after its tick,
+    // then a little time for the device's buffer.
+    std::this_thread::sleep_until(soundEnd + kOnBeatLatency + std::chrono::milliseconds(50));
     return 0;
 }
 
