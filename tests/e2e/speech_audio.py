@@ -130,6 +130,17 @@ class Recording:
 def find_onsets(rec, templates):
     """[(frame, name)] of every sample copy in the recording, in order."""
     lookback = rec.rate * LOOKBACK_MS // 1000
+    # Samples by the value matches() compares first (each sounds exactly at the frames on
+    # its source samples, so the frame there must hold it).
+    by_first_value = {}
+    probe_offset = None
+    for name, template in templates.items():
+        j = template.rate * SKIP_MS // 1000
+        if j < len(template.values):
+            by_first_value.setdefault(template.values[j], []).append((name, template))
+            probe_offset = j * (rec.rate // template.rate)
+    if probe_offset is None:
+        return []
     onsets = []
     position = 0  # first frame not yet explained
     frames = rec.frames
@@ -142,14 +153,18 @@ def find_onsets(rec, templates):
         loud = position
         floor = onsets[-1][0] + 1 if onsets else 0
         first = max(floor, loud - lookback)
-        # The closest start at or before the loud frame where a sample matches.
+        # The closest start at or before the loud frame where a sample matches. Only the
+        # samples whose first compared value the frame there holds are tried.
         candidate = loud
         found = None
         while candidate >= first and found is None:
-            for name, template in templates.items():
-                if rec.matches(candidate, template):
-                    found = (candidate, name)
-                    break
+            probe = candidate + probe_offset
+            if probe < n:
+                key = int(round(frames[probe] / 256.0)) * 256
+                for name, template in by_first_value.get(key, ()):
+                    if rec.matches(candidate, template):
+                        found = (candidate, name)
+                        break
             candidate -= 1
         if found is None:
             position = loud + 1  # sound that is no sample copy: step over it
