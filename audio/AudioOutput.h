@@ -1,8 +1,13 @@
 #pragma once
 // Where the voice samples sound. The real output plays through SDL2 (SdlAudioOutput, in
 // its own library); tests use a recorder.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+
+using AudioClock = std::chrono::steady_clock;
+// The most an output keeps between a sample's due time and its first frame (PlayAt).
+inline constexpr auto kOnBeatLatency = std::chrono::milliseconds(20);
 
 class AudioOutput {
 public:
@@ -11,6 +16,14 @@ public:
     // Returns at once; false when nothing could be started (no device, device busy).
     // pcm stays valid for the life of the program.
     virtual bool Play(const uint8_t* pcm, size_t count, int rate) = 0;
+    // As Play, for a sample that was due at time due (a step of a run whose timer may
+    // fire late): an output that keeps a small fixed latency starts it at the frame that
+    // sounds that latency after due, so that a sample handed over a little late still
+    // sounds on its beat. Outputs without such a latency just play it.
+    virtual bool PlayAt(const uint8_t* pcm, size_t count, int rate, AudioClock::time_point due) {
+        (void)due;
+        return Play(pcm, count, rate);
+    }
     // Stops any sound.
     virtual void Stop() = 0;
     // True while the last started sound may still be heard (for a caller that must

@@ -1,8 +1,12 @@
 // The editor view under load, in a real main window on the offscreen platform:
-// - speaking: the interval between the steps of a run of 200 steps, at 200 ms and 50 ms
-//   (mean error and the 99th percentile of the deviation from the interval), and the
-//   time from a step to the callback that takes the sample's first frame for the device
-//   (SDL's disk driver writing to /dev/null unless SDL_AUDIODRIVER is set);
+// - speaking: a run of 200 steps at 200 ms and 50 ms per mora, its samples started on
+//   their beat (PlayAt with the step's due time, as the program does) or at once (Play,
+//   as the output did before it kept a latency). Measured: the spacing of the view's
+//   ticks (the timer), and in the rendered stream the frame each sample began at, so the
+//   spacing of the onsets (converted at the stream's own rate, measured over the run),
+//   and the time from the step's due time to its onset on the stream's clock and to the
+//   callback that rendered it (SDL's disk driver writing to /dev/null unless
+//   SDL_AUDIODRIVER is set);
 // - the word-wrap switch of the view on a 1 MB document, against a bare QPlainTextEdit
 //   changing its line-wrap mode on the same text (both up to the repaint that follows).
 #include <benchmark/benchmark.h>
@@ -70,39 +74,49 @@ std::string MegabyteOfText() {
     return text;
 }
 
-// Passes the samples on to the SDL output and notes when each step started one, and
-// when the previous sample's first frame was taken by the device.
+// Passes the samples on to the SDL output, on their beat or at once, and notes for each
+// step when it was due and handed over, and where its sample began in the stream.
 class TimingOutput : public AudioOutput {
 public:
+    struct Step {
+        Clock::time_point due, call;
+        SdlAudioOutput::Timing timing{};  // of its sample, once it began
+        Clock::time_point onsetTime{};    // the onset on the stream's clock
+    };
+
     explicit TimingOutput(SdlAudioOutput& sdl) : m_sdl(sdl) {}
     // Forgets what was noted and makes room for steps entries.
-    void Begin(size_t steps) {
+    void Begin(size_t steps, bool onBeat) {
         m_steps.clear();
-        m_latencies.clear();
         m_steps.reserve(steps);
-        m_latencies.reserve(steps);
+        m_onBeat = onBeat;
     }
     bool Play(const uint8_t* pcm, size_t count, int rate) override {
+        return PlayAt(pcm, count, rate, Clock::now());
+    }
+    bool PlayAt(const uint8_t* pcm, size_t count, int rate, Clock::time_point due) override {
         const Clock::time_point now = Clock::now();
-        NoteLatency();
-        m_steps.push_back(now);
-        return m_sdl.Play(pcm, count, rate);
+        NoteOnset();
+        m_steps.push_back(Step{due, now});
+        return m_onBeat ? m_sdl.PlayAt(pcm, count, rate, due) : m_sdl.Play(pcm, count, rate);
     }
     void Stop() override { m_sdl.Stop(); }
     bool IsReady() const override { return m_sdl.IsReady(); }
-    void NoteLatency() {
+    // Notes where the last step's sample began, if it did.
+    void NoteOnset() {
+        if (m_steps.empty()) return;
         const SdlAudioOutput::Timing t = m_sdl.LastTiming();
-        if (!m_steps.empty() && t.firstFrame != Clock::time_point{} && t.started >= m_steps.back())
-            m_latencies.push_back(
-                std::chrono::duration<double, std::milli>(t.firstFrame - t.started).count());
+        if (t.started >= m_steps.back().call && t.onsetFrame >= 0) {
+            m_steps.back().timing = t;
+            m_steps.back().onsetTime = m_sdl.TimeOfFrame(t.onsetFrame);
+        }
     }
-    const std::vector<Clock::time_point>& Steps() const { return m_steps; }
-    const std::vector<double>& Latencies() const { return m_latencies; }
+    const std::vector<Step>& Steps() const { return m_steps; }
 
 private:
     SdlAudioOutput& m_sdl;
-    std::vector<Clock::time_point> m_steps;
-    std::vector<double> m_latencies;
+    std::vector<Step> m_steps;
+    bool m_onBeat = true;
 };
 
 // The main window of the editor with one document, as the program makes it, speaking
@@ -154,8 +168,13 @@ double Percentile(std::vector<double> values, double p) {
 
 constexpr int kSteps = 200;
 
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
 void BM_SpeechTicksInTheWindow(benchmark::State& state) {
     const int interval = int(state.range(0));
+    const bool onBeat = state.range(1) != 0;
     Editor editor;
     CMURMOView* view = editor.View();
     // kSteps + 1 syllables: the intervals between them are kSteps steps.
@@ -167,7 +186,8 @@ void BM_SpeechTicksInTheWindow(benchmark::State& state) {
     editor.Engine().Settings().speed = interval;
     editor.Engine().Settings().repeat = REPEAT_OFF;
 
-    // Open the device before the run, as any earlier run would have.
+    // Open the device before the run, as any earlier run would have, and let its clock
+    // settle.
     const VoiceSample* warm = FindVoiceSample("IDW_S");
     const uint8_t* pcm = nullptr;
     size_t count = 0;
@@ -177,47 +197,67 @@ void BM_SpeechTicksInTheWindow(benchmark::State& state) {
         state.SkipWithError("no audio device");
         return;
     }
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 5);
 
     for (auto _ : state) {
         TimingOutput& output = editor.Timing();
-        output.Begin(kSteps + 2);
+        output.Begin(kSteps + 2, onBeat);
+        Clock::time_point firstCallback, lastCallback;
+        const int64_t firstFrames = editor.Sdl().RenderedFrames(&firstCallback);
         editor.Main()->SendCommand(ID_SPEAK);
         while (view->HasTimer(SPEECH_TIMER_ID))
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // Let the last sample reach the device.
         QElapsedTimer wait;
         wait.start();
-        while (wait.elapsed() < 50) QApplication::processEvents(QEventLoop::AllEvents, 5);
-        output.NoteLatency();
+        while (wait.elapsed() < 80) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        output.NoteOnset();
+        const int64_t lastFrames = editor.Sdl().RenderedFrames(&lastCallback);
+        // The stream's own rate over the run (SDL's disk driver paces itself with
+        // whole-millisecond sleeps, a few per cent off 48 kHz).
+        const double streamRate =
+            double(lastFrames - firstFrames) /
+            std::chrono::duration<double>(lastCallback - firstCallback).count();
 
-        std::vector<double> gaps, deviations;
+        std::vector<double> tickErrors, onsetErrors, toOnset, toCallback;
         const auto& steps = output.Steps();
         for (size_t i = 1; i < steps.size(); ++i) {
-            const double gap =
-                std::chrono::duration<double, std::milli>(steps[i] - steps[i - 1]).count();
-            gaps.push_back(gap);
-            deviations.push_back(std::fabs(gap - interval));
+            tickErrors.push_back(std::fabs(Ms(steps[i].call - steps[i - 1].call) - interval));
+            const auto& a = steps[i - 1].timing;
+            const auto& b = steps[i].timing;
+            if (a.onsetFrame >= 0 && b.onsetFrame >= 0)
+                onsetErrors.push_back(std::fabs(
+                    double(b.onsetFrame - a.onsetFrame) * 1000.0 / streamRate - interval));
+        }
+        for (const auto& step : steps) {
+            if (step.timing.onsetFrame < 0) continue;
+            toOnset.push_back(Ms(step.onsetTime - step.due));
+            toCallback.push_back(Ms(step.timing.firstFrame - step.due));
         }
         double mean = 0;
-        for (double g : gaps) mean += g;
-        mean /= std::max<size_t>(gaps.size(), 1);
+        for (size_t i = 1; i < steps.size(); ++i) mean += Ms(steps[i].call - steps[i - 1].call);
+        mean /= double(std::max<size_t>(steps.size() - 1, 1));
         state.SetIterationTime(mean / 1000.0);
-        state.counters["steps"] = double(gaps.size());
-        state.counters["mean_ms"] = mean;
-        state.counters["mean_error_pct"] = 100.0 * std::fabs(mean - interval) / interval;
-        state.counters["p99_jitter_ms"] = Percentile(deviations, 0.99);
-        state.counters["max_jitter_ms"] = Percentile(deviations, 1.0);
-        double latency = 0;
-        for (double l : output.Latencies()) latency += l;
-        latency /= std::max<size_t>(output.Latencies().size(), 1);
-        state.counters["first_frame_mean_ms"] = latency;
-        state.counters["first_frame_p99_ms"] = Percentile(output.Latencies(), 0.99);
-        state.counters["first_frame_max_ms"] = Percentile(output.Latencies(), 1.0);
+        state.counters["steps"] = double(tickErrors.size());
+        state.counters["onsets"] = double(toOnset.size());
+        state.counters["stream_rate"] = streamRate;
+        state.counters["tick_p99_ms"] = Percentile(tickErrors, 0.99);
+        state.counters["tick_max_ms"] = Percentile(tickErrors, 1.0);
+        state.counters["onset_p99_ms"] = Percentile(onsetErrors, 0.99);
+        state.counters["onset_max_ms"] = Percentile(onsetErrors, 1.0);
+        state.counters["due_to_onset_p50_ms"] = Percentile(toOnset, 0.5);
+        state.counters["due_to_onset_max_ms"] = Percentile(toOnset, 1.0);
+        state.counters["due_to_callback_max_ms"] = Percentile(toCallback, 1.0);
     }
 }
 BENCHMARK(BM_SpeechTicksInTheWindow)
-    ->Arg(200)
-    ->Arg(50)
+    ->ArgNames({"ms", "on_beat"})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Args({50, 0})
+    ->Args({50, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -155,13 +155,14 @@ void CMURMOView::OnActivateView(bool activate, CView* activateView, CView* deact
 // ---------------------------------------------------------------------------------
 // Speech
 
-void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret) {
+void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, bool continuing) {
     m_runBase = base;
     m_runLength = static_cast<int>(text.size());
     m_runFromCaret = fromCaret;
     // The suggested words are lent for the conversion only, which Speak does at once.
     std::unique_ptr<SuggestedWordsLoan> loan = LendSuggestedWords(text);
-    const int32_t interval = m_context.engine.Speak(this, text.data(), text.size());
+    const int32_t interval = continuing ? m_context.engine.Continue(this, text.data(), text.size())
+                                        : m_context.engine.Speak(this, text.data(), text.size());
     loan.reset();
     m_context.engine.PrepareOutput();
     SetTimer(SPEECH_TIMER_ID, static_cast<unsigned>(std::max<int32_t>(interval, 0)));
@@ -285,7 +286,7 @@ void CMURMOView::OnTimer(unsigned id) {
             const int textLength = static_cast<int>(edit->text().size());
             if (converted > 0 && next < textLength) {
                 BeginRun(edit->ByteOffsetOfPosition(next), SpokenBytes(*edit, next, textLength),
-                         true);
+                         true, true);
                 // This tick was the old run's silent end: the new run's first step takes
                 // its place, so no beat is lost between the two.
                 const SpeechStepResult first = m_context.engine.Tick();

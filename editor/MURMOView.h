@@ -92,7 +92,8 @@ private:
     void EndStepping() override;
     // Begins a run on the control's bytes from byte offset base on. fromCaret: a run
     // that may go on past its cut with the option 「続けて読む」.
-    void BeginRun(int base, const std::string& text, bool fromCaret);
+    // continuing: the run follows the one that just ended, on its beat.
+    void BeginRun(int base, const std::string& text, bool fromCaret, bool continuing = false);
     // With 「漢字を自動で読む」 on, the suggested words of text lent to the word table.
     std::unique_ptr<SuggestedWordsLoan> LendSuggestedWords(const std::string& text);
     void ShowSpoken(TextSpan span);

@@ -7,6 +7,11 @@
 // At most one timer ever steps the reading. Whoever runs that timer (an editor view) is
 // the engine's stepper: a speak command from another stepper first tells the current one
 // to end its timer, and the end of a run tells the stepper to end it too.
+//
+// Step k of a run is due k intervals after the speak command; each step hands its sample
+// to the output with that due time, so a tick that comes a little late still sounds on
+// its beat. A tick later than the output's latency starts the beat afresh from itself.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,6 +34,8 @@ public:
         ~Stepper() = default;
     };
 
+    using Clock = AudioClock;
+
     explicit SpeechEngine(AudioOutput& audio);
     SpeechEngine(const SpeechEngine&) = delete;
     SpeechEngine& operator=(const SpeechEngine&) = delete;
@@ -42,11 +49,18 @@ public:
 
     // The speak command: begins a run on text (see BeginSpeaking) whose ticks stepper's
     // timer will give; another stepper's timer is ended first. stepper may be null for a
-    // caller that steps by itself. Returns the timer interval in milliseconds.
-    int32_t Speak(Stepper* stepper, const char* text, size_t length);
-    // One tick of the run: one step on the engine's output. At the end of the run the
-    // stepper is told to end its timer and the engine has no stepper any more.
-    SpeechStepResult Tick();
+    // caller that steps by itself. Returns the timer interval in milliseconds. The first
+    // step is due one interval after start.
+    int32_t Speak(Stepper* stepper, const char* text, size_t length,
+                  Clock::time_point start = Clock::now());
+    // As Speak, for a run that follows the last one without a gap: its first step is
+    // due when the last tick's step was, and takes that tick's place.
+    int32_t Continue(Stepper* stepper, const char* text, size_t length);
+    // One tick of the run at time now: one step on the engine's output. At the end of the
+    // run the stepper is told to end its timer and the engine has no stepper any more.
+    SpeechStepResult Tick(Clock::time_point now = Clock::now());
+    // When the step of the last tick was due.
+    Clock::time_point LastDue() const { return m_beat.due; }
     // The stop command: the next tick speaks one more step and ends the run.
     void Stop() { RequestStop(m_state); }
     // Whether the speak command is enabled.
@@ -65,7 +79,26 @@ public:
     bool PlaySample(const char* name);
 
 private:
+    // Hands the samples of a step to the engine's output with the step's due time.
+    class OnBeatOutput final : public AudioOutput {
+    public:
+        explicit OnBeatOutput(AudioOutput& target) : target(target) {}
+        bool Play(const uint8_t* pcm, size_t count, int rate) override {
+            return target.PlayAt(pcm, count, rate, due);
+        }
+        void Stop() override { target.Stop(); }
+        bool IsPlaying() const override { return target.IsPlaying(); }
+        bool IsReady() const override { return target.IsReady(); }
+
+        AudioOutput& target;
+        Clock::time_point due{};
+    };
+
     AudioOutput& m_audio;
+    OnBeatOutput m_beat{m_audio};
+    Clock::time_point m_runStart{};  // when step 0 was due
+    Clock::duration m_interval{};
+    int64_t m_ticks = 0;
     SpeechState m_state{};
     WordTable m_words;
     SpeechSettings m_settings;

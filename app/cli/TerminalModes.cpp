@@ -185,6 +185,9 @@ int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
 
 int RunSpeak(SpeechEngine& engine, const std::string& text) {
     using Clock = std::chrono::steady_clock;
+    // The device runs before the first step, so that the output knows where its stream
+    // is on the clock when the first sample comes.
+    engine.PrepareOutput();
     const auto interval =
         std::chrono::milliseconds(TimerInterval(engine.Speak(nullptr, text.data(), text.size())));
     const Clock::time_point start = Clock::now();
@@ -213,8 +216,9 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
         }
         if (step.endRun) break;
     }
-    // Let the last sample ring out, with a little time for the device's buffer.
-    std::this_thread::sleep_until(soundEnd + std::chrono::milliseconds(50));
+    // Let the last sample ring out: it starts up to the output's latency after its tick,
+    // then a little time for the device's buffer.
+    std::this_thread::sleep_until(soundEnd + kOnBeatLatency + std::chrono::milliseconds(50));
     return 0;
 }
 

@@ -195,6 +195,38 @@ TEST_F(SdlDiskOutputTest, StopSilencesAtOnce) {
     EXPECT_LT(LastSounding(written), lag + (a.count - 400) * step) << "not cut by 50 ms or more";
 }
 
+// On the device for real: a sample handed over late by less than the latency begins at
+// the frame of its due time plus the latency; one later than that begins at once.
+TEST_F(SdlDiskOutputTest, PlayAtKeepsTheBeatOfALateStep) {
+    using Clock = SdlAudioOutput::Clock;
+    const Pcm a = PcmOf("IDW_A");
+    ASSERT_TRUE(m_output.Play(a.data, a.count, a.rate));
+    std::this_thread::sleep_for(500ms);  // the stream clock settles
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    const double latency = ms(SdlAudioOutput::kLatency);
+    for (const auto lateness : {0ms, 3ms, 60ms}) {
+        const Clock::time_point due = Clock::now() - lateness;
+        ASSERT_TRUE(m_output.PlayAt(a.data, a.count, a.rate, due));
+        const int64_t next = m_output.RenderedFrames();
+        std::this_thread::sleep_for(80ms);
+        const SdlAudioOutput::Timing t = m_output.LastTiming();
+        ASSERT_GE(t.onsetFrame, 0);
+        const double sounds = ms(m_output.TimeOfFrame(t.onsetFrame) - due);
+        if (lateness < SdlAudioOutput::kLatency) {
+            // Started at once it would sound 0 to 14 ms after due; the stream clock moves
+            // by a little between the call and the check on a loaded machine.
+            EXPECT_NEAR(sounds, latency, 3.0) << "late by " << lateness.count() << " ms";
+        } else {
+            // At once: the first frame not rendered at the call (or the next, if a
+            // callback ran in between).
+            EXPECT_LE(t.onsetFrame - next, m_output.DeviceBufferFrames());
+            EXPECT_GE(t.onsetFrame, next);
+        }
+    }
+}
+
 TEST(SdlAudioOutput, MissingDriverGivesFalseAndOpensLater) {
     const Pcm ka = PcmOf("IDW_KA");
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

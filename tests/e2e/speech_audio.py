@@ -3,12 +3,13 @@
 
 The disk driver writes the device's frames as they would have reached the sound card:
 signed 16-bit little-endian, at the rate and channel count the audio output opened
-(48000 Hz mono for our output). The output starts a new sample at the first frame of a
-device buffer, cutting off the old one with a short fade, and resamples the 8000 Hz
-8-bit samples with an interpolating filter: at every frame that falls on a source
-sample (every sixth at 48 kHz) the frame is that sample's value. So a sample that
-sounded appears in the recording as its own PCM, read at those frames, from a buffer
-boundary on; this tool recognises those copies against resources/voice/IDW_*.wav.
+(48000 Hz mono for our output). The output starts a new sample at any frame of the
+stream (the one that keeps the beat of the steps), cutting off the old one with a short
+fade, and resamples the 8000 Hz 8-bit samples with an interpolating filter: at every
+frame that falls on a source sample (every sixth at 48 kHz) the frame is that sample's
+value. So a sample that sounded appears in the recording as its own PCM, read at those
+frames, from its first frame on; this tool recognises those copies against
+resources/voice/IDW_*.wav.
 
   speech_audio.py onsets REC            one line per onset: milliseconds, sample name
   speech_audio.py check REC --steps F --interval MS
@@ -129,6 +130,17 @@ class Recording:
 def find_onsets(rec, templates):
     """[(frame, name)] of every sample copy in the recording, in order."""
     lookback = rec.rate * LOOKBACK_MS // 1000
+    # Samples by the value matches() compares first (each sounds exactly at the frames on
+    # its source samples, so the frame there must hold it).
+    by_first_value = {}
+    probe_offset = None
+    for name, template in templates.items():
+        j = template.rate * SKIP_MS // 1000
+        if j < len(template.values):
+            by_first_value.setdefault(template.values[j], []).append((name, template))
+            probe_offset = j * (rec.rate // template.rate)
+    if probe_offset is None:
+        return []
     onsets = []
     position = 0  # first frame not yet explained
     frames = rec.frames
@@ -141,14 +153,19 @@ def find_onsets(rec, templates):
         loud = position
         floor = onsets[-1][0] + 1 if onsets else 0
         first = max(floor, loud - lookback)
-        candidate = (loud // rec.block) * rec.block
+        # The closest start at or before the loud frame where a sample matches. Only the
+        # samples whose first compared value the frame there holds are tried.
+        candidate = loud
         found = None
         while candidate >= first and found is None:
-            for name, template in templates.items():
-                if rec.matches(candidate, template):
-                    found = (candidate, name)
-                    break
-            candidate -= rec.block
+            probe = candidate + probe_offset
+            if probe < n:
+                key = int(round(frames[probe] / 256.0)) * 256
+                for name, template in by_first_value.get(key, ()):
+                    if rec.matches(candidate, template):
+                        found = (candidate, name)
+                        break
+            candidate -= 1
         if found is None:
             position = loud + 1  # sound that is no sample copy: step over it
             continue
@@ -320,8 +337,8 @@ def cmd_timed(args):
     # the first step.
     first_step_ms = wall_ms[0] - expected[0][0] * args.interval
     ordered = sorted(errors)
-    # A sample starts at the next device buffer after its step, so single gaps are off by
-    # up to a buffer either way; their mean (first onset to last) shows the pace.
+    # Single gaps are off by the sound server's own scheduling and, for a step later than
+    # the output's latency, by up to a device buffer; their mean shows the pace.
     steps = expected[-1][0] - expected[0][0]
     mean = (wall_ms[-1] - wall_ms[0]) / steps - args.interval if steps else 0.0
     latencies = [t - k * args.interval for (k, _), t in zip(expected, wall_ms)]
@@ -348,7 +365,8 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rate", type=int, default=48000, help="device rate in Hz")
     parser.add_argument("--channels", type=int, default=1, help="device channels")
-    parser.add_argument("--block", type=int, default=512, help="device buffer in frames")
+    parser.add_argument("--block", type=int, default=512,
+                        help="device buffer in frames (onsets are found at any frame)")
     sub = parser.add_subparsers(dest="command", required=True)
     p = sub.add_parser("onsets")
     p.add_argument("recording")

@@ -2,6 +2,8 @@
 // opened before the first step when it needs opening.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,47 @@ TEST(SpeechEnginePrepare, OpensAClosedOutputWithTheSilentSample) {
     SpeechEngine other(ready);
     other.PrepareOutput();
     EXPECT_TRUE(ready.Starts().empty());
+}
+
+// Each step's sample goes to the output with the time the step was due: k intervals
+// after the speak command, however late its tick; a tick later than the output's
+// latency starts the beat afresh from itself.
+TEST_F(SpeechEngineTest, StepsHandTheirSamplesOverWithTheirDueTimes) {
+    using namespace std::chrono_literals;
+    using Clock = SpeechEngine::Clock;
+    const Clock::time_point start = Clock::now();
+    engine.Settings().speed = 50;
+    const std::string text = "\xB1\xB2\xB3\xB4\xB5\xB6\xB7";  // ｱｲｳｴｵｶｷ
+    ASSERT_EQ(engine.Speak(nullptr, text.data(), text.size(), start), 50);
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds tick;  // from the speak command
+        std::chrono::milliseconds due;
+    };
+    const Case cases[] = {
+        {"on time", 50ms, 50ms},
+        {"late by 8 ms", 108ms, 100ms},
+        {"late by as much as the latency", 170ms, 150ms},
+        {"early by 1 ms", 199ms, 200ms},
+        {"late beyond the latency: due at the tick", 290ms, 290ms},
+        {"the next beat follows the late one", 340ms, 340ms},
+    };
+    for (const Case& c : cases) engine.Tick(start + c.tick);
+    ASSERT_EQ(audio.Starts().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(audio.Starts()[i].due, start + cases[i].due) << cases[i].what;
+    EXPECT_EQ(engine.LastDue(), start + 340ms);
+
+    // A run that follows without a gap takes the place of the next beat's tick.
+    RunOut();
+    const Clock::time_point beat = engine.LastDue();
+    audio.Clear();
+    engine.Continue(nullptr, text.data(), text.size());
+    engine.Tick(beat + 3ms);
+    engine.Tick(beat + 52ms);
+    ASSERT_EQ(audio.Starts().size(), 2u);
+    EXPECT_EQ(audio.Starts()[0].due, beat);
+    EXPECT_EQ(audio.Starts()[1].due, beat + 50ms);
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include "support/RecordingAudioOutput.h"
 
 bool RecordingAudioOutput::Play(const uint8_t* pcm, size_t count, int rate) {
+    const Clock::time_point now = Clock::now();
+    return PlayAt(pcm, count, rate, now);
+}
+
+bool RecordingAudioOutput::PlayAt(const uint8_t* pcm, size_t count, int rate,
+                                  Clock::time_point due) {
+    const Clock::time_point now = Clock::now();
     if (m_onPlay != nullptr) m_onPlay();
     ++m_attempts;
     if (m_failing) return false;
-    m_starts.push_back(Start{Clock::now(), pcm, count, rate});
+    m_starts.push_back(Start{now, pcm, count, rate, due});
     return true;
 }
 

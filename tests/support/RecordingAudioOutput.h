@@ -19,9 +19,11 @@ public:
         const uint8_t* pcm;
         size_t count;
         int rate;
+        Clock::time_point due;  // the due time handed to PlayAt (the time for Play)
     };
 
     bool Play(const uint8_t* pcm, size_t count, int rate) override;
+    bool PlayAt(const uint8_t* pcm, size_t count, int rate, Clock::time_point due) override;
     void Stop() override;
 
     // While failing, Play returns false and records nothing (as with no sound device);
