@@ -36,15 +36,6 @@ std::string ReadingOf(const uint8_t* record) {
     return DictionaryFieldText(record + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE);
 }
 
-bool Speakable(const std::string& reading) {
-    for (size_t p = 0; p < reading.size();) {
-        const SyllableMatch m = MatchSyllable(reading.c_str(), reading.size() + 1, p);
-        if (m.name != nullptr) return true;
-        p += static_cast<size_t>(m.length);
-    }
-    return false;
-}
-
 }  // namespace
 
 CDictionaryEditorDlg::CDictionaryEditorDlg(DictionaryStore& store, const MorphAnalyzer* analyzer,
@@ -63,7 +54,7 @@ const char* CDictionaryEditorDlg::StateOf(const uint8_t* record) {
     if (word.empty() && reading.empty()) return "";
     if (word.empty()) return "読まない: 語がない";
     if (reading.empty()) return "読まない: 読みがない";
-    if (!Speakable(reading)) return "読まない: しゃべれる音がない";
+    if (!HasSpeakableMora(reading)) return "読まない: しゃべれる音がない";
     return "読む";
 }
 

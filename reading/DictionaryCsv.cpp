@@ -105,15 +105,6 @@ bool IsReadingByte(unsigned char b) {
     return b != 0 && b != ' ' && (b < 0x30 || b > 0x7A) && !cp932::IsLeadByte(b);
 }
 
-bool HasSpeakableMora(const std::string& reading) {
-    for (size_t p = 0; p < reading.size();) {
-        const SyllableMatch m = MatchSyllable(reading.c_str(), reading.size() + 1, p);
-        if (m.name != nullptr) return true;
-        p += static_cast<size_t>(m.length);
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string ExportDictionaryCsv(const DictionaryImage& image, CsvEncoding encoding) {

@@ -188,3 +188,12 @@ SyllableMatch MatchSyllable(const char* reading, size_t size, size_t position) {
     }
     return {nullptr, 1};
 }
+
+bool HasSpeakableMora(const std::string& reading) {
+    for (size_t p = 0; p < reading.size();) {
+        const SyllableMatch m = MatchSyllable(reading.c_str(), reading.size() + 1, p);
+        if (m.name != nullptr) return true;
+        p += static_cast<size_t>(m.length);
+    }
+    return false;
+}

@@ -2,6 +2,7 @@
 // Which string of half-width katakana sounds as which voice sample. Three constant
 // tables, one per syllable length, matched longest first.
 #include <cstddef>
+#include <string>
 
 constexpr int SYLLABLE_FIELD_SIZE = 5;
 constexpr int SAMPLE_NAME_FIELD_SIZE = 10;
@@ -28,3 +29,7 @@ struct SyllableMatch {
 // Matches the longest syllable at reading[position]. size is the size of the buffer
 // that holds the reading: bytes at or past it are never read and count as zero.
 SyllableMatch MatchSyllable(const char* reading, size_t size, size_t position);
+
+// Whether reading holds at least one syllable that sounds (a reading of nothing but
+// pauses and other bytes would be silence).
+bool HasSpeakableMora(const std::string& reading);
