@@ -47,21 +47,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# wait_until SECONDS COMMAND...: true as soon as COMMAND is, false after SECONDS.
-wait_until() {
-    local limit=$1
-    shift
-    for _ in $(seq $((limit * 10))); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$here/helpers.bash"
 
 for tool in Xvfb xdotool python3; do
     if ! command -v "$tool" >/dev/null; then

@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "EditorFixture.h"
+#include "DictionaryFileFixture.h"
 #include "core/Cp932.h"
 #include "editor/DictionaryEditorDlg.h"
 #include "framework/Dialog.h"
@@ -28,32 +28,8 @@ std::string Cp932(const char* utf8) {
     return cp932::FromUtf8ToCp932(utf8);
 }
 
-class DictionaryEditorTest : public EditorFixture {
+class DictionaryEditorTest : public DictionaryFileFixture {
 protected:
-    void SetUp() override {
-        EditorFixture::SetUp();
-        m_dictionary->path = FilePath("MURM.DIC").toStdString();
-    }
-    void TearDown() override {
-        CDialog::s_modalHook = nullptr;
-        EditorFixture::TearDown();
-    }
-    Bytes FileBytes() const {
-        std::ifstream in(m_dictionary->path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    void WriteDictionary(const std::vector<std::tuple<int, const char*, const char*>>& entries,
-                         int speed) {
-        DictionaryImage image{};
-        for (const auto& [r, word, reading] : entries) {
-            const std::string w = Cp932(word), y = Cp932(reading);
-            std::memcpy(image.Record(r) + DICTIONARY_WORD_OFFSET, w.data(), w.size());
-            std::memcpy(image.Record(r) + DICTIONARY_READING_OFFSET, y.data(), y.size());
-        }
-        image.SetSpeed(speed);
-        std::ofstream out(m_dictionary->path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.bytes), DICTIONARY_FILE_SIZE);
-    }
     // Runs the editor with body answering it; returns DoModal's result.
     int Edit(const std::function<void(CDictionaryEditorDlg&)>& body) {
         CDictionaryEditorDlg dialog(*m_dictionary, &m_analyzer.Get(), nullptr);

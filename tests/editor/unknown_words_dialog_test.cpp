@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "EditorFixture.h"
+#include "DictionaryFileFixture.h"
 #include "core/Cp932.h"
 #include "editor/UnknownWordsDlg.h"
 #include "framework/Dialog.h"
@@ -72,33 +72,8 @@ public:
     int writes = 0;
 };
 
-class UnknownWordsTest : public EditorFixture {
+class UnknownWordsTest : public DictionaryFileFixture {
 protected:
-    void SetUp() override {
-        EditorFixture::SetUp();
-        m_dictionary->path = FilePath("MURM.DIC").toStdString();
-    }
-    void TearDown() override {
-        CDialog::s_modalHook = nullptr;
-        EditorFixture::TearDown();
-    }
-    Bytes FileBytes() const {
-        std::ifstream in(m_dictionary->path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    // A file of records (record, word, reading in UTF-8) and a speed.
-    void WriteDictionary(const std::vector<std::tuple<int, const char*, const char*>>& entries,
-                         int speed) {
-        DictionaryImage image{};
-        for (const auto& [r, word, reading] : entries) {
-            const std::string w = Cp932(word), y = Cp932(reading);
-            std::memcpy(image.Record(r) + DICTIONARY_WORD_OFFSET, w.data(), w.size());
-            std::memcpy(image.Record(r) + DICTIONARY_READING_OFFSET, y.data(), y.size());
-        }
-        image.SetSpeed(speed);
-        std::ofstream out(m_dictionary->path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.bytes), DICTIONARY_FILE_SIZE);
-    }
     static std::pair<std::string, std::string> RecordText(const Bytes& file, int r) {
         const char* record =
             reinterpret_cast<const char*>(file.data()) + DICTIONARY_RECORD_SIZE * r;
