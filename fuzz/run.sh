@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and runs each for SECONDS (default 60) from its corpus.
 #   fuzz/run.sh [SECONDS] [BUILD_DIR]       (FUZZ_JOBS=n runs n targets at once)
-# New inputs go to BUILD_DIR/corpus/NAME (the checked-in corpus/NAME only seeds it);
+# New inputs go to BUILD_DIR/corpus/NAME (the checked-in corpus/NAME is where it starts);
 # a failing input is left in BUILD_DIR/artifacts/NAME/ and fails the run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
