@@ -106,16 +106,12 @@ bool OpenDictionaryImage(DictionaryStore& store, CRetryFile& file, DictionaryIma
     return true;
 }
 
-RegisterResult RegisterWords(DictionaryStore& store, CRetryFile& file,
-                             const std::vector<WordEntry>& entries) {
+RegisterResult PlaceWords(DictionaryImage& image, const std::vector<WordEntry>& entries) {
     RegisterResult result;
-    // A whole image: off the stack.
-    auto image = std::make_unique<DictionaryImage>();
-    if (!OpenDictionaryImage(store, file, *image)) return result;
     int next = 0;  // records below it are taken
     auto isFree = [&](int r) {
         uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
-        CleanDictionaryRecord(image->Record(r), cleaned);
+        CleanDictionaryRecord(image.Record(r), cleaned);
         return cleaned[DICTIONARY_WORD_OFFSET] == 0 && cleaned[DICTIONARY_READING_OFFSET] == 0;
     };
     for (const WordEntry& entry : entries) {
@@ -136,11 +132,20 @@ RegisterResult RegisterWords(DictionaryStore& store, CRetryFile& file,
             ++result.withoutRoom;
             continue;
         }
-        // Word and reading only: the speed of record 0 stays as the file held it.
-        std::memcpy(image->Record(next), cleaned, DICTIONARY_SPEED_OFFSET);
+        // Word and reading only: the speed of record 0 stays as the image held it.
+        std::memcpy(image.Record(next), cleaned, DICTIONARY_SPEED_OFFSET);
         ++next;
         ++result.registered;
     }
+    return result;
+}
+
+RegisterResult RegisterWords(DictionaryStore& store, CRetryFile& file,
+                             const std::vector<WordEntry>& entries) {
+    // A whole image: off the stack.
+    auto image = std::make_unique<DictionaryImage>();
+    if (!OpenDictionaryImage(store, file, *image)) return RegisterResult{};
+    RegisterResult result = PlaceWords(*image, entries);
     if (result.registered > 0) {
         if (file.WriteRecord(image->bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
             AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);

@@ -41,10 +41,13 @@ struct RegisterResult {
     int withoutRoom = 0;     // skipped: no free record was left
 };
 
-// Puts entries, in order, into the free records of the file at store's path (records
-// whose word and reading are both empty once cleaned), lowest first: each stored as the
-// dialog stores a row and cleaned as 登 録 cleans it. The whole image is read and written
-// back under the lock as the dialog moves it, with the speed the file held; nothing else
-// in it changes. Failures are told by message boxes. The caller reloads the dictionary.
+// Puts entries, in order, into the free records of image (records whose word and reading
+// are both empty once cleaned), lowest first: each stored as the dialog stores a row and
+// cleaned as 登 録 cleans it. Only words and readings change; written stays false.
+RegisterResult PlaceWords(DictionaryImage& image, const std::vector<WordEntry>& entries);
+
+// PlaceWords on the file at store's path. The whole image is read and written back under
+// the lock as the dialog moves it, with the speed the file held; nothing else in it
+// changes. Failures are told by message boxes. The caller reloads the dictionary.
 RegisterResult RegisterWords(DictionaryStore& store, CRetryFile& file,
                              const std::vector<WordEntry>& entries);

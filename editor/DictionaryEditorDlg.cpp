@@ -1,14 +1,21 @@
 #include "editor/DictionaryEditorDlg.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
+#include "core/TimerInterval.h"
+#include "framework/Document.h"
+#include "framework/Gui.h"
+#include "reading/DictionaryCsv.h"
 #include "reading/MorphAnalyzer.h"
 #include "resources/ResourceIds.h"
 #include "speech/SyllableTable.h"
@@ -17,6 +24,11 @@ namespace {
 
 constexpr char kChangedElsewhere[] =
     "辞書ファイルは、この編集を開いた後にほかで書き換えられています。上書きしますか？";
+
+// A CSV of every record is far smaller; a bigger file is no dictionary's.
+constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
+// Refused lines shown in the import's report; the rest are counted.
+constexpr size_t kShownRefusals = 20;
 
 QString FromCp932(const std::string& bytes) {
     const std::u16string text = cp932::Decode(bytes);
@@ -38,16 +50,26 @@ std::string ReadingOf(const uint8_t* record) {
 
 }  // namespace
 
-CDictionaryEditorDlg::CDictionaryEditorDlg(DictionaryStore& store, const MorphAnalyzer* analyzer,
-                                           QWidget* parent)
+CDictionaryEditorDlg::CDictionaryEditorDlg(DictionaryStore& store, SpeechEngine& engine,
+                                           const MorphAnalyzer* analyzer, QWidget* parent)
     : CDialog(IDD_DICTIONARY_EDITOR, parent),
       m_store(store),
       m_file(m_ownFile),  // declared before m_file, so it exists here
+      m_engine(engine),
       m_analyzer(analyzer) {}
 
 CDictionaryEditorDlg::CDictionaryEditorDlg(DictionaryStore& store, CRetryFile& file,
-                                           const MorphAnalyzer* analyzer, QWidget* parent)
-    : CDialog(IDD_DICTIONARY_EDITOR, parent), m_store(store), m_file(file), m_analyzer(analyzer) {}
+                                           SpeechEngine& engine, const MorphAnalyzer* analyzer,
+                                           QWidget* parent)
+    : CDialog(IDD_DICTIONARY_EDITOR, parent),
+      m_store(store),
+      m_file(file),
+      m_engine(engine),
+      m_analyzer(analyzer) {}
+
+CDictionaryEditorDlg::~CDictionaryEditorDlg() {
+    EndAudition();
+}
 
 const char* CDictionaryEditorDlg::StateOf(const uint8_t* record) {
     const std::string word = WordOf(record), reading = ReadingOf(record);
@@ -90,6 +112,12 @@ bool CDictionaryEditorDlg::OnInitDialog() {
     if (auto* search = GetDlgItemAs<QLineEdit>(IDC_DICT_SEARCH))
         QObject::connect(search, &QLineEdit::textChanged, search,
                          [this](const QString& text) { Search(text); });
+    QObject::connect(m_table, &QTableWidget::itemSelectionChanged, m_table,
+                     [this] { UpdateButtons(); });
+    m_auditionTimer = std::make_unique<QTimer>();
+    m_auditionTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_auditionTimer.get(), &QTimer::timeout, [this] { AuditionTick(); });
+    UpdateButtons();
     return true;
 }
 
@@ -175,6 +203,7 @@ void CDictionaryEditorDlg::Commit(int row, int column) {
                  .arg(typed, kept));
     else
         Tell(QString());
+    UpdateButtons();
 }
 
 void CDictionaryEditorDlg::Search(const QString& text) {
@@ -197,7 +226,7 @@ void CDictionaryEditorDlg::Add() {
         m_table->editItem(m_table->item(row, kWordColumn));
         return;
     }
-    AfxMessageBox("辞書に空きがありません。", MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(std::string_view("辞書に空きがありません。"), MB_OK | MB_ICONINFORMATION);
 }
 
 void CDictionaryEditorDlg::DeleteSelected() {
@@ -209,6 +238,7 @@ void CDictionaryEditorDlg::DeleteSelected() {
         std::memset(m_working->Record(record), 0, DICTIONARY_SPEED_OFFSET);
         ShowRecord(record);
     }
+    UpdateButtons();
 }
 
 void CDictionaryEditorDlg::Undo() {
@@ -216,6 +246,7 @@ void CDictionaryEditorDlg::Undo() {
     std::memcpy(m_working->bytes, m_undo.back()->bytes, sizeof m_working->bytes);
     m_undo.pop_back();
     for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) ShowRecord(r);
+    UpdateButtons();
 }
 
 void CDictionaryEditorDlg::SuggestForSelected() {
@@ -238,28 +269,164 @@ void CDictionaryEditorDlg::SuggestForSelected() {
     }
 }
 
+int CDictionaryEditorDlg::AuditionRecord() const {
+    if (m_table == nullptr) return -1;
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return -1;
+    // Of several selected rows, the current one, else the first.
+    int row = rows.front().row();
+    for (const QModelIndex& index : rows)
+        if (index.row() == m_table->currentRow()) row = index.row();
+    return RecordOfRow(row);
+}
+
+void CDictionaryEditorDlg::UpdateButtons() {
+    const int record = AuditionRecord();
+    const bool speakable = record >= 0 && HasSpeakableMora(ReadingOf(m_working->Record(record)));
+    if (QWidget* button = GetDlgItem(IDC_DICT_AUDITION)) button->setEnabled(speakable);
+}
+
+void CDictionaryEditorDlg::Audition() {
+    const int record = AuditionRecord();
+    if (record < 0 || !m_auditionTimer) return;
+    const std::string reading = ReadingOf(m_working->Record(record));
+    if (!HasSpeakableMora(reading)) return;
+    // The reading goes through the conversion as any text does, so it sounds as the word
+    // reads; the engine ends another window's run first, or restarts this one.
+    const int32_t interval = m_engine.Speak(this, reading.data(), reading.size());
+    m_engine.PrepareOutput();
+    m_auditionTimer->start(TimerInterval(interval));
+}
+
+void CDictionaryEditorDlg::AuditionTick() {
+    if (m_engine.CurrentStepper() != this) {
+        m_auditionTimer->stop();
+        return;
+    }
+    m_engine.Tick();  // at the end of the run the engine ends the timer (EndStepping)
+}
+
+int CDictionaryEditorDlg::AuditionIntervalMs() const {
+    return m_auditionTimer && m_auditionTimer->isActive() ? m_auditionTimer->interval() : -1;
+}
+
+void CDictionaryEditorDlg::EndStepping() {
+    m_auditionTimer->stop();
+}
+
+void CDictionaryEditorDlg::EndAudition() {
+    if (m_auditionTimer) m_auditionTimer->stop();
+    if (m_engine.CurrentStepper() != this) return;
+    // No tick of this window comes any more: the run is stopped and the engine forgets
+    // the timer, so that the next speak command starts afresh.
+    m_engine.Stop();
+    m_engine.Forget(*this);
+}
+
+namespace {
+
+// The bytes of the file at path, or false after telling why it cannot be read.
+bool ReadCsvFile(const QString& path, QByteArray* bytes) {
+    const QFileInfo info(path);
+    unsigned error = 0;
+    if (!info.exists())
+        error =
+            QFileInfo(info.absolutePath()).isDir() ? AFX_IDP_FILE_NOT_FOUND : AFX_IDP_FILE_BAD_PATH;
+    else if (!info.isFile() || !info.isReadable())
+        error = AFX_IDP_FILE_ACCESS_DENIED;  // a folder or a device is no CSV
+    else if (info.size() > kMaxCsvBytes)
+        error = AFX_IDP_FILE_TOO_LARGE;
+    QFile file(path);
+    if (error == 0 && !file.open(QIODevice::ReadOnly)) error = AFX_IDP_FILE_GENERIC;
+    if (error == 0) {
+        *bytes = file.read(kMaxCsvBytes + 1);
+        if (file.error() != QFileDevice::NoError)
+            error = AFX_IDP_FILE_GENERIC;
+        else if (bytes->size() > kMaxCsvBytes)
+            error = AFX_IDP_FILE_TOO_LARGE;
+    }
+    if (error != 0) CDocument::ReportFileError(error, path);
+    return error == 0;
+}
+
+}  // namespace
+
+void CDictionaryEditorDlg::ImportCsv() {
+    const QString path =
+        AfxPromptFileName(true, QString(), AfxString(IDS_CSV_FILTER), QStringLiteral("csv"));
+    if (path.isEmpty()) return;
+    QByteArray csv;
+    if (!ReadCsvFile(path, &csv)) return;
+    const CsvImport parsed = ParseDictionaryCsv(
+        std::string_view(csv.constData(), static_cast<size_t>(csv.size())), *m_working);
+    PushUndo();
+    const RegisterResult result = PlaceWords(*m_working, parsed.entries);
+    if (result.registered == 0) m_undo.pop_back();  // nothing to undo
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) ShowRecord(r);
+    UpdateButtons();
+
+    // The report as the terminal's import gives it, the refused lines named by the file.
+    const std::string source = QFileInfo(path).fileName().toStdString();
+    std::string report;
+    for (size_t i = 0; i < parsed.refused.size() && i < kShownRefusals; ++i)
+        report += DescribeCsvRefusal(source, parsed.refused[i]) + "\n";
+    if (parsed.refused.size() > kShownRefusals)
+        report +=
+            "ほか " + std::to_string(parsed.refused.size() - kShownRefusals) + " 行を断りました\n";
+    const std::vector<std::string> summary = DescribeCsvImportResult(parsed, result);
+    for (const std::string& line : summary) report += line + "\n";
+    if (result.registered > 0) report += "「保存」で辞書ファイルに書き込みます。";
+    Tell(QString::fromStdString(summary.back()));
+    const bool complete = parsed.refused.empty() && result.withoutRoom == 0;
+    AfxMessageBox(report, MB_OK | (complete ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+}
+
+void CDictionaryEditorDlg::ExportCsv() {
+    const CsvEncoding encoding =
+        IsDlgButtonChecked(IDC_DICT_EXPORT_CP932) ? CsvEncoding::Cp932 : CsvEncoding::Utf8;
+    const QString path = AfxPromptFileName(false, QStringLiteral("MURM.csv"),
+                                           AfxString(IDS_CSV_FILTER), QStringLiteral("csv"));
+    if (path.isEmpty()) return;
+    // The entries as the table shows them, saved or not.
+    const std::string csv = ExportDictionaryCsv(*m_working, encoding);
+    if (!CDocument::SaveFileWhole(path, csv.data(), static_cast<qint64>(csv.size()))) return;
+    Tell(QStringLiteral("%1 語を %2 に書き出しました")
+             .arg(std::count(csv.begin(), csv.end(), '\n'))
+             .arg(QFileInfo(path).fileName()));
+}
+
 void CDictionaryEditorDlg::OnCommand(unsigned id) {
+    if (m_table == nullptr) return;
     if (id == IDC_DICT_ADD) Add();
     if (id == IDC_DICT_DELETE) DeleteSelected();
     if (id == IDC_DICT_UNDO) Undo();
     if (id == IDC_DICT_SUGGEST) SuggestForSelected();
+    if (id == IDC_DICT_AUDITION) Audition();
+    if (id == IDC_DICT_IMPORT) ImportCsv();
+    if (id == IDC_DICT_EXPORT) ExportCsv();
+}
+
+void CDictionaryEditorDlg::OnCancel() {
+    EndAudition();
+    CDialog::OnCancel();
 }
 
 void CDictionaryEditorDlg::OnOK() {
     auto current = std::make_unique<DictionaryImage>();
     if (!OpenDictionaryImage(m_store, m_file, *current)) return;
     if (std::memcmp(current->bytes, m_opened->bytes, sizeof current->bytes) != 0 &&
-        AfxMessageBox(kChangedElsewhere, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        AfxMessageBox(std::string_view(kChangedElsewhere), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         m_file.CloseFile();
         return;
     }
     // The speed as it was when the editor opened, as the registration dialog writes it.
     m_working->SetSpeed(m_opened->Speed());
     if (m_file.WriteRecord(m_working->bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
-        AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);
+        AfxMessageBox(std::string_view(kDictionaryCannotWrite), MB_OK | MB_ICONSTOP);
         m_file.CloseFile();
         return;
     }
     m_file.CloseFile();
+    EndAudition();
     CDialog::OnOK();
 }

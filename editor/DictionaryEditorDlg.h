@@ -3,9 +3,12 @@
 // reading, whether the entry is read and if not why), searched as the user types,
 // sorted by any column, edited in place with the registration dialog's cleaning applied
 // on commit (and said), records added to the first free one, deleted, undone, and a
-// reading suggested for a word without one. 「保存」 writes the whole image with the speed
-// found on opening under the lock; when another copy changed the file since the editor
-// opened, the user is asked first. After OK the caller reloads the dictionary.
+// reading suggested for a word without one. 「試聴」 speaks the selected row's reading on
+// the engine, stepped by the dialog's own timer. CSV files are imported into free records
+// (an edit that undoes and saves like the others) and the table as it stands is exported.
+// 「保存」 writes the whole image with the speed found on opening under the lock; when
+// another copy changed the file since the editor opened, the user is asked first. After
+// OK the caller reloads the dictionary.
 #include <memory>
 #include <vector>
 
@@ -13,23 +16,27 @@
 #include "dictionary/DictionaryRecords.h"
 #include "dictionary/RetryFile.h"
 #include "framework/Dialog.h"
+#include "speech/SpeechEngine.h"
 
 class MorphAnalyzer;
 class QTableWidget;
+class QTimer;
 
-class CDictionaryEditorDlg : public CDialog {
+class CDictionaryEditorDlg : public CDialog, private SpeechEngine::Stepper {
 public:
     enum Column { kRecordColumn, kWordColumn, kReadingColumn, kStateColumn };
 
-    // analyzer (may be null) suggests readings.
-    CDictionaryEditorDlg(DictionaryStore& store, const MorphAnalyzer* analyzer,
-                         QWidget* parent = nullptr);
+    // analyzer (may be null) suggests readings; engine speaks 試聴.
+    CDictionaryEditorDlg(DictionaryStore& store, SpeechEngine& engine,
+                         const MorphAnalyzer* analyzer, QWidget* parent = nullptr);
     // The same with a file object of the caller's (tests).
-    CDictionaryEditorDlg(DictionaryStore& store, CRetryFile& file, const MorphAnalyzer* analyzer,
-                         QWidget* parent = nullptr);
+    CDictionaryEditorDlg(DictionaryStore& store, CRetryFile& file, SpeechEngine& engine,
+                         const MorphAnalyzer* analyzer, QWidget* parent = nullptr);
+    ~CDictionaryEditorDlg() override;
 
     bool OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
     void OnCommand(unsigned id) override;
 
     QTableWidget* Table() const { return m_table; }
@@ -45,7 +52,25 @@ public:
     void Undo();
     void SuggestForSelected();
 
+    // 試聴: speaks the reading of the selected row, ending any other run first.
+    void Audition();
+    // One tick of the 試聴 timer.
+    void AuditionTick();
+    // The interval of the running 試聴 timer in milliseconds, or -1.
+    int AuditionIntervalMs() const;
+    // Adds the entries of a CSV file chosen by the user and tells what was refused.
+    void ImportCsv();
+    // Writes the table's entries to a CSV file chosen by the user, in code page 932 when
+    // the box is checked, else in UTF-8.
+    void ExportCsv();
+
 private:
+    void EndStepping() override;
+    // Ends a 試聴 run of this window: its timer stops and the engine forgets it.
+    void EndAudition();
+    // The record of the row 試聴 would speak, or -1.
+    int AuditionRecord() const;
+    void UpdateButtons();
     int RecordOfRow(int row) const;
     void FillTable();
     void ShowRecord(int record);
@@ -56,11 +81,13 @@ private:
     CRetryFile m_ownFile;
     DictionaryStore& m_store;
     CRetryFile& m_file;
+    SpeechEngine& m_engine;
     const MorphAnalyzer* m_analyzer;
     std::unique_ptr<DictionaryImage> m_working = std::make_unique<DictionaryImage>();
     std::unique_ptr<DictionaryImage> m_opened = std::make_unique<DictionaryImage>();
     std::vector<std::unique_ptr<DictionaryImage>> m_undo;
     QTableWidget* m_table = nullptr;
+    std::unique_ptr<QTimer> m_auditionTimer;
     bool m_filling = false;
     bool m_readable = false;
 };

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <algorithm>
@@ -362,21 +361,8 @@ void CMURMOView::OnFileExportWav() {
     const std::unique_ptr<SuggestedWordsLoan> loan = LendSuggestedWords(text);
     const std::vector<uint8_t> wave = RenderRunWave(
         m_context.engine.Words(), m_context.engine.Settings(), text.data(), text.size());
-    // As a document is saved: the old file is replaced only by a complete new one.
-    QSaveFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
-        CDocument::ReportSaveError(path, file.error());
-        return;
-    }
-    const qint64 size = static_cast<qint64>(wave.size());
-    if (file.write(reinterpret_cast<const char*>(wave.data()), size) != size) {
-        const QFileDevice::FileError error = file.error();
-        file.cancelWriting();
-        file.commit();
-        CDocument::ReportSaveError(path, error);
-        return;
-    }
-    if (!file.commit()) CDocument::ReportSaveError(path, file.error());
+    CDocument::SaveFileWhole(path, reinterpret_cast<const char*>(wave.data()),
+                             static_cast<qint64>(wave.size()));
 }
 
 void CMURMOView::OnHelp() {

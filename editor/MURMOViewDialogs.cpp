@@ -54,8 +54,8 @@ void CMURMOView::OnUnknownWords() {
 
 void CMURMOView::OnDictionaryEditor() {
     const MorphAnalyzer& analyzer = m_context.analyzer.Get();  // tells once when missing
-    auto dialog =
-        std::make_unique<CDictionaryEditorDlg>(m_context.dictionary, &analyzer, AfxGetMainWnd());
+    auto dialog = std::make_unique<CDictionaryEditorDlg>(m_context.dictionary, m_context.engine,
+                                                         &analyzer, AfxGetMainWnd());
     if (dialog->DoModal() == IDOK) LoadDictionary(m_context.dictionary);
 }
 

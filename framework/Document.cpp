@@ -150,6 +150,26 @@ void CDocument::ReportSaveError(const QString& path, int error) {
     ReportFileError(SaveErrorId(path, static_cast<QFileDevice::FileError>(error)), path);
 }
 
+bool CDocument::SaveFileWhole(const QString& path, const char* data, qint64 size) {
+    QSaveFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
+        ReportSaveError(path, file.error());
+        return false;
+    }
+    if (file.write(data, size) != size) {
+        const QFileDevice::FileError error = file.error();
+        file.cancelWriting();
+        file.commit();
+        ReportSaveError(path, error);
+        return false;
+    }
+    if (!file.commit()) {
+        ReportSaveError(path, file.error());
+        return false;
+    }
+    return true;
+}
+
 bool CDocument::OnOpenDocument(const QString& path) {
     QFile file;
     if (!OpenRegularFile(path, &file)) {

@@ -92,6 +92,9 @@ public:
     // Tells why writing path failed as saving a document tells it; error is the file's
     // (QFileDevice::FileError).
     static void ReportSaveError(const QString& path, int error);
+    // Writes size bytes at data as the whole file at path, as a document is saved: the old
+    // file is replaced only by a complete new one. Failures are told as saving tells them.
+    static bool SaveFileWhole(const QString& path, const char* data, qint64 size);
 
 private:
     friend class CDocTemplate;

@@ -185,3 +185,18 @@ CsvImport ParseDictionaryCsv(std::string_view csv, const DictionaryImage& existi
     }
     return result;
 }
+
+std::string DescribeCsvRefusal(const std::string& source, const CsvRefusal& refusal) {
+    return source + ": " + std::to_string(refusal.line) + " 行目: " + refusal.reason;
+}
+
+std::vector<std::string> DescribeCsvImportResult(const CsvImport& parsed,
+                                                 const RegisterResult& result) {
+    std::vector<std::string> lines;
+    if (result.withoutRoom > 0)
+        lines.push_back("辞書に空きがないため、" + std::to_string(result.withoutRoom) +
+                        " 語を登録できませんでした");
+    lines.push_back(std::to_string(result.registered) + " 語を登録しました (断った行 " +
+                    std::to_string(parsed.refused.size()) + ")");
+    return lines;
+}

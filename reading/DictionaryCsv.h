@@ -32,3 +32,10 @@ struct CsvImport {
 // a reading with anything but half-width katakana and signs or with no mora to speak, or
 // a word that an earlier line or a record of existing holds already.
 CsvImport ParseDictionaryCsv(std::string_view csv, const DictionaryImage& existing);
+
+// What an import of source tells of a refused line (UTF-8).
+std::string DescribeCsvRefusal(const std::string& source, const CsvRefusal& refusal);
+// What an import tells after its refused lines, a line each (UTF-8): the words left out
+// for want of a free record, then how many words went in.
+std::vector<std::string> DescribeCsvImportResult(const CsvImport& parsed,
+                                                 const RegisterResult& result);

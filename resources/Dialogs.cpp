@@ -97,7 +97,8 @@ constexpr DialogItemDef kUnknownWordsItems[] = {
 };
 
 // The dictionary editor: the search box, the table of the 1024 records (filled by the
-// dialog), the line that tells what the last edit did, and the buttons.
+// dialog), the line that tells what the last edit did, the buttons that edit and hear a
+// row, and those that move CSV files (exported in code page 932 when checked, else UTF-8).
 constexpr DialogItemDef kDictionaryEditorItems[] = {
     {"STATIC", "検索", IDC_STATIC, 7, 8, 20, 8, kChild | SS_LEFT, 0},
     {"EDIT", "", IDC_DICT_SEARCH, 30, 6, 150, 12,
@@ -109,8 +110,15 @@ constexpr DialogItemDef kDictionaryEditorItems[] = {
     {"BUTTON", "元に戻す", IDC_DICT_UNDO, 93, 210, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
     {"BUTTON", "読みの候補", IDC_DICT_SUGGEST, 136, 210, 44, 14,
      kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {"BUTTON", "保存", kIdOk, 183, 210, 34, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {"BUTTON", "閉じる", kIdCancel, 219, 210, 34, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "試聴", IDC_DICT_AUDITION, 183, 210, 34, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "インポート...", IDC_DICT_IMPORT, 7, 228, 56, 14,
+     kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "エクスポート...", IDC_DICT_EXPORT, 66, 228, 62, 14,
+     kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "CP932", IDC_DICT_EXPORT_CP932, 132, 230, 44, 10,
+     kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
+    {"BUTTON", "保存", kIdOk, 183, 228, 34, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "閉じる", kIdCancel, 219, 228, 34, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
 };
 
 constexpr DialogTemplateDef kDialogs[] = {
@@ -124,7 +132,7 @@ constexpr DialogTemplateDef kDialogs[] = {
      kPageLayoutItems, static_cast<int>(std::size(kPageLayoutItems))},
     {IDD_UNKNOWN_WORDS, "未登録語の一覧", "ＭＳ ゴシック", 12, 0, 0, 240, 195, kModalDialog,
      kUnknownWordsItems, static_cast<int>(std::size(kUnknownWordsItems))},
-    {IDD_DICTIONARY_EDITOR, "辞書の編集", "ＭＳ ゴシック", 12, 0, 0, 260, 230, kModalDialog,
+    {IDD_DICTIONARY_EDITOR, "辞書の編集", "ＭＳ ゴシック", 12, 0, 0, 260, 248, kModalDialog,
      kDictionaryEditorItems, static_cast<int>(std::size(kDictionaryEditorItems))},
 };
 

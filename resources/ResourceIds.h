@@ -29,6 +29,7 @@ constexpr unsigned IDS_WAVE_FILTER = 32804;  // the save dialog's filter for sou
 constexpr unsigned ID_UNKNOWN_WORDS = 32805;
 constexpr unsigned ID_AUTO_KANJI = 32806;
 constexpr unsigned ID_DICTIONARY_EDITOR = 32807;
+constexpr unsigned IDS_CSV_FILTER = 32808;  // the file dialogs' filter for CSV files
 
 // Standard dialog control ids.
 constexpr unsigned IDC_STATIC = 0xFFFF;  // static texts, frames, icons
@@ -59,6 +60,10 @@ constexpr unsigned IDC_DICT_ADD = 1053;
 constexpr unsigned IDC_DICT_DELETE = 1054;
 constexpr unsigned IDC_DICT_UNDO = 1055;
 constexpr unsigned IDC_DICT_SUGGEST = 1056;
+constexpr unsigned IDC_DICT_AUDITION = 1057;
+constexpr unsigned IDC_DICT_IMPORT = 1058;
+constexpr unsigned IDC_DICT_EXPORT = 1059;
+constexpr unsigned IDC_DICT_EXPORT_CP932 = 1060;
 
 // Controls of dialog 134: the ON and OFF buttons of the three groups.
 constexpr unsigned IDC_FILENAME_ON = 1004;

@@ -39,6 +39,7 @@ constexpr StringDef kStrings[] = {
      "登録されていない漢字などを、読みの候補で読みます。登録した単語が優先します。\n漢字を自動で読"
      "む"},
     {ID_DICTIONARY_EDITOR, "辞書の 1024 行を一つの表で検索・編集します。\n辞書の編集"},
+    {IDS_CSV_FILTER, "CSV ﾌｧｲﾙ (*.csv)"},
     {AFX_IDS_APP_TITLE, "MURMO"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
     {ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},

@@ -269,17 +269,14 @@ int RunDictImport(int argc, char** argv) {
     store.file.CloseFile();
     const CsvImport parsed = ParseDictionaryCsv(csv, *image);
     for (const CsvRefusal& r : parsed.refused)
-        std::fprintf(stderr, "murmo: %s: %d 行目: %s\n", argv[2], r.line, r.reason.c_str());
+        std::fprintf(stderr, "murmo: %s\n", DescribeCsvRefusal(argv[2], r).c_str());
     RegisterResult result;
     if (!parsed.entries.empty()) {
         result = RegisterWords(store, store.file, parsed.entries);
         if (!result.written) return 1;
     }
-    if (result.withoutRoom > 0)
-        std::fprintf(stderr, "murmo: 辞書に空きがないため、%d 語を登録できませんでした\n",
-                     result.withoutRoom);
-    std::fprintf(stderr, "murmo: %d 語を登録しました (断った行 %d)\n", result.registered,
-                 static_cast<int>(parsed.refused.size()));
+    for (const std::string& line : DescribeCsvImportResult(parsed, result))
+        std::fprintf(stderr, "murmo: %s\n", line.c_str());
     return parsed.refused.empty() && result.withoutRoom == 0 ? 0 : 1;
 }
 
