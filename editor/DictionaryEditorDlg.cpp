@@ -299,6 +299,7 @@ void CDictionaryEditorDlg::Audition() {
 }
 
 void CDictionaryEditorDlg::AuditionTick() {
+    if (!m_auditionTimer) return;
     if (m_engine.CurrentStepper() != this) {
         m_auditionTimer->stop();
         return;
