@@ -60,6 +60,7 @@ bool SdlAudioOutput::EnsureOpen() {
         std::lock_guard<std::mutex> guard(m_lock);
         m_mixer = std::make_unique<VoiceMixer>(have.freq);
         m_clock = std::make_unique<StreamClock>(have.freq);
+        m_beat.Forget();
     }
     SDL_PauseAudioDevice(m_device, 0);
     return true;
@@ -97,7 +98,14 @@ bool SdlAudioOutput::Start(const uint8_t* pcm, size_t count, int rate, Clock::ti
     const Clock::time_point now = Clock::now();
     std::lock_guard<std::mutex> guard(m_lock);
     const int64_t next = m_mixer->Position();
-    m_mixer->Start(pcm, count, rate, onBeat ? m_clock->StartFrame(due, now, kLatency, next) : next);
+    int64_t frame = next;
+    if (!onBeat || !m_clock->IsRunning()) {
+        m_beat.Forget();
+    } else {
+        const int64_t line = m_clock->StartFrame(due, now, kLatency, next);
+        frame = m_beat.Place(due, line, next, 1.0 / m_clock->Period());
+    }
+    m_mixer->Start(pcm, count, rate, frame);
     m_timing = Timing{now, onBeat ? due : now, {}, {}, -1};
     return true;
 }
@@ -105,6 +113,7 @@ bool SdlAudioOutput::Start(const uint8_t* pcm, size_t count, int rate, Clock::ti
 void SdlAudioOutput::Stop() {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_mixer) m_mixer->Stop();
+    m_beat.Forget();
 }
 
 bool SdlAudioOutput::IsPlaying() const {

@@ -6,7 +6,8 @@
 // cut-off with a short ramp) and reckons where the stream is on the steady clock with a
 // StreamClock. Play starts a sample at the next frame rendered; PlayAt starts it at the
 // frame that sounds kLatency after its due time, so that the spacing of the samples is
-// that of their due times even when the caller's timer fires a few milliseconds late. A
+// that of their due times even when the caller's timer fires a few milliseconds late;
+// a BeatKeeper holds that spacing exactly in frames from one sample to the next. A
 // sample whose due time is so far gone that its frame has been rendered already starts
 // at once. Play, PlayAt and Stop only hand the sample over under a short lock, so the
 // caller is never held up by the device. A failed open makes Play return false and is
@@ -20,6 +21,7 @@
 #include <mutex>
 
 #include "audio/AudioOutput.h"
+#include "audio/BeatKeeper.h"
 #include "audio/StreamClock.h"
 #include "audio/VoiceMixer.h"
 
@@ -84,6 +86,7 @@ private:
     mutable std::mutex m_lock;
     std::unique_ptr<VoiceMixer> m_mixer;
     std::unique_ptr<StreamClock> m_clock;
+    BeatKeeper m_beat;
     Clock::time_point m_lastCallback{};
     Timing m_timing{};
 };

@@ -1,5 +1,6 @@
-// Where samples start in the audio stream: the mixer's frames and the stream clock that
-// maps due times to them, on made-up callback times (no device, no real clock).
+// Where samples start in the audio stream: the mixer's frames, the stream clock that
+// maps due times to them and the beat that holds their spacing, on made-up callback times (no
+// device, no real clock).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "audio/BeatKeeper.h"
 #include "audio/StreamClock.h"
 #include "audio/VoiceMixer.h"
 
@@ -217,6 +219,91 @@ TEST_F(StreamClockTest, StartFrameKeepsTheLatencyForDueTimesWithinIt) {
     }
     StreamClock idle(kRate);
     EXPECT_EQ(idle.StartFrame(now - 5ms, now, latency, 77), 77) << "no line: at once";
+}
+
+// Samples 50 ms apart through a BeatKeeper: where the line put each one (the exact
+// beat plus lineOff(k) frames) and where the keeper placed it.
+struct BeatRun {
+    std::vector<int64_t> placed;
+    std::vector<double> line;
+};
+template <class LineOff>
+BeatRun PlaceBeats(BeatKeeper& keeper, int count, LineOff lineOff, double rate = kRate) {
+    BeatRun run;
+    const Clock::time_point start = Clock::time_point{} + 1000s;
+    for (int k = 0; k < count; ++k) {
+        const double exact = 10000 + k * 0.050 * rate;
+        const double line = exact + lineOff(k);
+        run.line.push_back(line);
+        run.placed.push_back(keeper.Place(start + k * 50ms, int64_t(std::llround(line)), 0, rate));
+    }
+    return run;
+}
+
+TEST(BeatKeeper, HoldsTheSpacingThroughALineThatWobbles) {
+    // The line wobbles by up to 3 ms either way from sample to sample (late wake-ups).
+    const double pull = BeatKeeper::kPullSeconds * kRate;
+    BeatKeeper keeper;
+    unsigned lcg = 7;
+    const BeatRun run = PlaceBeats(keeper, 400, [&](int) {
+        lcg = lcg * 1103515245 + 12345;
+        return (double((lcg >> 16) % 1000) / 1000 - 0.5) * 6e-3 * kRate;
+    });
+    for (size_t k = 1; k < run.placed.size(); ++k)
+        EXPECT_LE(std::fabs(double(run.placed[k] - run.placed[k - 1]) - 2400), pull + 1) << k;
+}
+
+TEST(BeatKeeper, FollowsTheLineOfADeviceOffItsRateAndStartsAfreshWhenItMustNot) {
+    const double pull = BeatKeeper::kPullSeconds * kRate;
+    const double most = BeatKeeper::kMostOffSeconds * kRate;
+    struct Case {
+        const char* what;
+        double drift;     // frames the line moves per sample against the measured rate
+        double jumpAt10;  // frames the line jumps by at sample 10
+        bool afresh;      // sample 10 starts a beat afresh at the line
+    };
+    const Case cases[] = {
+        {"rate 0.2 % off", 4.8, 0, false},
+        {"line jumps 5 ms", 0, 240, false},
+        {"line jumps 11 ms later", 0, 528, true},
+        {"line jumps 11 ms earlier", 0, -528, true},
+    };
+    for (const Case& c : cases) {
+        BeatKeeper keeper;
+        const BeatRun run = PlaceBeats(
+            keeper, 300, [&](int k) { return c.drift * k + (k >= 10 ? c.jumpAt10 : 0); });
+        if (c.afresh) {
+            EXPECT_EQ(run.placed[10], std::llround(run.line[10])) << c.what;
+        }
+        for (size_t k = 1; k < run.placed.size(); ++k) {
+            const double spacingOff = std::fabs(double(run.placed[k] - run.placed[k - 1]) - 2400);
+            if (k == 10 && c.afresh) {
+                EXPECT_GT(spacingOff, most) << c.what;
+                continue;
+            }
+            EXPECT_LE(spacingOff, pull + 1) << c.what << " at " << k;
+            EXPECT_LE(std::fabs(double(run.placed[k]) - run.line[k]), most + 1)
+                << c.what << " at " << k;
+        }
+        EXPECT_LE(std::fabs(double(run.placed.back()) - run.line.back()), pull + 1)
+            << c.what << ": drawn to the line in the end";
+    }
+}
+
+TEST(BeatKeeper, StartsAfreshWhereTheBeatCannotGoOn) {
+    const Clock::time_point start = Clock::time_point{} + 1000s;
+    BeatKeeper keeper;
+    EXPECT_EQ(keeper.Place(start, 10000, 0, kRate), 10000) << "first sample: at the line";
+    EXPECT_EQ(keeper.Place(start + 50ms, 12400 + 100, 0, kRate), 12400 + 10)
+        << "on the beat, drawn 0.2 ms towards the line";
+    EXPECT_EQ(keeper.Place(start + 100ms, 14810, 14900, kRate), 14900)
+        << "its frame rendered already: at once";
+    EXPECT_EQ(keeper.Place(start + 100ms + 3s, 200000, 0, kRate), 200000)
+        << "a gap of a new run: at the line";
+    keeper.Forget();
+    EXPECT_EQ(keeper.Place(start + 3s + 150ms, 202500, 0, kRate), 202500) << "forgotten";
+    EXPECT_EQ(keeper.Place(start + 3s + 140ms, 202000, 0, kRate), 202000)
+        << "a due time before the last one: at the line";
 }
 
 }  // namespace
