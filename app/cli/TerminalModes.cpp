@@ -30,6 +30,9 @@
 
 namespace {
 
+// How long a device just opened takes to run steadily.
+constexpr auto kDeviceSettling = std::chrono::milliseconds(150);
+
 const char kUsage[] =
     "使い方:\n"
     "  murmo [ファイル]               ファイルをエディタで開く\n"
@@ -186,8 +189,13 @@ int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
 int RunSpeak(SpeechEngine& engine, const std::string& text) {
     using Clock = std::chrono::steady_clock;
     // The device runs before the first step, so that the output knows where its stream
-    // is on the clock when the first sample comes.
+    // is on the clock when the first sample comes. A device just opened takes its first
+    // buffers in bursts (a sound server fills its own buffer first): the first step waits
+    // until they are behind it, so that the run's samples sound as soon after their steps
+    // as in a window that has had its device open for a while.
+    const bool opening = !engine.Audio().IsReady();
     engine.PrepareOutput();
+    if (opening && engine.Audio().IsReady()) std::this_thread::sleep_for(kDeviceSettling);
     const auto interval =
         std::chrono::milliseconds(TimerInterval(engine.Speak(nullptr, text.data(), text.size())));
     const Clock::time_point start = Clock::now();

@@ -64,7 +64,9 @@ record terminal
 command_ns=$(date +%s%N)
 "$murmo" --speak text.txt 2>speak.err || fail "murmo --speak: $(cat speak.err)"
 stop_recording
-check terminal "$command_ns"
+# The terminal's speak mode lets a device it has just opened run for 150 ms before its
+# first step, so that the stream's clock is settled when the first sample comes.
+check terminal "$((command_ns + 150000000))"
 
 echo "== the window's speak command"
 start_xvfb

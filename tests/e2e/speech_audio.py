@@ -94,17 +94,18 @@ def read_recording(path, channels):
 
 
 class Recording:
-    def __init__(self, frames, rate, block):
+    def __init__(self, frames, rate, block, match_ms=MATCH_MS):
         self.frames = frames
         self.rate = rate
         self.block = block
+        self.match_ms = match_ms
 
     def matches(self, start, template):
         """Whether template sounds from frame start on (its first MATCH_MS)."""
         factor = self.rate // template.rate
         values = template.values
         first = template.rate * SKIP_MS // 1000
-        last = min(len(values), template.rate * MATCH_MS // 1000)
+        last = min(len(values), template.rate * self.match_ms // 1000)
         available = (len(self.frames) - 1 - start) // factor + 1
         if available < min(last, first + 64):
             return False
@@ -317,7 +318,8 @@ def wall_clock_offset(path, rate, channels):
 
 def cmd_timed(args):
     templates, seen = load_templates()
-    rec = Recording(read_recording(args.recording, args.channels), args.rate, 1)
+    rec = Recording(read_recording(args.recording, args.channels), args.rate, 1,
+                    min(MATCH_MS, args.interval * 4 // 5))
     expected = expected_from_steps(args.steps, seen, templates)
     want = [name for _, name in expected]
     onsets = find_in_order(rec, templates, want)
@@ -346,6 +348,13 @@ def cmd_timed(args):
           "%.1f ms); mean spacing off the interval by %+.2f ms, single gaps %+.1f to %+.1f ms"
           % (len(onsets), first_step_ms, min(latencies), max(latencies), mean,
              ordered[0] if ordered else 0.0, ordered[-1] if ordered else 0.0))
+    magnitudes = sorted(abs(e) for e in errors)
+    if magnitudes:
+        print("single gaps off the interval: p99 %.2f ms, max %.2f ms (%d gaps); sample after "
+              "its step: median %.1f ms, max %.1f ms" % (
+                  magnitudes[min(len(magnitudes) - 1, int(0.99 * len(magnitudes)))],
+                  magnitudes[-1], len(magnitudes), sorted(latencies)[len(latencies) // 2],
+                  max(latencies)))
     print("onsets (ms after the command): " + " ".join(
         "%s@%.1f" % (name, t) for (_, name), t in zip(onsets, wall_ms)))
     status = 0
