@@ -37,15 +37,19 @@ start_editor text.txt
 menu t s
 x0= ; width=
 sleep 0.3  # the first step sounds at 200 ms, the second at 400 ms
+# The recording just before and just after each shot: the highlighted mora is one of
+# those that sounded in between (the recording lags the screen a little). They are
+# looked at once the shots are taken, which takes longer than the run lasts.
 for i in 1 2 3; do
-    # The samples heard just before and just after the shot: the highlighted mora is
-    # one of those that sounded in between (the recording lags the screen a little).
-    cp out.raw before.raw
+    cp out.raw "before$i.raw"
     shot "speaking$i"
-    cp out.raw after.raw
+    cp out.raw "after$i.raw"
+    sleep 0.4
+done
+for i in 1 2 3; do
     read -r pixels x w <<<"$(highlight "speaking$i")"
-    before=$(onsets_in before.raw)
-    after=$(onsets_in after.raw)
+    before=$(onsets_in "before$i.raw")
+    after=$(onsets_in "after$i.raw")
     (( pixels > 50 )) || fail "no highlight while speaking (shot $i)"
     # The first shot, taken as the first mora sounds, gives where the text begins.
     if [[ -z $x0 ]]; then x0=$x; width=$w; (( before <= 1 )) || fail "first shot too late"; fi
