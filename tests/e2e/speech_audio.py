@@ -26,7 +26,9 @@ resources/voice/IDW_*.wav.
         clock and the size of REC then, taken while recording. T is the wall-clock time
         of the command. Looks for the samples of the steps, in order, at any frame,
         puts them on the wall clock and checks the spacing against the interval and the
-        first onset's delay after the command.
+        first onset's delay after the command; also prints the 99th percentile of the
+        gaps' errors (bench/beat_server.sh reports it). Onsets are recognised by the
+        first 60 ms of a sample, or four fifths of the interval when that is shorter.
 
 Names of identical samples (IDW_VA and IDW_BA, ...) are reported as the first of them.
 """
