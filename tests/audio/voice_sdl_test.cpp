@@ -207,6 +207,9 @@ TEST_F(SdlDiskOutputTest, PlayAtKeepsTheBeatOfALateStep) {
     };
     const double latency = ms(SdlAudioOutput::kLatency);
     for (const auto lateness : {0ms, 3ms, 60ms}) {
+        // Each sample starts a beat of its own, placed by the stream clock alone (how the
+        // beat goes on from one sample to the next has tests of its own).
+        m_output.Stop();
         const Clock::time_point due = Clock::now() - lateness;
         ASSERT_TRUE(m_output.PlayAt(a.data, a.count, a.rate, due));
         const int64_t next = m_output.RenderedFrames();
