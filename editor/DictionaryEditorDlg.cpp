@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/Cp932.h"
 #include "core/MessageBox.h"
 #include "core/TimerInterval.h"
+#include "framework/Cp932Text.h"
 #include "framework/Document.h"
 #include "framework/Gui.h"
 #include "reading/DictionaryCsv.h"
@@ -29,16 +29,6 @@ constexpr char kChangedElsewhere[] =
 constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
 // Refused lines shown in the import's report; the rest are counted.
 constexpr size_t kShownRefusals = 20;
-
-QString FromCp932(const std::string& bytes) {
-    const std::u16string text = cp932::Decode(bytes);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToCp932(const QString& text) {
-    return cp932::Encode(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
-}
 
 std::string WordOf(const uint8_t* record) {
     return DictionaryFieldText(record + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE);
@@ -159,8 +149,8 @@ void CDictionaryEditorDlg::ShowRecord(int record) {
     const bool filling = m_filling;
     m_filling = true;
     const uint8_t* bytes = m_working->Record(record);
-    m_table->item(row, kWordColumn)->setText(FromCp932(WordOf(bytes)));
-    m_table->item(row, kReadingColumn)->setText(FromCp932(ReadingOf(bytes)));
+    m_table->item(row, kWordColumn)->setText(QStringFromCp932(WordOf(bytes)));
+    m_table->item(row, kReadingColumn)->setText(QStringFromCp932(ReadingOf(bytes)));
     m_table->item(row, kStateColumn)->setText(QString::fromUtf8(StateOf(bytes)));
     m_filling = filling;
 }
@@ -185,11 +175,11 @@ void CDictionaryEditorDlg::Commit(int row, int column) {
     uint8_t raw[DICTIONARY_RECORD_SIZE] = {};
     std::memcpy(raw, bytes, DICTIONARY_SPEED_OFFSET);
     if (column == kWordColumn)
-        StoreDictionaryField(raw + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE, ToCp932(typed),
-                             MAX_WORD_BYTES);
+        StoreDictionaryField(raw + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE,
+                             Cp932FromQString(typed), MAX_WORD_BYTES);
     else
         StoreDictionaryField(raw + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE,
-                             ToCp932(typed), MAX_READING_BYTES);
+                             Cp932FromQString(typed), MAX_READING_BYTES);
     uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
     CleanDictionaryRecord(raw, cleaned);
     std::memcpy(bytes, cleaned, DICTIONARY_SPEED_OFFSET);  // record 0 keeps its speed
@@ -265,7 +255,7 @@ void CDictionaryEditorDlg::SuggestForSelected() {
             reading += token.reading;
         }
         if (!complete || reading.empty()) continue;
-        m_table->item(index.row(), kReadingColumn)->setText(FromCp932(reading));  // commits
+        m_table->item(index.row(), kReadingColumn)->setText(QStringFromCp932(reading));  // commits
     }
 }
 

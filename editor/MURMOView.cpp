@@ -12,6 +12,7 @@
 #include "editor/HelpWindow.h"
 #include "editor/MURMODoc.h"
 #include "editor/ViewSettings.h"
+#include "framework/Cp932Text.h"
 #include "framework/EditControl.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
@@ -29,17 +30,13 @@ namespace {
 // of its bytes: only the first MAX_SPOKEN_TEXT characters need encoding.
 std::string SpeechText(const EditControl& edit) {
     const QString head = edit.text().left(MAX_SPOKEN_TEXT);
-    std::string bytes = cp932::Encode(
-        std::u16string_view(reinterpret_cast<const char16_t*>(head.utf16()), head.size()),
-        edit.lineEnd());
+    std::string bytes = Cp932FromQString(head, edit.lineEnd());
     if (bytes.size() > MAX_SPOKEN_TEXT) bytes.resize(MAX_SPOKEN_TEXT);
     return bytes;
 }
 
 std::string Encode(const EditControl& edit, QStringView part) {
-    return cp932::Encode(
-        std::u16string_view(reinterpret_cast<const char16_t*>(part.utf16()), part.size()),
-        edit.lineEnd());
+    return Cp932FromQString(part, edit.lineEnd());
 }
 
 // The bytes of the control's characters from to to, at most MAX_SPOKEN_TEXT of them cut

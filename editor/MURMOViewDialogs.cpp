@@ -2,7 +2,6 @@
 // words, page layout.
 #include <memory>
 
-#include "core/Cp932.h"
 #include "core/MessageBox.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/dialogs/SpeechSettingsDlg.h"
@@ -12,6 +11,7 @@
 #include "editor/PageLayoutDlg.h"
 #include "editor/UnknownWordsDlg.h"
 #include "editor/ViewSettings.h"
+#include "framework/Cp932Text.h"
 #include "framework/EditControl.h"
 #include "framework/Frame.h"
 #include "framework/WinApp.h"
@@ -39,9 +39,7 @@ void CMURMOView::OnUnknownWords() {
     const EditControl* edit = GetEditCtrl();
     if (edit == nullptr) return;
     const QString& whole = edit->text();
-    const std::string text = cp932::Encode(
-        std::u16string_view(reinterpret_cast<const char16_t*>(whole.utf16()), whole.size()),
-        edit->lineEnd());
+    const std::string text = Cp932FromQString(whole, edit->lineEnd());
     const MorphAnalyzer& analyzer = m_context.analyzer.Get();  // tells once when missing
     auto index = std::make_unique<WordIndex>();
     std::vector<UnknownWord> words =

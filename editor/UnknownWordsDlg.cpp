@@ -5,23 +5,13 @@
 #include <algorithm>
 #include <string>
 
-#include "core/Cp932.h"
 #include "core/MessageBox.h"
+#include "framework/Cp932Text.h"
 #include "resources/ResourceIds.h"
 
 namespace {
 
 constexpr char kNoneSelected[] = "登録する語を一覧から選んでください。";
-
-QString FromCp932(const std::string& bytes) {
-    const std::u16string text = cp932::Decode(bytes);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToCp932(const QString& text) {
-    return cp932::Encode(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
-}
 
 }  // namespace
 
@@ -67,14 +57,14 @@ bool CUnknownWordsDlg::OnInitDialog() {
     m_table->horizontalHeader()->setStretchLastSection(true);
     for (int row = 0; row < static_cast<int>(m_words.size()); ++row) {
         const UnknownWord& w = m_words[static_cast<size_t>(row)];
-        auto* word = new QTableWidgetItem(FromCp932(w.word));
+        auto* word = new QTableWidgetItem(QStringFromCp932(w.word));
         word->setFlags(word->flags() & ~Qt::ItemIsEditable);
         auto* count = new QTableWidgetItem(QString::number(w.count));
         count->setFlags(count->flags() & ~Qt::ItemIsEditable);
         count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(row, kWordColumn, word);
         m_table->setItem(row, kCountColumn, count);
-        m_table->setItem(row, kReadingColumn, new QTableWidgetItem(FromCp932(w.reading)));
+        m_table->setItem(row, kReadingColumn, new QTableWidgetItem(QStringFromCp932(w.reading)));
     }
     m_table->resizeColumnsToContents();
     m_table->show();
@@ -96,7 +86,7 @@ void CUnknownWordsDlg::OnOK() {
         // The word as found (its bytes), the reading as the user left it.
         const QTableWidgetItem* reading = m_table->item(row, kReadingColumn);
         entries.push_back({m_words[static_cast<size_t>(row)].word,
-                           reading != nullptr ? ToCp932(reading->text()) : std::string()});
+                           reading != nullptr ? Cp932FromQString(reading->text()) : std::string()});
     }
     m_result = RegisterWords(m_store, m_file, entries);
     if (m_result.withoutReading > 0)

@@ -243,6 +243,21 @@ bool IsOption(const char* arg) {
     return arg[0] == '-' && arg[1] != 0;
 }
 
+// MURM.DIC of the current folder with its whole image read, for the CSV modes.
+struct FolderDictionary {
+    WordTable words;
+    SpeechSettings settings;  // a file made here holds the default speed
+    DictionaryStore store{words, settings};
+    std::unique_ptr<DictionaryImage> image = std::make_unique<DictionaryImage>();
+
+    // Reads the image (making a missing file); false when the user was told it failed.
+    bool Open() {
+        if (!OpenDictionaryImage(store, store.file, *image)) return false;
+        store.file.CloseFile();
+        return true;
+    }
+};
+
 // --dict-export FILE [utf-8|cp932]: the entries of MURM.DIC as CSV.
 int RunDictExport(int argc, char** argv) {
     if (argc < 3 || argc > 4 || IsOption(argv[2])) return UsageError();
@@ -253,13 +268,9 @@ int RunDictExport(int argc, char** argv) {
         else if (std::strcmp(argv[3], "utf-8") != 0)
             return UsageError();
     }
-    WordTable words;
-    SpeechSettings settings;  // a file made here holds the default speed
-    DictionaryStore store(words, settings);
-    auto image = std::make_unique<DictionaryImage>();
-    if (!OpenDictionaryImage(store, store.file, *image)) return 1;
-    store.file.CloseFile();
-    const std::string csv = ExportDictionaryCsv(*image, encoding);
+    FolderDictionary dictionary;
+    if (!dictionary.Open()) return 1;
+    const std::string csv = ExportDictionaryCsv(*dictionary.image, encoding);
     return WriteFileWhole(argv[2], std::vector<uint8_t>(csv.begin(), csv.end()));
 }
 
@@ -269,18 +280,14 @@ int RunDictImport(int argc, char** argv) {
     if (argc != 3 || IsOption(argv[2])) return UsageError();
     std::string csv;
     if (!ReadInput(argv[2], &csv, SIZE_MAX)) return 1;
-    WordTable words;
-    SpeechSettings settings;  // a file made here holds the default speed
-    DictionaryStore store(words, settings);
-    auto image = std::make_unique<DictionaryImage>();
-    if (!OpenDictionaryImage(store, store.file, *image)) return 1;
-    store.file.CloseFile();
-    const CsvImport parsed = ParseDictionaryCsv(csv, *image);
+    FolderDictionary dictionary;
+    if (!dictionary.Open()) return 1;
+    const CsvImport parsed = ParseDictionaryCsv(csv, *dictionary.image);
     for (const CsvRefusal& r : parsed.refused)
         std::fprintf(stderr, "murmo: %s\n", DescribeCsvRefusal(argv[2], r).c_str());
     RegisterResult result;
     if (!parsed.entries.empty()) {
-        result = RegisterWords(store, store.file, parsed.entries);
+        result = RegisterWords(dictionary.store, dictionary.store.file, parsed.entries);
         if (!result.written) return 1;
     }
     for (const std::string& line : DescribeCsvImportResult(parsed, result))

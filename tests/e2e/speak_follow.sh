@@ -62,25 +62,26 @@ shot spoken
 pixels=$(highlight spoken 2>/dev/null | cut -d' ' -f1)
 (( pixels == 0 )) || fail "the highlight stayed after the run ($pixels pixels)"
 
+# hear NAME TEXT ITEM SECONDS: ミュルモ's item ITEM places below しゃべる speaks TEXT,
+# as the recording of the next SECONDS shows.
+hear() {
+    sjis "$2" > "$1.txt"
+    "$murmo" --steps "$1.txt" > "$1_steps.txt"
+    local from
+    from=$(recording_bytes)
+    tools_item "$3"
+    sleep "$4"
+    recording_from "$from" "$1.raw"
+    $analyse check "$1.raw" --steps "$1_steps.txt" --interval 200
+}
+
 # From the caret, put after お.
 xdotool key ctrl+Home Right Right Right Right Right
-sjis "かきくけこさしすせそたちつてと" > rest.txt
-"$murmo" --steps rest.txt > rest_steps.txt
-from=$(recording_bytes)
-tools_item 2
-sleep 3.5
-recording_from "$from" caret.raw
-$analyse check caret.raw --steps rest_steps.txt --interval 200
+hear caret "かきくけこさしすせそたちつてと" 2 3.5
 
 # The selection あい, made from the end backwards.
 xdotool key ctrl+Home Right Right shift+Left shift+Left
-sjis "あい" > selected.txt
-"$murmo" --steps selected.txt > selected_steps.txt
-from=$(recording_bytes)
-tools_item 3
-sleep 1.5
-recording_from "$from" selection.raw
-$analyse check selection.raw --steps selected_steps.txt --interval 200
+hear selection "あい" 3 1.5
 
 # The selection is still あい: Z replaces it.
 xdotool type Z
