@@ -2,6 +2,7 @@
 // have sounded to a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -209,12 +210,29 @@ TEST_F(SdlDiskOutputTest, PlayAtKeepsTheBeatOfALateStep) {
     for (const auto lateness : {0ms, 3ms, 60ms}) {
         // Each sample starts a beat of its own, placed by the stream clock alone (how the
         // beat goes on from one sample to the next has tests of its own).
-        m_output.Stop();
-        const Clock::time_point due = Clock::now() - lateness;
-        ASSERT_TRUE(m_output.PlayAt(a.data, a.count, a.rate, due));
-        const int64_t next = m_output.RenderedFrames();
-        std::this_thread::sleep_for(80ms);
-        const SdlAudioOutput::Timing t = m_output.LastTiming();
+        // A trial in which the driver's thread was kept from running for more than two
+        // buffers is measured again: the disk driver then loses that time and its clock
+        // jumps, which says nothing of where the sample was put.
+        Clock::time_point due;
+        int64_t next = 0;
+        SdlAudioOutput::Timing t;
+        for (int trial = 0; trial < 5; ++trial) {
+            m_output.Stop();
+            due = Clock::now() - lateness;
+            ASSERT_TRUE(m_output.PlayAt(a.data, a.count, a.rate, due));
+            Clock::time_point last;
+            next = m_output.RenderedFrames(&last);
+            Clock::duration longestGap{};
+            for (const Clock::time_point end = Clock::now() + 80ms; Clock::now() < end;) {
+                std::this_thread::sleep_for(1ms);
+                Clock::time_point callback;
+                m_output.RenderedFrames(&callback);
+                longestGap = std::max(longestGap, Clock::now() - std::max(callback, last));
+                last = std::max(callback, last);
+            }
+            t = m_output.LastTiming();
+            if (longestGap < 32ms) break;
+        }
         ASSERT_GE(t.onsetFrame, 0);
         const double sounds = ms(m_output.TimeOfFrame(t.onsetFrame) - due);
         if (lateness < SdlAudioOutput::kLatency) {

@@ -17,7 +17,7 @@ done
 # machine, its socket and state in this test's folder. As root it warns and goes on.
 export PULSE_RUNTIME_PATH=$work/pulse PULSE_STATE_PATH=$work/pulse PULSE_SERVER=unix:$work/pulse/native
 mkdir -p "$PULSE_RUNTIME_PATH"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr --log-level=debug \
     --load="module-null-sink sink_name=murmo_test rate=48000 channels=1 format=s16le" \
     --load="module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
     >"$work/pulseaudio.log" 2>&1 &
@@ -55,18 +55,40 @@ check() {
     $analyse timed "$work/$1.raw" --steps "$work/steps.txt" --interval 200 \
         --clock "$work/$1.clock" --command-ns "$2"
 }
+# How often the server has run out of a client's stream so far (its debug log says so).
+underruns() {
+    grep -c "underrun of 'Audio Stream'" "$work/pulseaudio.log" || true
+}
+# attempt PART: runs the function PART, which records one run and checks it, up to three
+# times. A failed check is tried again only when the server ran out of our stream during
+# that run (the machine did not let SDL's thread write in time, and a cut sample or a
+# late server says nothing of the program); any other failure fails the test.
+attempt() {
+    local try before
+    for try in 1 2 3; do
+        before=$(underruns)
+        if "$1"; then return 0; fi
+        (( $(underruns) > before )) || fail "$1"
+        echo "(the server ran out of the stream $(( $(underruns) - before )) times in that run: again)"
+    done
+    fail "$1: the server ran out of the stream in three runs"
+}
 
 sjis "こんにちは、せかい" >text.txt
 "$murmo" --steps text.txt >steps.txt
 
+terminal_run() {
+    record terminal
+    local command_ns
+    command_ns=$(date +%s%N)
+    "$murmo" --speak text.txt 2>speak.err || fail "murmo --speak: $(cat speak.err)"
+    stop_recording
+    # The terminal's speak mode lets a device it has just opened run for 150 ms before
+    # its first step, so that the stream's clock is settled when the first sample comes.
+    check terminal "$((command_ns + 150000000))"
+}
 echo "== murmo --speak"
-record terminal
-command_ns=$(date +%s%N)
-"$murmo" --speak text.txt 2>speak.err || fail "murmo --speak: $(cat speak.err)"
-stop_recording
-# The terminal's speak mode lets a device it has just opened run for 150 ms before its
-# first step, so that the stream's clock is settled when the first sample comes.
-check terminal "$((command_ns + 150000000))"
+attempt terminal_run
 
 echo "== the window's speak command"
 start_xvfb
@@ -75,10 +97,14 @@ murmo_pid=$!
 window=$(xdotool search --sync --onlyvisible --name "ミュルモ" | head -1)
 xdotool windowfocus --sync "$window"
 sleep 0.5
-record window
-open_menu t
-command_ns=$(date +%s%N)
-pick s
-sleep "$(( ($(wc -l <steps.txt) * 200 + 500) / 1000 )).5"
-stop_recording
-check window "$command_ns"
+window_run() {
+    record window
+    open_menu t
+    local command_ns
+    command_ns=$(date +%s%N)
+    pick s
+    sleep "$(( ($(wc -l <steps.txt) * 200 + 500) / 1000 )).5"
+    stop_recording
+    check window "$command_ns"
+}
+attempt window_run
