@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the editor (arguments are passed on).
+# Installs what is missing, builds and starts the editor (arguments are passed on). The
+# editor runs in the folder this script was started from, so that file names on the
+# command line mean what they say and nothing it writes lands in the source tree.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash tools/build.sh
-exec build/murmo "$@"
+root=$(cd "$(dirname "$0")/.." && pwd)
+(cd "$root" && bash tools/build.sh)
+exec "$root/build/murmo" "$@"

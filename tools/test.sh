@@ -5,6 +5,13 @@
 #   MURMO_FUZZ_SECONDS=n  how long each fuzz target runs (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What the source tree holds before: nothing the tests write may change it.
+tree_state() {
+    git rev-parse --is-inside-work-tree >/dev/null 2>&1 || return 0
+    git status --porcelain --untracked-files=all
+    git diff HEAD | sha1sum
+}
+tree_before=$(tree_state)
 MURMO_BUILD_BENCHMARKS=ON bash tools/build.sh
 status=0
 # The end-to-end scripts are timed against the clock: they run after the others, on a
@@ -31,6 +38,12 @@ if wait "$fuzz"; then
 else
     echo "FAILED: fuzzing ($logs/fuzz.log):"
     tail -n 80 "$logs/fuzz.log"
+    status=1
+fi
+tree_after=$(tree_state)
+if [[ $tree_after != "$tree_before" ]]; then
+    echo "FAILED: the tests changed the source tree (git status):"
+    diff <(echo "$tree_before") <(echo "$tree_after") || true
     status=1
 fi
 exit "$status"
