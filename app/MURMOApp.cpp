@@ -18,7 +18,6 @@ CMURMOApp::CMURMOApp() {
 CMURMOApp::~CMURMOApp() = default;
 
 bool CMURMOApp::InitInstance() {
-    Enable3dControls();
     {
         Profile::Batch batch(TheProfile());  // one read of the profile for all settings
         LoadStdProfileSettings(4);

@@ -5,10 +5,6 @@
 CMURMODoc::CMURMODoc() = default;
 CMURMODoc::~CMURMODoc() = default;
 
-bool CMURMODoc::OnNewDocument() {
-    return CDocument::OnNewDocument();
-}
-
 void CMURMODoc::Serialize(CArchive& ar) {
     // The text of the first window is the document's text.
     if (auto* view = dynamic_cast<CEditView*>(GetFirstView())) view->SerializeRaw(ar);

@@ -8,7 +8,4 @@ public:
     ~CMURMODoc() override;
 
     void Serialize(CArchive& ar) override;
-    bool IsModified() override { return CDocument::IsModified(); }
-    void SetModifiedFlag(bool modified = true) override { CDocument::SetModifiedFlag(modified); }
-    bool OnNewDocument() override;
 };

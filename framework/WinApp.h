@@ -26,7 +26,6 @@ public:
     QString m_strPrinterName;
     QString m_strDriverName;
     QString m_strPortName;
-    bool m_bShowSplash = true;
 
 private:
     int m_paramsAfterFile = 0;
@@ -103,7 +102,6 @@ public:
     void OnUpdateRecentFileMenu(CCmdUI* ui);
     void OnAppExit();
 
-    void Enable3dControls() {}
     // The printer that all printing uses (chosen by printer setup).
     QPrinter& Printer();
     // The command line being processed (the print switches read the printer name).

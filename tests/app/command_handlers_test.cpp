@@ -1,5 +1,5 @@
 // Every command that a menu item or a toolbar button sends has a handler somewhere on the
-// route, apart from any listed here whose handlers are not built yet.
+// route.
 #include <set>
 
 #include "AppFixture.h"
@@ -7,9 +7,6 @@
 #include "resources/Resources.h"
 
 namespace {
-
-// Commands that reach no handler yet. Building a command's handler takes it off the list.
-const std::set<unsigned> kNotHandledYet = {};
 
 std::set<unsigned> MenuCommands(unsigned idMenu) {
     std::set<unsigned> ids;
@@ -50,10 +47,7 @@ protected:
     void ExpectHandled(const std::set<unsigned>& ids) {
         for (unsigned id : ids) {
             SCOPED_TRACE(id);
-            if (kNotHandledYet.count(id))
-                EXPECT_FALSE(Handled(id)) << "handled now: take it off kNotHandledYet";
-            else
-                EXPECT_TRUE(Handled(id)) << "no handler on the route";
+            EXPECT_TRUE(Handled(id)) << "no handler on the route";
         }
     }
 };
