@@ -1,8 +1,11 @@
 #include "framework/ControlBars.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QPixmap>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "framework/Frame.h"
 #include "framework/MenuBuilder.h"
@@ -29,20 +32,41 @@ bool CToolBar::Create(CFrameWnd* frame, unsigned style, unsigned id) {
     return true;
 }
 
+namespace {
+
+// 16-colour button images are drawn on the light grey of the button face: that grey
+// becomes transparent.
+QImage WithClearFace(QImage strip) {
+    if (strip.hasAlphaChannel()) return strip;
+    const qreal ratio = strip.devicePixelRatio();
+    strip = strip.convertToFormat(QImage::Format_ARGB32);
+    strip.setDevicePixelRatio(ratio);
+    const QRgb face = qRgb(192, 192, 192);
+    for (int y = 0; y < strip.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (face & 0xFFFFFF)) line[x] = 0;
+    }
+    return strip;
+}
+
+// The pixel ratios of today's screens (and of the frame's own screen), so that a button
+// shows pictures drawn for its screen instead of scaled-up ones.
+std::vector<qreal> PictureRatios(const QWidget* frame) {
+    std::vector<qreal> ratios = {1, 1.25, 1.5, 1.75, 2, 2.5, 3};
+    const qreal own = frame->devicePixelRatioF();
+    if (std::find(ratios.begin(), ratios.end(), own) == ratios.end()) ratios.push_back(own);
+    return ratios;
+}
+
+}  // namespace
+
 bool CToolBar::LoadToolBar(unsigned id) {
     const ToolbarDef* def = FindToolbar(id);
-    QImage strip = ToolbarBitmap(id);
-    if (!def || strip.isNull() || !m_frame) return false;
-    if (!strip.hasAlphaChannel()) {
-        // 16-colour button images are drawn on the light grey of the button face.
-        strip = strip.convertToFormat(QImage::Format_ARGB32);
-        QRgb face = qRgb(192, 192, 192);
-        for (int y = 0; y < strip.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
-            for (int x = 0; x < strip.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == (face & 0xFFFFFF)) line[x] = 0;
-        }
-    }
+    if (!def || ToolbarBitmap(id).isNull() || !m_frame) return false;
+    std::vector<QImage> strips;
+    for (qreal ratio : PictureRatios(m_frame))
+        strips.push_back(WithClearFace(ToolbarBitmap(id, ratio)));
     setIconSize(QSize(def->imageWidth, def->imageHeight));
     int image = 0;
     for (int i = 0; i < def->count; ++i) {
@@ -53,9 +77,17 @@ bool CToolBar::LoadToolBar(unsigned id) {
             continue;
         }
         QAction* action = m_frame->GetMenuBuilder().MakeCommandAction(QString(), command, this);
-        QImage picture =
-            strip.copy(image++ * def->imageWidth, 0, def->imageWidth, def->imageHeight);
-        action->setIcon(QIcon(QPixmap::fromImage(picture)));
+        QIcon icon;
+        for (const QImage& strip : strips) {
+            const qreal ratio = strip.devicePixelRatio();
+            const QRect cell(qRound(image * def->imageWidth * ratio), 0,
+                             qRound(def->imageWidth * ratio), qRound(def->imageHeight * ratio));
+            QImage picture = strip.copy(cell);
+            picture.setDevicePixelRatio(ratio);
+            icon.addPixmap(QPixmap::fromImage(picture));
+        }
+        ++image;
+        action->setIcon(icon);
         if (action->toolTip().isEmpty()) action->setToolTip(QString());
         addAction(action);
         m_slots.push_back(action);

@@ -33,7 +33,9 @@ struct ToolbarDef {
     int count;
 };
 const ToolbarDef* FindToolbar(unsigned id);
-QImage ToolbarBitmap(unsigned id);  // the whole strip; null image if unknown
+// The whole strip, null if unknown. scale draws it for a screen of that pixel ratio: the
+// same pictures on a grid of scale × scale device pixels, with that device pixel ratio.
+QImage ToolbarBitmap(unsigned id, qreal scale = 1);
 
 // Accelerators: key is a Qt key combination (QKeyCombination::toCombined()).
 struct AccelDef {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QtMath>
 #include <functional>
 #include <iterator>
 
@@ -265,14 +266,16 @@ void DrawHelp(Painter& p) {
     p.fillRect(8, 12, 2, 2, kNavy);
 }
 
-QImage DrawMainToolbar() {
+QImage DrawMainToolbar(qreal scale) {
     const std::function<void(Painter&)> pictures[] = {
         DrawNew,      DrawOpen,         DrawSave, DrawPrint, DrawSpeak,   DrawStop,
         DrawSpeed,    DrawWordRegister, DrawCut,  DrawCopy,  DrawPaste,   DrawTileHorz,
         DrawTileVert, DrawCascade,      DrawFont, DrawFind,  DrawReplace, DrawHelp,
     };
-    QImage strip(18 * static_cast<int>(std::size(pictures)), 18, QImage::Format_ARGB32);
+    const int width = 18 * static_cast<int>(std::size(pictures));
+    QImage strip(qCeil(width * scale), qCeil(18 * scale), QImage::Format_ARGB32);
     strip.fill(Qt::transparent);
+    strip.setDevicePixelRatio(scale);
     QPainter p(&strip);
     p.setRenderHint(QPainter::Antialiasing, false);
     for (size_t i = 0; i < std::size(pictures); ++i) {
@@ -293,8 +296,8 @@ const ToolbarDef* FindToolbar(unsigned id) {
     return nullptr;
 }
 
-QImage ToolbarBitmap(unsigned id) {
-    if (id != IDR_MAINFRAME) return QImage();
-    static const QImage strip = DrawMainToolbar();
-    return strip;
+QImage ToolbarBitmap(unsigned id, qreal scale) {
+    if (id != IDR_MAINFRAME || scale <= 0) return QImage();
+    static const QImage strip = DrawMainToolbar(1);
+    return scale == 1 ? strip : DrawMainToolbar(scale);
 }
