@@ -179,3 +179,38 @@ TEST_F(DesktopTourTest, ShellDialogsAndPreview) {
     Shot(Main(), QStringLiteral("print-preview"));
     preview->Close();
 }
+
+// The clipboard shared with other programs, through their own tools: MURMO_COPY_COMMAND
+// puts its standard input on the clipboard, MURMO_PASTE_COMMAND writes the clipboard out
+// (wl-copy and wl-paste, or xclip).
+TEST_F(DesktopTourTest, ClipboardWithOtherPrograms) {
+    const QStringList copy = QProcess::splitCommand(qEnvironmentVariable("MURMO_COPY_COMMAND"));
+    const QStringList paste = QProcess::splitCommand(qEnvironmentVariable("MURMO_PASTE_COMMAND"));
+    if (copy.isEmpty() || paste.isEmpty())
+        GTEST_SKIP() << "MURMO_COPY_COMMAND and MURMO_PASTE_COMMAND are not set";
+    ASSERT_TRUE(Start());
+    Main()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
+    QTest::qWait(300);
+
+    Type(QStringLiteral("吾輩は猫である"));
+    ActiveEdit()->selectAll();
+    ASSERT_TRUE(Main()->SendCommand(ID_EDIT_COPY));
+    QTest::qWait(300);
+    QProcess out;
+    out.start(paste.front(), paste.mid(1));
+    // The other program's request is answered by this one's event loop.
+    for (int i = 0; i < 100 && !out.waitForFinished(50); ++i) QApplication::processEvents();
+    EXPECT_EQ(QString::fromUtf8(out.readAllStandardOutput()).trimmed(),
+              QStringLiteral("吾輩は猫である"));
+
+    QProcess in;
+    in.start(copy.front(), copy.mid(1));
+    in.write(QStringLiteral("名前はまだ無い").toUtf8());
+    in.closeWriteChannel();
+    for (int i = 0; i < 100 && !in.waitForFinished(50); ++i) QApplication::processEvents();
+    QTest::qWait(300);
+    ActiveEdit()->selectAll();
+    ASSERT_TRUE(Main()->SendCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(ActiveEdit()->toPlainText(), QStringLiteral("名前はまだ無い"));
+}
