@@ -90,6 +90,10 @@ bool CToolBar::LoadToolBar(unsigned id) {
         action->setIcon(icon);
         if (action->toolTip().isEmpty()) action->setToolTip(QString());
         addAction(action);
+        // A screen reader says the button's tip, as a pointer over it shows.
+        if (QWidget* button = widgetForAction(action))
+            button->setAccessibleName(action->toolTip().isEmpty() ? action->statusTip()
+                                                                  : action->toolTip());
         m_slots.push_back(action);
     }
     return true;
@@ -155,6 +159,7 @@ bool CStatusBar::Create(CFrameWnd* frame, unsigned, unsigned id) {
     if (!frame) return false;
     m_id = id;
     frame->m_statusBar = this;
+    setAccessibleName(QStringLiteral("ｽﾃｰﾀｽ ﾊﾞｰ"));
     frame->setStatusBar(this);
     return true;
 }

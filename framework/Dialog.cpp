@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QWindow>
 #include <climits>
 
@@ -22,6 +23,52 @@
 std::function<void(CDialog&)> CDialog::s_modalHook;
 
 namespace {
+
+QString WithoutMnemonic(QString text) {
+    return text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+}
+
+// The text a user sees as a control's label, for screen readers: a static text on its
+// line to the left of it, else the group box around it, else a column heading above it.
+QString LabelOf(const DialogControl& control, const std::vector<DialogControl>& items) {
+    const DialogItemDef& c = *control.item;
+    const DialogItemDef* left = nullptr;
+    const DialogItemDef* above = nullptr;
+    const DialogItemDef* group = nullptr;
+    for (const DialogControl& other : items) {
+        const DialogItemDef& o = *other.item;
+        if (other.kind == ControlKind::Static && (o.style & SS_TYPEMASK) != SS_ICON && *o.text) {
+            const bool sameLine = o.y < c.y + c.cy && c.y < o.y + o.cy;
+            const bool sameColumn = o.x < c.x + c.cx && c.x < o.x + o.cx;
+            if (sameLine && o.x + o.cx <= c.x + 1 && (!left || o.x > left->x)) left = &o;
+            if (sameColumn && o.y + o.cy <= c.y + 1 && (!above || o.y > above->y)) above = &o;
+        }
+        if (other.kind == ControlKind::GroupBox && *o.text && o.x <= c.x && o.y <= c.y &&
+            c.x + c.cx <= o.x + o.cx && c.y + c.cy <= o.y + o.cy)
+            group = &o;
+    }
+    const DialogItemDef* label = left ? left : group ? group : above;
+    return label ? WithoutMnemonic(QString::fromUtf8(label->text)) : QString();
+}
+
+// Gives every control that shows no text of its own (edit boxes, spin buttons, scroll
+// bars, lists) the name of its label, and a push-like radio button its group's name
+// before its own ("リピート ＯＮ"), so that a screen reader says what it is for.
+void NameControlsByTheirLabels(const std::vector<DialogControl>& items) {
+    for (const DialogControl& c : items) {
+        if (!c.widget->accessibleName().isEmpty()) continue;
+        const bool pushLike =
+            c.kind == ControlKind::RadioButton && (c.item->style & BS_PUSHLIKE) != 0;
+        const bool textless = c.kind == ControlKind::Edit || c.kind == ControlKind::UpDown ||
+                              c.kind == ControlKind::ScrollBar || c.kind == ControlKind::ListBox ||
+                              c.kind == ControlKind::ComboBox;
+        if (!pushLike && !textless) continue;
+        const QString label = LabelOf(c, items);
+        if (label.isEmpty()) continue;
+        const QString own = WithoutMnemonic(QString::fromUtf8(c.item->text));
+        c.widget->setAccessibleName(pushLike ? label + u' ' + own : label);
+    }
+}
 
 // The dialog window: Enter, Escape and the close box come back to the CDialog.
 class TemplateDialog : public QDialog {
@@ -263,6 +310,7 @@ bool CDialog::CreateFromTemplate() {
             }
     }
     for (size_t i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    NameControlsByTheirLabels(m_items);
     return true;
 }
 

@@ -98,6 +98,9 @@ void CMDIChildWnd::OnUpdateFrameTitle() {
     QString title = doc ? doc->GetTitle() : QString();
     if (m_nWindow > 0) title += QLatin1Char(':') + QString::number(m_nWindow);
     setWindowTitle(title);
+    // A screen reader names the text by its window.
+    if (CView* view = GetActiveView(); view && view->GetWidget())
+        view->GetWidget()->setAccessibleName(title);
     if (auto* main = AfxGetMainWnd()) main->OnUpdateFrameTitle();
 }
 

@@ -369,3 +369,35 @@ TEST_F(TemplateDialogTest, TemplatesKeepTheirDialogUnitsAndRenderToImages) {
         });
     }
 }
+
+TEST_F(TemplateDialogTest, ControlsWithoutTextOfTheirOwnAreNamedByTheirLabels) {
+    // What a screen reader says for a control: the static text on its line, the group
+    // box around it, or the column heading above it.
+    struct Case {
+        unsigned dialog, control;
+        const char* name;
+    };
+    const Case cases[] = {
+        {IDD_SPEECH_SETTING, IDC_SPEED, "スピード"},
+        {IDD_SPEECH_SETTING, IDC_SPEED_SPIN, "スピード"},
+        {IDD_SPEECH_SETTING, IDC_REPEAT_ON, "リピート ＯＮ"},
+        {IDD_SPEECH_SETTING, IDC_REPEAT_OFF, "リピート ＯＦＦ"},
+        {IDD_PAGE_LAYOUT, IDC_FILENAME_ON, "ファイル名 ON"},
+        {IDD_PAGE_LAYOUT, IDC_DATE_OFF, "日付と時刻 OFF"},
+        {IDD_PAGE_LAYOUT, IDC_PAGE_ON, "ページ ON"},
+        {IDD_WORD_REGISTER, IDC_WORD_ROW_WORD[0], "単語"},
+        {IDD_WORD_REGISTER, IDC_WORD_ROW_READING[4], "読み(半角カナ入力)"},
+        {IDD_WORD_REGISTER, IDC_WORD_ROW_NUMBER[2], "No"},
+        // A button says its own text.
+        {IDD_PAGE_LAYOUT, IDOK, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        RecordingDlg dlg(c.dialog);
+        Run(dlg, [&](CDialog& d) {
+            QWidget* control = d.GetDlgItem(c.control);
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->accessibleName(), QString::fromUtf8(c.name));
+        });
+    }
+}

@@ -1,0 +1,98 @@
+"""Walks the accessibility tree of a running program over AT-SPI, as a screen reader
+(Orca) sees it, and checks what it would say.
+
+    accessible_tree.py APP [--window TITLE] [--expect NAME ...] [--dump]
+
+APP is the program's name on the bus. With --window only the top-level window with that
+title is walked (a dialog), else every window of the program. Fails (status 1) when a
+focusable control that is shown has no name, or when an expected name is missing.
+Runs with the system's python3 (python3-pyatspi)."""
+import argparse
+import sys
+import time
+
+import pyatspi
+
+# Roles that hold other controls or only draw: they need no name of their own.
+CONTAINERS = {"filler", "panel", "layered pane", "scroll pane", "viewport", "separator",
+              "unknown", "redundant object", "section", "internal frame"}
+
+
+def find(predicate, timeout=15):
+    end = time.time() + timeout
+    while time.time() < end:
+        for app in pyatspi.Registry.getDesktop(0):
+            found = predicate(app) if app is not None else None
+            if found is not None:
+                return found
+        time.sleep(0.3)
+    return None
+
+
+def walk(acc, depth=0):
+    try:
+        yield depth, acc
+        for i in range(acc.childCount):
+            child = acc.getChildAtIndex(i)
+            if child is not None:
+                yield from walk(child, depth + 1)
+    except Exception:  # a widget that went away while walked
+        return
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("app")
+    parser.add_argument("--window")
+    parser.add_argument("--expect", nargs="*", default=[])
+    parser.add_argument("--dump", action="store_true")
+    args = parser.parse_args()
+
+    app = find(lambda a: a if a.name == args.app else None)
+    if app is None:
+        print(f"FAIL: {args.app} is not on the accessibility bus")
+        return 1
+    roots = [app]
+    if args.window:
+        def window(a):
+            if a.name != args.app:
+                return None
+            for i in range(a.childCount):
+                w = a.getChildAtIndex(i)
+                if w is not None and w.name == args.window:
+                    return w
+            return None
+        root = find(window, timeout=10)
+        if root is None:
+            print(f"FAIL: no window {args.window!r} of {args.app}")
+            return 1
+        roots = [root]
+
+    nameless, names = [], set()
+    for root in roots:
+        for depth, acc in walk(root):
+            role, name, states = acc.getRoleName(), acc.name, acc.getState()
+            if args.dump:
+                print("  " * depth + f"{role} [{name}]")
+            names.add(name)
+            focusable = states.contains(pyatspi.STATE_FOCUSABLE)
+            showing = states.contains(pyatspi.STATE_SHOWING)
+            if focusable and showing and not name.strip() and role not in CONTAINERS:
+                nameless.append(f"{role} under {acc.parent.getRoleName()} [{acc.parent.name}]")
+    status = 0
+    for entry in nameless:
+        print(f"FAIL: a focusable {entry} has no name")
+        status = 1
+    for name in args.expect:
+        if name not in names:
+            print(f"FAIL: nothing is named {name!r}")
+            status = 1
+    if status == 0:
+        where = args.window or "every window"
+        print(f"{args.app}, {where}: every focusable control has a name;"
+              f" found {len(args.expect)} names expected")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
