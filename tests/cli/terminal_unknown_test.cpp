@@ -95,11 +95,10 @@ TEST(TerminalUnknownTest, WithoutMeCabTellsOnceAndListsWithoutReadings) {
 }
 
 // --auto-kanji before a speaking mode reads the unknown words with their suggestions;
-// without it (or without MeCab) the kanji go byte by byte as ever: silent steps, and
-// the trail bytes 0x73 of 都 and 0xD9 of 館 read as the letter s and ﾙ.
+// without it (or without MeCab) every kanji is two silent steps: the trail bytes 0x73
+// of 都 and 0xD9 of 館 are no letter s and no ﾙ.
 TEST(TerminalUnknownTest, AutoKanjiSpeaksTheSuggestedReadings) {
-    const char* const kSilentKanji =
-        "-\n-\n-\n-\n-\nIDW_E\nIDW_SU\nIDW_NO\n-\n-\n-\n-\n-\nIDW_RU\n-\n";
+    const char* const kSilentKanji = "-\n-\n-\n-\n-\n-\nIDW_NO\n-\n-\n-\n-\n-\n-\n-\n";
     ScratchDir dir;
     const std::string text = Sjis("東京都の図書館");
     WriteBytes(dir.File("text.txt"), std::vector<uint8_t>(text.begin(), text.end()));
