@@ -95,6 +95,14 @@ protected:
         CDialog::s_modalHook = nullptr;
         return sent;
     }
+    // The samples one speak command in view starts, ticked through to its end.
+    std::vector<std::string> SpeakThrough(CMURMOView* view) {
+        m_audio.Clear();
+        EXPECT_TRUE(Send(ID_SPEAK));
+        for (int i = 0; i < 50 && view->HasTimer(SPEECH_TIMER_ID); ++i)
+            view->OnTimer(SPEECH_TIMER_ID);
+        return m_audio.StartedNames();
+    }
 };
 
 }  // namespace
@@ -233,13 +241,7 @@ TEST_F(UnknownWordsTest, AutoKanjiReadsUnknownWordsOnlyWhileItIsOn) {
     CMURMOView* view = NewDocument();
     ASSERT_NE(view, nullptr);
     view->SetWindowText(Sjis("雪と月"));
-    auto speak = [&] {
-        m_audio.Clear();
-        EXPECT_TRUE(Send(ID_SPEAK));
-        for (int i = 0; i < 50 && view->HasTimer(SPEECH_TIMER_ID); ++i)
-            view->OnTimer(SPEECH_TIMER_ID);
-        return m_audio.StartedNames();
-    };
+    auto speak = [&] { return SpeakThrough(view); };
     const WordTable before = m_engine->Words();
     const std::vector<std::string> off = speak();
     EXPECT_EQ(Main()->CommandCheck(ID_AUTO_KANJI), 0);
@@ -256,6 +258,27 @@ TEST_F(UnknownWordsTest, AutoKanjiReadsUnknownWordsOnlyWhileItIsOn) {
     EXPECT_EQ(Settings().autoKanji, 0);
     EXPECT_EQ(speak(), off);
     EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// 「発音どおりに読む」: a check item of its own, off at first, with or without
+// 「漢字を自動で読む」.
+TEST_F(UnknownWordsTest, PronounceReadsAsPronouncedOnlyWhileItIsOn) {
+    CMURMOView* view = NewDocument();
+    ASSERT_NE(view, nullptr);
+    view->SetWindowText(Sjis("ラーメン"));
+    auto speak = [&] { return SpeakThrough(view); };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(Main()->CommandCheck(ID_PRONOUNCE), 0);
+    EXPECT_EQ(speak(), (Names{"IDW_RA", "IDW_S", "IDW_ME", "IDW_NN"}));
+    ASSERT_TRUE(Send(ID_PRONOUNCE));
+    EXPECT_EQ(Settings().pronounce, 1);
+    EXPECT_EQ(Main()->CommandCheck(ID_PRONOUNCE), 1);
+    EXPECT_EQ(speak(), (Names{"IDW_RA", "IDW_A", "IDW_ME", "IDW_NN"}));
+    ASSERT_TRUE(Send(ID_AUTO_KANJI));
+    EXPECT_EQ(speak(), (Names{"IDW_RA", "IDW_A", "IDW_ME", "IDW_NN"}));
+    ASSERT_TRUE(Send(ID_PRONOUNCE));
+    EXPECT_EQ(Settings().pronounce, 0);
+    EXPECT_EQ(speak(), (Names{"IDW_RA", "IDW_S", "IDW_ME", "IDW_NN"}));
 }
 
 // The list as the user sees it, into MURMO_SHOTS_DIR when that is set.

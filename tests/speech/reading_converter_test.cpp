@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "core/Cp932.h"
 #include "speech/ReadingConverter.h"
 #include "speech/WordIndex.h"
 
@@ -20,9 +21,9 @@ class ReadingConverterTest : public ::testing::Test {
 protected:
     void SetUp() override { table_.Reset(); }
 
-    std::string Convert(const std::string& text) {
+    std::string Convert(const std::string& text, const ReadingAids* aids = nullptr) {
         state_ = {};
-        ConvertTextToReading(state_, table_, index_, text.data(), text.size());
+        ConvertTextToReading(state_, table_, index_, text.data(), text.size(), aids);
         return std::string(state_.reading, state_.readingLength);
     }
 
@@ -150,6 +151,56 @@ TEST_F(ReadingConverterTest, TextsWithoutTwoByteCharactersKeepTheirReadings) {
     AddWord(14, "\xB1\xB2", "\xB3");
     EXPECT_EQ(Convert("\xB1\xB2\xB1"), "\xB3\xB1");
     EXPECT_EQ(Convert("A\xB1\xB2"), "\xB4\xB2\xB3");
+}
+
+// 「発音どおりに読む」: the rules of reading as pronounced, on text in UTF-8.
+TEST_F(ReadingConverterTest, ReadAsPronounced) {
+    AddWord(14, "\x8B\x90", "\xD7\xB0\xD2\xDD");  // 巨 ﾗｰﾒﾝ, a reading with ｰ
+    const struct {
+        const char* what;
+        const char* text;
+        const char* reading;
+    } cases[] = {
+        {"long vowel", "ラーメン", "ﾗｱﾒﾝ"},
+        {"long vowels after every row", "キーケーコーシュールー", "ｷｲｹｴｺｵｼｭｳﾙｳ"},
+        {"half-width long vowel", "ﾗｰﾒﾝ", "ﾗｱﾒﾝ"},
+        {"long vowel of a dictionary reading", "巨", "ﾗｱﾒﾝ"},
+        {"long vowel with nothing before is a pause", "ー！ー", "- -"},
+        {"number", "2026", "ﾆｾﾝﾆｼﾞｭｳﾛｸ"},
+        {"full-width number", "２０２６年", "ﾆｾﾝﾆｼﾞｭｳﾛｸ年"},
+        {"decimal", "3.5", "ｻﾝﾃﾝｺﾞ"},
+        {"zero point", "0.25", "ﾚｲﾃﾝﾆｺﾞ"},
+        {"grouped thousands", "1,000", "ｾﾝ"},
+        {"large number", "12,345,678", "ｾﾝﾆﾋｬｸｻﾝｼﾞｭｳﾖﾝﾏﾝｺﾞｾﾝﾛｯﾋﾟｬｸﾅﾅｼﾞｭｳﾊﾁ"},
+        {"sounds that change", "300 600 800 3000 8000", "ｻﾝﾋﾞｬｸ ﾛｯﾋﾟｬｸ ﾊｯﾋﾟｬｸ ｻﾝｾﾞﾝ ﾊｯｾﾝ"},
+        {"oku and cho", "100000000 1000000000000", "ｲﾁｵｸ ｲｯﾁｮｳ"},
+        {"zero", "0", "ｾﾞﾛ"},
+        {"a comma that groups nothing", "1,2", "ｲﾁ,ﾆ"},
+        {"version digits one by one", "v1.2.3", "ﾌﾞｲｲﾁ.ﾆ .ｻﾝ"},
+        {"hexadecimal digits one by one", "0x1F", "ｾﾞﾛｴｯｸｽｲﾁｴﾌ"},
+        {"telephone digits one by one", "090-1234", "ｾﾞﾛｷｭｳｾﾞﾛ-ｲﾁﾆ ｻﾝﾖﾝ"},
+        {"kanji number with 〇", "二〇二六年", "ﾆｾﾝﾆｼﾞｭｳﾛｸ年"},
+        {"kanji digits without 〇 stay kanji", "二六", "二六"},
+        {"signs", "５０％ Ａ＆Ｂ １＋１＝２ ３０°",
+         "ｺﾞｼﾞｭｳﾊﾟｱｾﾝﾄ ｴｲｱﾝﾄﾞﾋﾞｲ ｲﾁﾌﾟﾗｽｲﾁｲｺｵﾙﾆ ｻﾝｼﾞｭｳﾄﾞ"},
+        {"ASCII signs", "5%", "ｺﾞﾊﾟｱｾﾝﾄ"},
+        {"nearest syllables", "クォーツァフュヴ", "ｸｵｵﾂｱﾋｭﾌﾞ"},
+        {"ヴ with a small vowel keeps its sample", "ヴァイオリン", "ｳﾞｧｲｵﾘﾝ"},
+        {"small kana with nothing before", "ァ", "ｱ"},
+        {"ヵ and ヶ", "ヵヶ", "ｶｹ"},
+    };
+    ReadingAids aids;
+    aids.pronounce = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Convert(cp932::FromUtf8ToCp932(c.text), &aids),
+                  cp932::FromUtf8ToCp932(c.reading));
+    }
+    // 以ー: the kanji's second byte 0xB0 is no ｰ, and the ー after it has no vowel.
+    EXPECT_EQ(Convert("\x88\xB0\x81\x5B", &aids), "\x88\xB0-");
+    // Without the option the same texts read as the rules say.
+    EXPECT_EQ(Convert(cp932::FromUtf8ToCp932("ラーメン2026％")),
+              cp932::FromUtf8ToCp932("ﾗ-ﾒﾝﾆ ｾﾞﾛﾆ ﾛｸ "));
 }
 
 TEST_F(ReadingConverterTest, OnlyTheFirst4000BytesAreConverted) {
