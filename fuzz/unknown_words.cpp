@@ -13,6 +13,7 @@
 #include "reading/AutoKanji.h"
 #include "reading/MorphAnalyzer.h"
 #include "reading/UnknownWords.h"
+#include "speech/ReadingConverter.h"
 #include "speech/WordIndex.h"
 
 namespace {
@@ -75,5 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             last = placed.end;
         }
     }
+    // The conversion with them: one zero-terminated reading in its buffer.
+    static SpeechState state;
+    ConvertTextToReading(state, table, index, text.data(), text.size(), &aids);
+    Check(state.readingLength >= 0 && state.readingLength < READING_CAPACITY &&
+          strnlen(state.reading, READING_CAPACITY) == static_cast<size_t>(state.readingLength));
     return 0;
 }
