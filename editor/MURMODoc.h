@@ -11,4 +11,7 @@ public:
     bool IsModified() override { return CDocument::IsModified(); }
     void SetModifiedFlag(bool modified = true) override { CDocument::SetModifiedFlag(modified); }
     bool OnNewDocument() override;
+
+    // The status bar has said that a run of this document left kanji silent.
+    bool m_silentKanjiTold = false;
 };

@@ -52,6 +52,9 @@ std::string SpokenBytes(const EditControl& edit, int from, int to) {
     return bytes;
 }
 
+// Silent kanji in a run that the status bar does not mention yet.
+constexpr int kFewSilentKanji = 5;
+
 // The background of the spoken text: apart from the selection's colour.
 const QColor kSpokenColor(255, 214, 102);
 
@@ -160,6 +163,7 @@ void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, boo
     m_context.engine.UseReadingAids(PlacedReadings(text));
     const int32_t interval = continuing ? m_context.engine.Continue(this, text.data(), text.size())
                                         : m_context.engine.Speak(this, text.data(), text.size());
+    TellSilentKanji();
     m_context.engine.PrepareOutput();
     SetTimer(SPEECH_TIMER_ID, static_cast<unsigned>(std::max<int32_t>(interval, 0)));
     RefreshCommandState();
@@ -203,6 +207,23 @@ ReadingAids CMURMOView::PlacedReadings(const std::string& text) {
                                  m_context.settings.pronounce != 0};
     if (!choices.autoKanji && !choices.pronounce) return {};
     return AutomaticReadings(text, m_context.engine.Words(), &m_context.analyzer.Get(), choices);
+}
+
+void CMURMOView::TellSilentKanji() {
+    if (m_context.settings.autoKanji != 0) return;
+    CMURMODoc* doc = GetDocument();
+    if (doc == nullptr || doc->m_silentKanjiTold) return;
+    const SpeechState& state = m_context.engine.State();
+    const int silent =
+        SilentKanjiCount(state.reading, static_cast<size_t>(std::max(state.readingLength, 0)));
+    if (silent <= kFewSilentKanji) return;
+    doc->m_silentKanjiTold = true;
+    if (CMDIFrameWnd* frame = AfxGetMainWnd())
+        frame->SetMessageText(
+            QStringLiteral(
+                "漢字 %1 "
+                "文字を読めずに無音にしました。「ミュルモ」→「漢字を自動で読む」で読めます。")
+                .arg(silent));
 }
 
 void CMURMOView::OnPronounce() {

@@ -97,6 +97,9 @@ private:
     void BeginRun(int base, const std::string& text, bool fromCaret, bool continuing = false);
     // The readings 「漢字を自動で読む」 and 「発音どおりに読む」 place in text.
     ReadingAids PlacedReadings(const std::string& text);
+    // With 「漢字を自動で読む」 off, a run that left more than a few kanji silent says so
+    // once per document in the status bar, with the menu item that reads them.
+    void TellSilentKanji();
     void ShowSpoken(TextSpan span);
     void ClearSpoken();
 

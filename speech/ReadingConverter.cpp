@@ -752,6 +752,24 @@ size_t ReadingByRules(const char* text, size_t length, char* out, size_t capacit
     return conversion.Written();
 }
 
+int SilentKanjiCount(const char* reading, size_t length) {
+    const auto* r = reinterpret_cast<const unsigned char*>(reading);
+    int count = 0;
+    for (size_t i = 0; i < length;) {
+        if (i + 1 < length && cp932::IsLeadByte(r[i]) && cp932::IsTrailByte(r[i + 1])) {
+            const unsigned code = unsigned(r[i]) << 8 | r[i + 1];
+            // The two levels of JIS kanji, then the NEC-selected and IBM extensions.
+            if ((code >= 0x889F && code <= 0xEAA4) || (code >= 0xED40 && code <= 0xEEFC) ||
+                (code >= 0xFA5C && code <= 0xFC4B))
+                ++count;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return count;
+}
+
 size_t CharacterLength(const unsigned char* text, size_t n, size_t p) {
     if (p >= n) return 0;
     const unsigned char b = text[p];

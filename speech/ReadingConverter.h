@@ -28,6 +28,9 @@ void ConvertTextToReading(SpeechState& state, const WordTable& table, WordIndex&
 // (capacity bytes with its zero). Returns its length.
 size_t ReadingByRules(const char* text, size_t length, char* out, size_t capacity);
 
+// The kanji of a reading (each copied whole from the text, so a silent character).
+int SilentKanjiCount(const char* reading, size_t length);
+
 // Bytes of the character at p of text[0, n), as the conversion walks the text: a first
 // byte 0x81-0x83 takes the byte after it whatever it is, another lead byte takes a trail
 // byte, anything else is one byte. 0 at the end.

@@ -16,6 +16,7 @@
 #include "DictionaryFileFixture.h"
 #include "core/Cp932.h"
 #include "editor/UnknownWordsDlg.h"
+#include "framework/ControlBars.h"
 #include "framework/Dialog.h"
 #include "framework/Frame.h"
 #include "resources/ResourceIds.h"
@@ -279,6 +280,32 @@ TEST_F(UnknownWordsTest, PronounceReadsAsPronouncedOnlyWhileItIsOn) {
     ASSERT_TRUE(Send(ID_PRONOUNCE));
     EXPECT_EQ(Settings().pronounce, 0);
     EXPECT_EQ(speak(), (Names{"IDW_RA", "IDW_S", "IDW_ME", "IDW_NN"}));
+}
+
+// With 「漢字を自動で読む」 off, a run that leaves more than a few kanji silent says so in
+// the status bar, once per document.
+TEST_F(UnknownWordsTest, SilentKanjiAreToldOncePerDocument) {
+    auto message = [&] { return Main()->GetStatusBar()->MessageText(); };
+    const QString idle = message();
+    CMURMOView* view = NewDocument();
+    ASSERT_NE(view, nullptr);
+    view->SetWindowText(Sjis("東京都の図書館"));  // six kanji
+    SpeakThrough(view);
+    EXPECT_TRUE(message().contains(QStringLiteral("漢字 6 文字"))) << message().toStdString();
+    EXPECT_TRUE(message().contains(QStringLiteral("漢字を自動で読む")));
+    Main()->SetMessageText(QString());
+    SpeakThrough(view);
+    EXPECT_EQ(message(), idle);  // said once for this document
+
+    CMURMOView* other = NewDocument();
+    ASSERT_NE(other, nullptr);
+    other->SetWindowText(Sjis("東京の本"));  // three: a few
+    SpeakThrough(other);
+    EXPECT_EQ(message(), idle);
+    ASSERT_TRUE(Send(ID_AUTO_KANJI));
+    other->SetWindowText(Sjis("東京都の図書館の本"));
+    SpeakThrough(other);
+    EXPECT_EQ(message(), idle);  // the option is on: nothing to tell
 }
 
 // The list as the user sees it, into MURMO_SHOTS_DIR when that is set.
