@@ -9,6 +9,7 @@
 #include "reading/AozoraNotation.h"
 #include "reading/MorphAnalyzer.h"
 #include "reading/UnknownWords.h"
+#include "speech/ReadingConverter.h"
 #include "speech/WordIndex.h"
 
 namespace {
@@ -16,37 +17,56 @@ namespace {
 constexpr char kRubyOpen[] = "\x81\x73";  // 《
 
 // The text the analyser is given: the author's readings taken out, a ruby replaced by
-// its kana so that the words around it keep their context. origin gives, for every byte,
-// its offset in the text, or -1 for a byte of a ruby.
+// its kana so that the words around it keep their context, and (when latin is true)
+// ASCII letters in their full-width form, the form the IPA dictionary knows Latin words
+// by. For every byte, from and to give the bytes of the text it stands for; from is -1
+// for a byte of a ruby.
 struct AnalysedText {
     std::string bytes;
-    std::vector<int32_t> origin;
+    std::vector<int32_t> from;
+    std::vector<int32_t> to;
 };
 
-AnalysedText WithoutNotation(std::string_view text, const std::vector<PlacedReading>& author) {
+AnalysedText WithoutNotation(std::string_view text, const std::vector<PlacedReading>& author,
+                             bool latin) {
     AnalysedText out;
     out.bytes.reserve(text.size());
-    out.origin.reserve(text.size() + 1);
+    out.from.reserve(text.size());
+    out.to.reserve(text.size());
+    auto put = [&](char b, int32_t from, int32_t to) {
+        out.bytes.push_back(b);
+        out.from.push_back(from);
+        out.to.push_back(to);
+    };
     size_t p = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     auto copy = [&](size_t end) {
-        for (; p < end; ++p) {
-            out.bytes.push_back(text[p]);
-            out.origin.push_back(static_cast<int32_t>(p));
+        while (p < end) {
+            const unsigned char b = bytes[p];
+            const auto at = static_cast<int32_t>(p);
+            const bool upper = b >= 'A' && b <= 'Z', lower = b >= 'a' && b <= 'z';
+            if (latin && (upper || lower)) {
+                // Ａ is 0x8260, ａ 0x8281.
+                put('\x82', at, at + 1);
+                put(static_cast<char>(upper ? 0x60 + (b - 'A') : 0x81 + (b - 'a')), at, at + 1);
+                ++p;
+                continue;
+            }
+            // A two-byte character whole: its second byte may look like a letter.
+            for (const size_t next = p + std::max<size_t>(1, CharacterLength(bytes, end, p));
+                 p < next; ++p)
+                put(text[p], static_cast<int32_t>(p), static_cast<int32_t>(p + 1));
         }
     };
     for (const PlacedReading& placed : author) {
         copy(static_cast<size_t>(placed.start));
         const std::string_view mark = text.substr(p, static_cast<size_t>(placed.end) - p);
         const size_t open = mark.rfind(kRubyOpen);
-        if (!placed.reading.empty() && open != std::string_view::npos && mark.size() >= open + 4) {
-            const std::string_view ruby = mark.substr(open + 2, mark.size() - open - 4);
-            out.bytes.append(ruby);
-            out.origin.insert(out.origin.end(), ruby.size(), -1);
-        }
+        if (!placed.reading.empty() && open != std::string_view::npos && mark.size() >= open + 4)
+            for (char b : mark.substr(open + 2, mark.size() - open - 4)) put(b, -1, -1);
         p = static_cast<size_t>(placed.end);
     }
     copy(text.size());
-    out.origin.push_back(static_cast<int32_t>(text.size()));
     return out;
 }
 
@@ -95,16 +115,16 @@ ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
     auto index = std::make_unique<WordIndex>();
     const std::vector<bool> read = BytesReadByWords(text, table, *index, &aids.author);
     const std::vector<bool> unknown = UnknownCharacterStarts(text, read);
-    const AnalysedText analysed = WithoutNotation(text, aids.author);
+    const AnalysedText analysed = WithoutNotation(text, aids.author, choices.pronounce);
     for (const MorphToken& token : analyzer->Tokenize(analysed.bytes)) {
         if (token.reading.empty()) continue;
-        // Only tokens of the text itself, in one piece.
-        const int32_t first = analysed.origin[token.start];
-        const int32_t last = analysed.origin[token.start + token.length - 1];
-        if (first < 0 || last < 0 || static_cast<size_t>(last - first) != token.length - 1)
+        // Only tokens of the text itself.
+        const auto first = analysed.from.begin() + static_cast<std::ptrdiff_t>(token.start);
+        if (std::find(first, first + static_cast<std::ptrdiff_t>(token.length), -1) !=
+            first + static_cast<std::ptrdiff_t>(token.length))
             continue;
-        const size_t start = static_cast<size_t>(first);
-        const size_t end = start + token.length;
+        const size_t start = static_cast<size_t>(*first);
+        const size_t end = static_cast<size_t>(analysed.to[token.start + token.length - 1]);
         if (std::find(read.begin() + static_cast<std::ptrdiff_t>(start),
                       read.begin() + static_cast<std::ptrdiff_t>(end),
                       true) != read.begin() + static_cast<std::ptrdiff_t>(end))
@@ -117,7 +137,7 @@ ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
         if (choices.autoKanji && hasUnknown)
             reading = token.reading;
         else if (choices.pronounce && token.particle)
-            reading = ParticleReading(text.substr(start, token.length), token.reading);
+            reading = ParticleReading(text.substr(start, end - start), token.reading);
         else if (choices.pronounce && IsLatinWord(text, start, end))
             reading = token.reading;
         if (!reading.empty())

@@ -206,6 +206,9 @@ TEST_F(AutoKanjiTest, ParticlesAndLatinWordsAreReadAsPronounced) {
             {"は inside a word stays", "はな", {}, "ﾊﾅ"},
             {"では", "ここではない", {}, "ｺｺﾃﾞﾜﾅｲ"},
             {"the built-in は、 keeps its reading", "これは、", {}, "ｺﾚﾜ､"},
+            {"Latin words the dictionary reads", "ＴＶとTVを", {}, "ﾃﾚﾋﾞﾄﾃﾚﾋﾞｦ"},
+            {"Latin words it does not read are spelt", "Linux", {}, "ｴﾙｱｲｴﾇﾕｳｴｯｸｽ"},
+            {"a built-in word before the dictionary", "Win95", {}, "ｳｨﾝ､ｷｭｳｼﾞｭｳｺﾞ"},
         },
         kPronounce);
     ExpectReadings(
