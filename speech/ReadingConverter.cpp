@@ -320,26 +320,30 @@ private:
         P("\xBE\xDE\xDB"), P("\xB2\xC1"), P("\xC6"),     P("\xBB\xDD"), P("\xD6\xDD"),
         P("\xBA\xDE"),     P("\xDB\xB8"), P("\xC5\xC5"), P("\xCA\xC1"), P("\xB7\xAD\xB3"),
     };
+    // A digit before a place of unit: 1 alone is the unit itself, some digits change
+    // their sound (changed[d] when it is not empty: ｻﾝﾋﾞｬｸ, ﾊｯｾﾝ).
+    void Place(int d, Piece unit, const Piece (&changed)[10]) {
+        if (d == 0) return;
+        if (changed[d].length > 0) return Add(changed[d]);
+        if (d != 1) Add(kNumberDigits[d]);
+        Add(unit);
+    }
     // One group of four places. Before ﾁｮｳ a last ｲﾁ, ﾊﾁ or ｼﾞｭｳ is doubled (ｲｯﾁｮｳ).
     void Group(const int d[4], bool beforeCho) {
-        if (d[0] == 1)
-            Add(P("\xBE\xDD"));  // ｾﾝ
-        else if (d[0] == 3)
-            Add(P("\xBB\xDD\xBE\xDE\xDD"));  // ｻﾝｾﾞﾝ
-        else if (d[0] == 8)
-            Add(P("\xCA\xAF\xBE\xDD"));  // ﾊｯｾﾝ
-        else if (d[0] != 0)
-            Add(kNumberDigits[d[0]]), Add(P("\xBE\xDD"));
-        if (d[1] == 1)
-            Add(P("\xCB\xAC\xB8"));  // ﾋｬｸ
-        else if (d[1] == 3)
-            Add(P("\xBB\xDD\xCB\xDE\xAC\xB8"));  // ｻﾝﾋﾞｬｸ
-        else if (d[1] == 6)
-            Add(P("\xDB\xAF\xCB\xDF\xAC\xB8"));  // ﾛｯﾋﾟｬｸ
-        else if (d[1] == 8)
-            Add(P("\xCA\xAF\xCB\xDF\xAC\xB8"));  // ﾊｯﾋﾟｬｸ
-        else if (d[1] != 0)
-            Add(kNumberDigits[d[1]]), Add(P("\xCB\xAC\xB8"));
+        static constexpr Piece kThousands[10] = {{}, {}, {}, P("\xBB\xDD\xBE\xDE\xDD"), {},
+                                                 {}, {}, {}, P("\xCA\xAF\xBE\xDD"),     {}};
+        static constexpr Piece kHundreds[10] = {{},
+                                                {},
+                                                {},
+                                                P("\xBB\xDD\xCB\xDE\xAC\xB8"),
+                                                {},
+                                                {},
+                                                P("\xDB\xAF\xCB\xDF\xAC\xB8"),
+                                                {},
+                                                P("\xCA\xAF\xCB\xDF\xAC\xB8"),
+                                                {}};  // ｻﾝﾋﾞｬｸ ﾛｯﾋﾟｬｸ ﾊｯﾋﾟｬｸ
+        Place(d[0], P("\xBE\xDD"), kThousands);     // ｾﾝ; ｻﾝｾﾞﾝ ﾊｯｾﾝ
+        Place(d[1], P("\xCB\xAC\xB8"), kHundreds);  // ﾋｬｸ
         if (d[2] != 0) {
             if (d[2] != 1) Add(kNumberDigits[d[2]]);
             if (beforeCho && d[3] == 0) {
@@ -670,7 +674,9 @@ void Conversion::Run() {
             }
             if (pronounce_) {
                 NumberWriter number;
-                const bool kanji = t_[p] >= 0x81 && !(t_[p] == 0x82);
+                // ASCII and full-width digits start with a byte below 0x80 or 0x82; every
+                // other character is tried as a kanji digit.
+                const bool kanji = t_[p] >= 0x80 && t_[p] != 0x82;
                 const size_t length = ReadNumber(t_, n_, p, previous, kanji, &number);
                 if (length > 0 && p + length <= authorLimit) {
                     if (!Append(number.Result(), p + length)) break;
