@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/Cp932.h"
+#include "reading/AutoKanji.h"
+#include "reading/MorphAnalyzer.h"
 #include "speech/ReadingConverter.h"
 #include "speech/SpeechSequencer.h"
 #include "speech/WordIndex.h"
@@ -101,6 +103,46 @@ void BM_PlainScanFullTableNoMatch(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_PlainScanFullTableNoMatch)->Unit(benchmark::kMicrosecond);
+
+// 4000 bytes of an Aozora Bunko text: prose with ruby, editor's notes and numbers.
+std::string AozoraText() {
+    const std::string piece = cp932::FromUtf8ToCp932(
+        "親譲《おやゆず》りの無鉄砲《むてっぽう》で小供《こども》の時から損ばかりしている。"
+        "小学校に居る時分学校の二階から飛び降りて一週間ほど腰《こし》を抜かした事がある。"
+        "［＃「小供」はママ］なぜそんな無闇《むやみ》をしたと聞く人があるかも知れぬ。\r\n"
+        "明治39年、2,000円の値は中の中くらいで、コンピューターは3.5％ほどだった。\r\n");
+    std::string text;
+    while (text.size() < MAX_SPOKEN_TEXT) text += piece;
+    text.resize(MAX_SPOKEN_TEXT);
+    return text;
+}
+
+// What a speak command does before its first tick with 「漢字を自動で読む」 and
+// 「発音どおりに読む」 on: the analysis that places the readings, then the conversion.
+void StartWithBothOptions(benchmark::State& st, const std::string& text) {
+    static MorphAnalyzer analyzer;
+    if (!analyzer.Available()) {
+        st.SkipWithError(analyzer.Error().c_str());
+        return;
+    }
+    WordTable table;
+    table.Reset();
+    SpeechState state{};
+    WordIndex index;
+    for (auto _ : st) {
+        const ReadingAids aids = AutomaticReadings(text, table, &analyzer, {true, true});
+        ConvertTextToReading(state, table, index, text.data(), text.size(), &aids);
+        benchmark::DoNotOptimize(state.readingLength);
+    }
+}
+void BM_StartBothOptionsMixed(benchmark::State& st) {
+    StartWithBothOptions(st, MixedText());
+}
+BENCHMARK(BM_StartBothOptionsMixed)->Unit(benchmark::kMicrosecond);
+void BM_StartBothOptionsAozora(benchmark::State& st) {
+    StartWithBothOptions(st, AozoraText());
+}
+BENCHMARK(BM_StartBothOptionsAozora)->Unit(benchmark::kMicrosecond);
 
 void BM_SpeechStep(benchmark::State& st) {
     const std::string text = MixedText();

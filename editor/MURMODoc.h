@@ -8,4 +8,7 @@ public:
     ~CMURMODoc() override;
 
     void Serialize(CArchive& ar) override;
+
+    // The status bar has said that a run of this document left kanji silent.
+    bool m_silentKanjiTold = false;
 };

@@ -52,6 +52,9 @@ std::string SpokenBytes(const EditControl& edit, int from, int to) {
     return bytes;
 }
 
+// Silent kanji in a run that the status bar does not mention yet.
+constexpr int kFewSilentKanji = 5;
+
 // The background of the spoken text: apart from the selection's colour.
 const QColor kSpokenColor(255, 214, 102);
 
@@ -78,6 +81,8 @@ CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
     OnUpdateCommandUI(ID_SPEAK_CONTINUE, this, &CMURMOView::OnUpdateSpeakContinue);
     OnCommand(ID_AUTO_KANJI, this, &CMURMOView::OnAutoKanji);
     OnUpdateCommandUI(ID_AUTO_KANJI, this, &CMURMOView::OnUpdateAutoKanji);
+    OnCommand(ID_PRONOUNCE, this, &CMURMOView::OnPronounce);
+    OnUpdateCommandUI(ID_PRONOUNCE, this, &CMURMOView::OnUpdatePronounce);
     OnCommand(ID_FILE_PRINT, [this] { CView::OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
@@ -155,11 +160,10 @@ void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, boo
     m_runBase = base;
     m_runLength = static_cast<int>(text.size());
     m_runFromCaret = fromCaret;
-    // The suggested words are lent for the conversion only, which Speak does at once.
-    std::unique_ptr<SuggestedWordsLoan> loan = LendSuggestedWords(text);
+    m_context.engine.UseReadingAids(PlacedReadings(text));
     const int32_t interval = continuing ? m_context.engine.Continue(this, text.data(), text.size())
                                         : m_context.engine.Speak(this, text.data(), text.size());
-    loan.reset();
+    TellSilentKanji();
     m_context.engine.PrepareOutput();
     SetTimer(SPEECH_TIMER_ID, static_cast<unsigned>(std::max<int32_t>(interval, 0)));
     RefreshCommandState();
@@ -198,10 +202,36 @@ void CMURMOView::OnSpeakContinue() {
     m_context.settings.continueReading = m_context.settings.continueReading != 0 ? 0 : 1;
 }
 
-std::unique_ptr<SuggestedWordsLoan> CMURMOView::LendSuggestedWords(const std::string& text) {
-    if (m_context.settings.autoKanji == 0) return nullptr;
-    return std::make_unique<SuggestedWordsLoan>(m_context.engine.Words(), text,
-                                                m_context.analyzer.Get());
+ReadingAids CMURMOView::PlacedReadings(const std::string& text) {
+    const ReadingChoices choices{m_context.settings.autoKanji != 0,
+                                 m_context.settings.pronounce != 0};
+    if (!choices.autoKanji && !choices.pronounce) return {};
+    return AutomaticReadings(text, m_context.engine.Words(), &m_context.analyzer.Get(), choices);
+}
+
+void CMURMOView::TellSilentKanji() {
+    if (m_context.settings.autoKanji != 0) return;
+    CMURMODoc* doc = GetDocument();
+    if (doc == nullptr || doc->m_silentKanjiTold) return;
+    const SpeechState& state = m_context.engine.State();
+    const int silent =
+        SilentKanjiCount(state.reading, static_cast<size_t>(std::max(state.readingLength, 0)));
+    if (silent <= kFewSilentKanji) return;
+    doc->m_silentKanjiTold = true;
+    if (CMDIFrameWnd* frame = AfxGetMainWnd())
+        frame->SetMessageText(
+            QStringLiteral(
+                "漢字 %1 "
+                "文字を読めずに無音にしました。「ミュルモ」→「漢字を自動で読む」で読めます。")
+                .arg(silent));
+}
+
+void CMURMOView::OnPronounce() {
+    m_context.settings.pronounce = m_context.settings.pronounce != 0 ? 0 : 1;
+}
+
+void CMURMOView::OnUpdatePronounce(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_context.settings.pronounce != 0 ? 1 : 0);
 }
 
 void CMURMOView::OnAutoKanji() {
@@ -355,9 +385,9 @@ void CMURMOView::OnFileExportWav() {
                                            AfxString(IDS_WAVE_FILTER), QStringLiteral("wav"));
     if (path.isEmpty()) return;
     CWaitCursor wait;
-    const std::unique_ptr<SuggestedWordsLoan> loan = LendSuggestedWords(text);
+    const ReadingAids aids = PlacedReadings(text);
     const std::vector<uint8_t> wave = RenderRunWave(
-        m_context.engine.Words(), m_context.engine.Settings(), text.data(), text.size());
+        m_context.engine.Words(), m_context.engine.Settings(), text.data(), text.size(), &aids);
     CDocument::SaveFileWhole(path, reinterpret_cast<const char*>(wave.data()),
                              static_cast<qint64>(wave.size()));
 }

@@ -13,7 +13,6 @@
 #include "speech/SpeechEngine.h"
 
 class CMURMODoc;
-class SuggestedWordsLoan;
 
 class CMURMOView : public CEditView, private SpeechEngine::Stepper {
 public:
@@ -45,6 +44,8 @@ public:
     // readings (the words registered still first); off, the reading is as without it.
     void OnAutoKanji();
     void OnUpdateAutoKanji(CCmdUI* pCmdUI);
+    void OnPronounce();
+    void OnUpdatePronounce(CCmdUI* pCmdUI);
     // What a run of this view would speak now: the selection if there is one (at most
     // MAX_SPOKEN_TEXT bytes from its start, cut at a character), else what the speak
     // command speaks.
@@ -94,8 +95,11 @@ private:
     // that may go on past its cut with the option 「続けて読む」.
     // continuing: the run follows the one that just ended, on its beat.
     void BeginRun(int base, const std::string& text, bool fromCaret, bool continuing = false);
-    // With 「漢字を自動で読む」 on, the suggested words of text lent to the word table.
-    std::unique_ptr<SuggestedWordsLoan> LendSuggestedWords(const std::string& text);
+    // The readings 「漢字を自動で読む」 and 「発音どおりに読む」 place in text.
+    ReadingAids PlacedReadings(const std::string& text);
+    // With 「漢字を自動で読む」 off, a run that left more than a few kanji silent says so
+    // once per document in the status bar, with the menu item that reads them.
+    void TellSilentKanji();
     void ShowSpoken(TextSpan span);
     void ClearSpoken();
 

@@ -15,6 +15,7 @@
 #include "framework/EditControl.h"
 #include "framework/Frame.h"
 #include "framework/WinApp.h"
+#include "reading/AozoraNotation.h"
 #include "reading/MorphAnalyzer.h"
 #include "reading/UnknownWords.h"
 #include "speech/WordIndex.h"
@@ -42,8 +43,9 @@ void CMURMOView::OnUnknownWords() {
     const std::string text = Cp932FromQString(whole, edit->lineEnd());
     const MorphAnalyzer& analyzer = m_context.analyzer.Get();  // tells once when missing
     auto index = std::make_unique<WordIndex>();
+    const std::vector<PlacedReading> notation = AozoraNotation(text);  // ruby reads its base
     std::vector<UnknownWord> words =
-        FindUnknownWords(text, m_context.engine.Words(), *index, &analyzer);
+        FindUnknownWords(text, m_context.engine.Words(), *index, &analyzer, &notation);
     auto dialog = std::make_unique<CUnknownWordsDlg>(m_context.dictionary, std::move(words),
                                                      analyzer.Available(), AfxGetMainWnd());
     if (dialog->DoModal() == IDOK && dialog->Result().registered > 0)

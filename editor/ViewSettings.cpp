@@ -27,6 +27,7 @@ constexpr SwitchKey kSwitchKeys[] = {
     {"ページ印字", &ViewSettings::printPageNumber, 1},
     {"続けて読む", &ViewSettings::continueReading, 0, false},
     {"漢字を自動で読む", &ViewSettings::autoKanji, 0, false},
+    {"発音どおりに読む", &ViewSettings::pronounce, 0, false},
 };
 
 constexpr char kHeightKey[] = "Height";

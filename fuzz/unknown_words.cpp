@@ -13,6 +13,7 @@
 #include "reading/AutoKanji.h"
 #include "reading/MorphAnalyzer.h"
 #include "reading/UnknownWords.h"
+#include "speech/ReadingConverter.h"
 #include "speech/WordIndex.h"
 
 namespace {
@@ -64,7 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     std::memcpy(&copy, &table, sizeof table);
-    { SuggestedWordsLoan loan(table, text, analyzer); }
+    // The placed readings lie in the text, in order, apart; the table is never touched.
+    const ReadingAids aids = AutomaticReadings(text, table, &analyzer, {true, true});
     Check(std::memcmp(&copy, &table, sizeof table) == 0);
+    for (const std::vector<PlacedReading>* list : {&aids.author, &aids.suggested}) {
+        int32_t last = 0;
+        for (const PlacedReading& placed : *list) {
+            Check(placed.start >= last && placed.end > placed.start &&
+                  static_cast<size_t>(placed.end) <= text.size());
+            last = placed.end;
+        }
+    }
+    // The conversion with them: one zero-terminated reading in its buffer.
+    static SpeechState state;
+    ConvertTextToReading(state, table, index, text.data(), text.size(), &aids);
+    Check(state.readingLength >= 0 && state.readingLength < READING_CAPACITY &&
+          strnlen(state.reading, READING_CAPACITY) == static_cast<size_t>(state.readingLength));
     return 0;
 }

@@ -1,31 +1,26 @@
 #pragma once
-// 「漢字を自動で読む」: the unknown words of a text, with their suggested readings, lent to
-// the word table for one conversion. They take the empty slots after the table's filled
-// ones, longest first, so the conversion reads them as it reads dictionary words: the
-// reading of each stands for the word's bytes in the text (the 4000-byte limit and the
-// spoken position stay those of the text), and a slot of the user's comes before every
-// lent one. A word is lent only when none of its places in the text overlaps bytes that
-// the table's own words read, so no registered word is ever read otherwise than without
-// the option. When the slots run out, the less frequent words stay silent.
+// The readings that 「漢字を自動で読む」 and 「発音どおりに読む」 place in one text
+// before it is spoken:
+//  - 「漢字を自動で読む」: the Aozora Bunko notation (ruby read once as its kana, notes
+//    silent) as the author's readings, and for every occurrence of an unknown word the
+//    analyser's reading of it in its context.
+//  - 「発音どおりに読む」: the particles は and へ read ﾜ and ｴ, and Latin words the
+//    analyser has a reading for; the conversion then reads the text as pronounced.
+// No suggestion touches a byte that a word of the table reads, so a registered word
+// always reads as it does without the options. Nothing is written to the table.
 #include <string_view>
 
 #include "dictionary/WordTable.h"
+#include "speech/ReadingAids.h"
 
 class MorphAnalyzer;
 
-class SuggestedWordsLoan {
-public:
-    // Lends the words of text to table; nothing when analyzer is not available.
-    SuggestedWordsLoan(WordTable& table, std::string_view text, const MorphAnalyzer& analyzer);
-    // Empties the slots it filled.
-    ~SuggestedWordsLoan();
-    SuggestedWordsLoan(const SuggestedWordsLoan&) = delete;
-    SuggestedWordsLoan& operator=(const SuggestedWordsLoan&) = delete;
-
-    int Lent() const { return count_; }
-
-private:
-    WordTable& table_;
-    int first_ = 0;  // the first slot lent
-    int count_ = 0;
+struct ReadingChoices {
+    bool autoKanji = false;  // 「漢字を自動で読む」
+    bool pronounce = false;  // 「発音どおりに読む」
 };
+
+// The readings placed in text (offsets into text) for choices; analyzer may be null or
+// not available, and then only what needs no analyser is placed.
+ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
+                              const MorphAnalyzer* analyzer, ReadingChoices choices);

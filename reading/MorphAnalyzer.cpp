@@ -169,8 +169,11 @@ std::vector<MorphToken> MorphAnalyzer::Tokenize(std::string_view text) const {
             MorphToken token;
             token.start = origin[at];
             token.length = origin[at + node->length] - token.start;
-            if (node->stat == MECAB_NOR_NODE)
+            if (node->stat == MECAB_NOR_NODE) {
                 token.reading = HalfWidthReading(ReadingField(node->feature));
+                token.particle = std::string_view(node->feature)
+                                     .starts_with("\xE5\x8A\xA9\xE8\xA9\x9E,");  // 助詞
+            }
             tokens.push_back(std::move(token));
         }
     }

@@ -18,6 +18,7 @@ struct MorphToken {
     size_t start = 0;   // byte offset in the text
     size_t length = 0;  // bytes of the surface
     std::string reading;
+    bool particle = false;  // the dictionary calls it a particle (助詞)
 };
 
 class MorphAnalyzer {

@@ -9,33 +9,45 @@
 
 #include "core/Cp932.h"
 #include "reading/MorphAnalyzer.h"
+#include "speech/ReadingConverter.h"
 #include "speech/WordIndex.h"
 
-namespace {}  // namespace
-
-std::vector<bool> BytesReadByWords(std::string_view text, const WordTable& table,
-                                   WordIndex& index) {
+std::vector<bool> BytesReadByWords(std::string_view text, const WordTable& table, WordIndex& index,
+                                   const std::vector<PlacedReading>* author) {
     index.Refresh(table);
     std::vector<bool> covered(text.size(), false);
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    auto cover = [&](size_t start, size_t end) {
+        std::fill(covered.begin() + static_cast<std::ptrdiff_t>(start),
+                  covered.begin() + static_cast<std::ptrdiff_t>(std::min(end, text.size())), true);
+    };
+    size_t next = 0;  // the next author's reading
     for (size_t p = 0; p < text.size();) {
+        while (author != nullptr && next < author->size() &&
+               static_cast<size_t>((*author)[next].start) < p)
+            ++next;
+        size_t limit = SIZE_MAX;
+        if (author != nullptr && next < author->size()) {
+            const PlacedReading& placed = (*author)[next];
+            if (static_cast<size_t>(placed.start) == p) {
+                cover(p, static_cast<size_t>(placed.end));
+                p = static_cast<size_t>(placed.end);
+                continue;
+            }
+            limit = static_cast<size_t>(placed.start);
+        }
         const int slot = index.Find(bytes, text.size(), p);
-        if (slot < 0) {
-            ++p;
+        if (slot >= 0 && p + static_cast<size_t>(index.LengthOf(slot)) <= limit) {
+            const size_t end = p + static_cast<size_t>(index.LengthOf(slot));
+            cover(p, end);
+            p = end;
             continue;
         }
-        const size_t end = std::min(text.size(), p + static_cast<size_t>(index.LengthOf(slot)));
-        std::fill(covered.begin() + static_cast<std::ptrdiff_t>(p),
-                  covered.begin() + static_cast<std::ptrdiff_t>(end), true);
-        p = end;
+        p += CharacterLength(bytes, text.size(), p);
     }
     return covered;
 }
 
-namespace {
-
-// For every byte of text: true when it starts an unknown character (its second byte is
-// then part of it).
 std::vector<bool> UnknownCharacterStarts(std::string_view text, const std::vector<bool>& covered) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::vector<bool> unknown(text.size(), false);
@@ -51,6 +63,8 @@ std::vector<bool> UnknownCharacterStarts(std::string_view text, const std::vecto
     }
     return unknown;
 }
+
+namespace {
 
 struct Tally {
     int count = 0;
@@ -154,8 +168,9 @@ bool IsSilentWordCharacter(unsigned char lead, unsigned char trail) {
 }
 
 std::vector<UnknownWord> FindUnknownWords(std::string_view text, const WordTable& table,
-                                          WordIndex& index, const MorphAnalyzer* analyzer) {
-    const std::vector<bool> covered = BytesReadByWords(text, table, index);
+                                          WordIndex& index, const MorphAnalyzer* analyzer,
+                                          const std::vector<PlacedReading>* author) {
+    const std::vector<bool> covered = BytesReadByWords(text, table, index, author);
     const std::vector<bool> unknown = UnknownCharacterStarts(text, covered);
     Collector collector(table);
     if (analyzer != nullptr && analyzer->Available()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dictionary/WordTable.h"
+#include "speech/ReadingAids.h"
 
 class MorphAnalyzer;
 class WordIndex;
@@ -18,9 +19,16 @@ struct UnknownWord {
     std::string reading;  // the suggested reading (half-width katakana), or empty
 };
 
-// For every byte of text: whether a word of table reads it, walking the text as the
-// conversion walks it (a word at every position first, else one byte on).
-std::vector<bool> BytesReadByWords(std::string_view text, const WordTable& table, WordIndex& index);
+// For every byte of text: whether a word of table or an author's reading (author, when
+// given) reads it, walking the text as the conversion walks it: at a character's start
+// the author's reading there, else a word that does not reach into the next author's
+// reading, else one character on.
+std::vector<bool> BytesReadByWords(std::string_view text, const WordTable& table, WordIndex& index,
+                                   const std::vector<PlacedReading>* author = nullptr);
+
+// For every byte of text: true when it starts a character that no word reads (covered
+// is false for it) and that the rules read as silence (IsSilentWordCharacter).
+std::vector<bool> UnknownCharacterStarts(std::string_view text, const std::vector<bool>& covered);
 
 // True for a character of code page 932 (lead and trail byte) that the conversion's
 // rules read as a silent step and that belongs in a word: kanji, the iteration and
@@ -33,6 +41,8 @@ bool IsSilentWordCharacter(unsigned char lead, unsigned char trail);
 // that is available the words are its tokens (cut into pieces of at most MAX_WORD_BYTES
 // bytes) that hold an unknown character, each with its most frequent reading; without
 // one they are the runs of unknown characters, with no reading. Words the table holds
-// are never listed.
+// are never listed, nor what the author's readings (author, when given) read, such as a
+// base that has ruby.
 std::vector<UnknownWord> FindUnknownWords(std::string_view text, const WordTable& table,
-                                          WordIndex& index, const MorphAnalyzer* analyzer);
+                                          WordIndex& index, const MorphAnalyzer* analyzer,
+                                          const std::vector<PlacedReading>* author = nullptr);

@@ -57,6 +57,7 @@ constexpr MenuItemDef kDocumentMenu[] = {
     {1, "選択範囲を読む", ID_SPEAK_SELECTION, 0},
     {1, "続けて読む", ID_SPEAK_CONTINUE, 0},
     {1, "漢字を自動で読む", ID_AUTO_KANJI, 0},
+    {1, "発音どおりに読む", ID_PRONOUNCE, 0},
     {1, nullptr, 0, 0},
     {1, "設定(&C)", ID_SPEECH_SETTING, 0},
     {1, "単語登録(&W)", ID_WORD_REGISTER, 0},

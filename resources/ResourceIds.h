@@ -30,6 +30,7 @@ constexpr unsigned ID_UNKNOWN_WORDS = 32805;
 constexpr unsigned ID_AUTO_KANJI = 32806;
 constexpr unsigned ID_DICTIONARY_EDITOR = 32807;
 constexpr unsigned IDS_CSV_FILTER = 32808;  // the file dialogs' filter for CSV files
+constexpr unsigned ID_PRONOUNCE = 32809;
 
 // Standard dialog control ids.
 constexpr unsigned IDC_STATIC = 0xFFFF;  // static texts, frames, icons

@@ -40,6 +40,7 @@ constexpr StringDef kStrings[] = {
      "む"},
     {ID_DICTIONARY_EDITOR, "辞書の 1024 行を一つの表で検索・編集します。\n辞書の編集"},
     {IDS_CSV_FILTER, "CSV ﾌｧｲﾙ (*.csv)"},
+    {ID_PRONOUNCE, "長音、助詞の「は」「へ」、数、記号を発音どおりに読みます。\n発音どおりに読む"},
     {AFX_IDS_APP_TITLE, "MURMO"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
     {ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},

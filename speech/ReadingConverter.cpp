@@ -1,8 +1,11 @@
 #include "speech/ReadingConverter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "core/Cp932.h"
+#include "speech/SyllableTable.h"
 #include "speech/WordIndex.h"
 
 namespace {
@@ -155,13 +158,30 @@ const Piece kKana[84] = {
 
 const Piece kPause = P("-");
 const Piece kSpace = P(" ");
+const Piece kLongVowel = P("\xB0");  // ｰ, lengthened after the conversion
 
 Piece LetterName(unsigned char b) {
     return kLetterNames[(b >= 'a' ? b - 'a' : b - 'A')];
 }
 
+// Signs read by name when the text is read as it is pronounced, or a zero length.
+Piece SignName(unsigned char b) {
+    switch (b) {
+        case '%':
+            return P("\xCA\xDF\xB0\xBE\xDD\xC4");  // ﾊﾟｰｾﾝﾄ
+        case '&':
+            return P("\xB1\xDD\xC4\xDE");  // ｱﾝﾄﾞ
+        case '+':
+            return P("\xCC\xDF\xD7\xBD");  // ﾌﾟﾗｽ
+        case '=':
+            return P("\xB2\xBA\xB0\xD9");  // ｲｺｰﾙ
+        default:
+            return {nullptr, 0};
+    }
+}
+
 // After 0x81: the full-width symbols that give a pause; every other symbol is silent.
-Piece SymbolRule(unsigned char b) {
+Piece SymbolRule(unsigned char b, bool pronounce) {
     switch (b) {
         case 0x40:  // full-width space
         case 0x41:  // 、
@@ -169,12 +189,30 @@ Piece SymbolRule(unsigned char b) {
         case 0x43:  // ，
         case 0x44:  // ．
         case 0x45:  // ・
-        case 0x5B:  // ー
         case 0x5C:  // ―
             return kPause;
+        case 0x5B:  // ー
+            return pronounce ? kLongVowel : kPause;
         default:
-            return kSpace;
+            break;
     }
+    if (pronounce) {
+        switch (b) {
+            case 0x93:  // ％
+                return SignName('%');
+            case 0x95:  // ＆
+                return SignName('&');
+            case 0x7B:  // ＋
+                return SignName('+');
+            case 0x81:  // ＝
+                return SignName('=');
+            case 0x8B:                 // °
+                return P("\xC4\xDE");  // ﾄﾞ
+            default:
+                break;
+        }
+    }
+    return kSpace;
 }
 
 // After 0x82: full-width digits, letters and hiragana.
@@ -186,27 +224,515 @@ Piece FullWidthRule(unsigned char b) {
     return kSpace;
 }
 
-// After 0x83: full-width katakana. ヵ, ヶ and the rest are silent.
-Piece KatakanaRule(unsigned char b) {
+// After 0x83: full-width katakana. ヵ, ヶ and the rest are silent; ヵ and ヶ are read by
+// their sound when the text is read as it is pronounced.
+Piece KatakanaRule(unsigned char b, bool pronounce) {
     if (b >= 0x40 && b <= 0x7E) return kKana[b - 0x40];  // ァ to ミ
     if (b >= 0x80 && b <= 0x94) return kKana[b - 0x41];  // ム to ヴ
+    if (pronounce && b == 0x95) return P("\xB6");        // ヵ ｶ
+    if (pronounce && b == 0x96) return P("\xB9");        // ヶ ｹ
     return kSpace;
 }
 
 // A byte on its own: digits and letters are named, everything else is copied. A zero
 // byte (possible in a document's text) is written as a space instead, so that the
 // reading stays one zero-terminated string and the bytes after it are still spoken.
-Piece SingleByteRule(const unsigned char& b) {
+Piece SingleByteRule(const unsigned char& b, bool pronounce) {
     if (b >= '0' && b <= '9') return kDigitNames[b - '0'];
     if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return LetterName(b);
     if (b == 0) return kSpace;
+    if (pronounce && SignName(b).length > 0) return SignName(b);
     return {reinterpret_cast<const char*>(&b), 1};
+}
+
+bool IsOtherLeadByte(unsigned char b) {
+    return cp932::IsLeadByte(b) && (b < 0x81 || b > 0x83);
+}
+
+// ---------------------------------------------------------------------------------
+// Numbers read as numbers
+
+// The value 0-9 of the digit character at p (ASCII, full width, or a kanji digit when
+// kanji is true), or -1; *width is its length in bytes.
+int DigitAt(const unsigned char* t, size_t n, size_t p, bool kanji, size_t* width) {
+    if (p >= n) return -1;
+    *width = 1;
+    if (t[p] >= '0' && t[p] <= '9') return kanji ? -1 : t[p] - '0';
+    if (p + 1 >= n) return -1;
+    *width = 2;
+    const unsigned lead = t[p], trail = t[p + 1];
+    if (!kanji) return lead == 0x82 && trail >= 0x4F && trail <= 0x58 ? int(trail - 0x4F) : -1;
+    static const uint16_t kKanjiDigits[10] = {0x815A, 0x88EA, 0x93F1, 0x8E4F, 0x8E6C,
+                                              0x8CDC, 0x985A, 0x8EB5, 0x94AA, 0x8BE3};
+    for (int d = 0; d < 10; ++d)
+        if (kKanjiDigits[d] == (lead << 8 | trail)) return d;  // 〇一二三四五六七八九
+    return -1;
+}
+
+// Whether the character at p is a letter, a digit or "_" (ASCII or full width): a number
+// next to one is part of a code.
+bool IsCodeCharacter(const unsigned char* t, size_t n, size_t p) {
+    if (p >= n) return false;
+    const unsigned char b = t[p];
+    if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_')
+        return true;
+    return b == 0x82 && p + 1 < n && t[p + 1] >= 0x4F && t[p + 1] <= 0x9A;
+}
+
+// "." "-" or their full-width forms at p; *width is the length.
+bool IsDotOrDash(const unsigned char* t, size_t n, size_t p, char which, size_t* width) {
+    if (p >= n) return false;
+    *width = 1;
+    if (t[p] == which) return true;
+    *width = 2;
+    return p + 1 < n && t[p] == 0x81 && t[p + 1] == (which == '.' ? 0x44 : 0x7C);
+}
+
+class NumberWriter {
+public:
+    void Add(Piece piece) {
+        if (length_ + piece.length <= sizeof bytes_) {
+            std::memcpy(bytes_ + length_, piece.bytes, piece.length);
+            length_ += piece.length;
+        }
+    }
+    // Reads an integer of up to 16 digits, most significant first, by place values.
+    void Integer(const int* digits, int count) {
+        static const Piece kUnits[4] = {P(""), P("\xCF\xDD"), P("\xB5\xB8"), P("\xC1\xAE\xB3")};
+        bool any = false;
+        for (int group = (count - 1) / 4; group >= 0; --group) {
+            const int last = count - 1 - group * 4;  // index of the group's ones digit
+            int d[4] = {0, 0, 0, 0};                 // thousands, hundreds, tens, ones
+            for (int k = 0; k < 4; ++k)
+                if (last - 3 + k >= 0) d[k] = digits[last - 3 + k];
+            if (d[0] + d[1] + d[2] + d[3] == 0) continue;
+            any = true;
+            Group(d, group == 3);
+            Add(kUnits[group]);
+        }
+        if (!any) Add(P("\xBE\xDE\xDB"));  // ｾﾞﾛ
+    }
+    void Digit(int d) { Add(kNumberDigits[d]); }
+    Piece Result() const { return {bytes_, length_}; }
+
+private:
+    static constexpr Piece kNumberDigits[10] = {
+        P("\xBE\xDE\xDB"), P("\xB2\xC1"), P("\xC6"),     P("\xBB\xDD"), P("\xD6\xDD"),
+        P("\xBA\xDE"),     P("\xDB\xB8"), P("\xC5\xC5"), P("\xCA\xC1"), P("\xB7\xAD\xB3"),
+    };
+    // A digit before a place of unit: 1 alone is the unit itself, some digits change
+    // their sound (changed[d] when it is not empty: ｻﾝﾋﾞｬｸ, ﾊｯｾﾝ).
+    void Place(int d, Piece unit, const Piece (&changed)[10]) {
+        if (d == 0) return;
+        if (changed[d].length > 0) return Add(changed[d]);
+        if (d != 1) Add(kNumberDigits[d]);
+        Add(unit);
+    }
+    // One group of four places. Before ﾁｮｳ a last ｲﾁ, ﾊﾁ or ｼﾞｭｳ is doubled (ｲｯﾁｮｳ).
+    void Group(const int d[4], bool beforeCho) {
+        static constexpr Piece kThousands[10] = {{}, {}, {}, P("\xBB\xDD\xBE\xDE\xDD"), {},
+                                                 {}, {}, {}, P("\xCA\xAF\xBE\xDD"),     {}};
+        static constexpr Piece kHundreds[10] = {{},
+                                                {},
+                                                {},
+                                                P("\xBB\xDD\xCB\xDE\xAC\xB8"),
+                                                {},
+                                                {},
+                                                P("\xDB\xAF\xCB\xDF\xAC\xB8"),
+                                                {},
+                                                P("\xCA\xAF\xCB\xDF\xAC\xB8"),
+                                                {}};  // ｻﾝﾋﾞｬｸ ﾛｯﾋﾟｬｸ ﾊｯﾋﾟｬｸ
+        Place(d[0], P("\xBE\xDD"), kThousands);     // ｾﾝ; ｻﾝｾﾞﾝ ﾊｯｾﾝ
+        Place(d[1], P("\xCB\xAC\xB8"), kHundreds);  // ﾋｬｸ
+        if (d[2] != 0) {
+            if (d[2] != 1) Add(kNumberDigits[d[2]]);
+            if (beforeCho && d[3] == 0) {
+                Add(P("\xBC\xDE\xAD\xAF"));  // ｼﾞｭｯ
+                return;
+            }
+            Add(P("\xBC\xDE\xAD\xB3"));  // ｼﾞｭｳ
+        }
+        if (beforeCho && (d[3] == 1 || d[3] == 8)) {
+            Add(d[3] == 1 ? P("\xB2\xAF") : P("\xCA\xAF"));  // ｲｯ ﾊｯ
+            return;
+        }
+        if (d[3] != 0) Add(kNumberDigits[d[3]]);
+    }
+
+    char bytes_[256];
+    size_t length_ = 0;
+};
+
+// A number at p read as a number: digits with "," before every three, or one decimal
+// point. Nothing (zero length) when the digits belong to a code or a version (v1.2.3,
+// 0x1F, 090-1234), or hold more than 16 places; previous is where the character before
+// p starts (p when there is none). kanji reads a run of kanji digits that holds 〇.
+size_t ReadNumber(const unsigned char* t, size_t n, size_t p, size_t previous, bool kanji,
+                  NumberWriter* out) {
+    size_t w = 0;
+    if (previous < p) {
+        if (IsCodeCharacter(t, n, previous)) return 0;
+        if (IsDotOrDash(t, n, previous, '.', &w) && previous + w == p) return 0;
+        if (kanji && DigitAt(t, n, previous, true, &w) >= 0) return 0;
+    }
+    int digits[16];
+    int count = 0;
+    bool zeroDigit = false;
+    size_t q = p;
+    for (int d; (d = DigitAt(t, n, q, kanji, &w)) >= 0; q += w) {
+        if (count == 16) return 0;
+        zeroDigit |= d == 0;
+        digits[count++] = d;
+    }
+    if (kanji && (!zeroDigit || count < 2)) return 0;
+    if (count > 1 && digits[0] == 0) return 0;  // 090: digits of a code
+    // Groups of three after commas.
+    if (!kanji && count <= 3) {
+        for (;;) {
+            size_t comma = 1;
+            const bool isComma =
+                q < n &&
+                (t[q] == ',' || (t[q] == 0x81 && q + 1 < n && t[q + 1] == 0x43 && (comma = 2)));
+            if (!isComma) break;
+            size_t r = q + comma;
+            int group[3];
+            int k = 0;
+            for (int d; k < 3 && (d = DigitAt(t, n, r, false, &w)) >= 0; r += w) group[k++] = d;
+            if (k < 3 || DigitAt(t, n, r, false, &w) >= 0 || count + 3 > 16) break;
+            std::copy(group, group + 3, digits + count);
+            count += 3;
+            q = r;
+        }
+    }
+    // A decimal part.
+    int decimals[16];
+    int decimalCount = 0;
+    size_t dot = 0;
+    if (!kanji && IsDotOrDash(t, n, q, '.', &dot) && DigitAt(t, n, q + dot, false, &w) >= 0) {
+        size_t r = q + dot;
+        for (int d; (d = DigitAt(t, n, r, false, &w)) >= 0; r += w) {
+            if (decimalCount == 16) return 0;
+            decimals[decimalCount++] = d;
+        }
+        q = r;
+        if (IsDotOrDash(t, n, q, '.', &dot) && DigitAt(t, n, q + dot, false, &w) >= 0)
+            return 0;  // 1.2.3
+    }
+    if (!kanji) {
+        if (IsCodeCharacter(t, n, q)) return 0;  // 0x1F, 3a
+        if (IsDotOrDash(t, n, q, '-', &dot) && DigitAt(t, n, q + dot, false, &w) >= 0)
+            return 0;  // 090-1234
+    }
+    if (previous < p && IsDotOrDash(t, n, previous, '-', &w) && previous + w == p) {
+        // 1234 of 090-1234: a digit before the dash.
+        if (previous >= 1 && t[previous - 1] >= '0' && t[previous - 1] <= '9') return 0;
+        if (previous >= 2 && t[previous - 2] == 0x82 && t[previous - 1] >= 0x4F &&
+            t[previous - 1] <= 0x58)
+            return 0;
+    }
+    if (count == 1 && digits[0] == 0 && decimalCount > 0)
+        out->Add(P("\xDA\xB2"));  // ﾚｲ
+    else
+        out->Integer(digits, count);
+    if (decimalCount > 0) {
+        out->Add(P("\xC3\xDD"));  // ﾃﾝ
+        for (int i = 0; i < decimalCount; ++i) out->Digit(decimals[i]);
+    }
+    return q - p;
+}
+
+// ---------------------------------------------------------------------------------
+// Read as pronounced, after the conversion
+
+// The vowel (ｱｲｳｴｵ) of a half-width kana, 0 for ﾝ, ｯ and everything else.
+unsigned char VowelOf(unsigned char b) {
+    static const char kRows[] =
+        "\xB1\xB2\xB3\xB4\xB5"                       // ｱｲｳｴｵ
+        "\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF"   // ｶｷｸｹｺｻｼｽｾｿ
+        "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9"   // ﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉ
+        "\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3";  // ﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓ
+    static const unsigned char kVowels[5] = {0xB1, 0xB2, 0xB3, 0xB4, 0xB5};
+    for (size_t i = 0; i + 1 < sizeof kRows; ++i)
+        if (static_cast<unsigned char>(kRows[i]) == b) return kVowels[i % 5];
+    switch (b) {
+        case 0xD4:
+        case 0xA7:
+        case 0xAC:
+        case 0xD7:
+        case 0xDC:
+            return 0xB1;  // ﾔｧｬﾗﾜ
+        case 0xD8:
+        case 0xA8:
+            return 0xB2;  // ﾘｨ
+        case 0xD5:
+        case 0xA9:
+        case 0xAD:
+        case 0xD9:
+            return 0xB3;  // ﾕｩｭﾙ
+        case 0xDA:
+        case 0xAA:
+            return 0xB4;  // ﾚｪ
+        case 0xD6:
+        case 0xAB:
+        case 0xAE:
+        case 0xDB:
+        case 0xA6:
+            return 0xB5;  // ﾖｫｮﾛｦ
+        default:
+            return 0;
+    }
+}
+
+bool IsSmallKana(unsigned char b) {
+    return b >= 0xA7 && b <= 0xAE;  // ｧｨｩｪｫｬｭｮ
+}
+
+// The large kana of a small one.
+unsigned char LargeKana(unsigned char b) {
+    static const unsigned char kLarge[8] = {0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xD4, 0xD5, 0xD6};
+    return kLarge[b - 0xA7];
+}
+
+bool SoundsWhole(const char* r, size_t size, size_t start, size_t end) {
+    return static_cast<size_t>(MatchSyllable(r, size, start).length) == end - start &&
+           MatchSyllable(r, size, start).name != nullptr;
+}
+
+// Rewrites the reading r[0, length) in place, byte for byte, as it is pronounced: the
+// long-vowel mark ｰ becomes the vowel before it (a pause when there is none), a small
+// kana that makes no syllable with the kana before it takes the nearest one that does
+// (ｸｫ ｸｵ, ﾌｭ ﾋｭ, ﾂｧ ﾂｱ) and ｳﾞ with no small vowel becomes ﾌﾞ. Two-byte characters are
+// left as they are.
+void PronounceInPlace(char* r, size_t size, size_t length) {
+    auto at = [&](size_t i) { return i < length ? static_cast<unsigned char>(r[i]) : 0u; };
+    size_t mora = SIZE_MAX;  // where the syllable before starts
+    unsigned char vowel = 0;
+    for (size_t i = 0; i < length;) {
+        const unsigned char b = at(i);
+        if (cp932::IsLeadByte(b) && cp932::IsTrailByte(at(i + 1))) {
+            mora = SIZE_MAX, vowel = 0, i += 2;
+            continue;
+        }
+        if (b == 0xDE || b == 0xDF) {  // ﾞ ﾟ belong to the kana before
+            ++i;
+            continue;
+        }
+        if (b == 0xB3 && at(i + 1) == 0xDE) {  // ｳﾞ
+            const unsigned char next = at(i + 2);
+            if (next != 0xA7 && next != 0xA8 && next != 0xAA && next != 0xAB) {
+                r[i] = '\xCC';                                                    // ﾌﾞ
+                if (next == 0xAC || next == 0xAD || next == 0xAE) r[i] = '\xCB';  // ﾋﾞｬ
+            }
+        }
+        if (IsSmallKana(b)) {
+            if (mora == SIZE_MAX || !SoundsWhole(r, size, mora, i + 1)) {
+                const unsigned char base = mora == SIZE_MAX ? 0 : at(mora);
+                const bool palatal = b >= 0xAC;
+                if (palatal && base != 0) {
+                    // ﾌｭ ﾋｭ, ｽｬ ｼｬ, ﾂｮ ﾁｮ, ｸｭ ｷｭ, ﾄｭ ﾃｭ
+                    static const unsigned char kFrom[] = {0xCC, 0xBD, 0xC2, 0xB8, 0xC4};
+                    static const unsigned char kTo[] = {0xCB, 0xBC, 0xC1, 0xB7, 0xC3};
+                    for (size_t k = 0; k < sizeof kFrom; ++k)
+                        if (base == kFrom[k]) r[mora] = static_cast<char>(kTo[k]);
+                }
+                if (mora == SIZE_MAX || !SoundsWhole(r, size, mora, i + 1)) {
+                    if (mora != SIZE_MAX) r[mora] = static_cast<char>(base);
+                    r[i] = static_cast<char>(LargeKana(b));
+                    mora = i;
+                }
+            }
+            vowel = VowelOf(at(i));
+            ++i;
+            continue;
+        }
+        if (b == 0xB0) {  // ｰ
+            r[i] = vowel != 0 ? static_cast<char>(vowel) : '-';
+            if (vowel == 0) mora = SIZE_MAX;
+            ++i;
+            continue;
+        }
+        if (b == 0xAF) {  // ｯ keeps the syllable before for a mark that follows
+            ++i;
+            continue;
+        }
+        vowel = VowelOf(b);
+        mora = (b >= 0xA6 && b <= 0xDD) ? i : SIZE_MAX;
+        ++i;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// One conversion
+
+class Conversion {
+public:
+    Conversion(const unsigned char* text, size_t n, char* out, TextSpan* spans, size_t capacity,
+               const WordTable* table, const WordIndex* index, const ReadingAids* aids)
+        : t_(text),
+          n_(n),
+          out_(out),
+          spans_(spans),
+          capacity_(capacity),
+          table_(table),
+          index_(index),
+          aids_(aids),
+          pronounce_(aids != nullptr && aids->pronounce) {}
+
+    void Run();
+    size_t Written() const { return w_; }
+    size_t Covered() const { return covered_; }
+
+private:
+    // Appends one step's output whole, made from the text up to consumedEnd, or reports
+    // that it does not fit.
+    bool Append(Piece piece, size_t consumedEnd);
+    // The placed reading of list that starts at p (moving *next past those before p), or
+    // null; *limit is the start of the next one after p.
+    const PlacedReading* PlacedAt(const std::vector<PlacedReading>* list, size_t* next, size_t p,
+                                  size_t* limit) const;
+
+    const unsigned char* t_;
+    size_t n_;
+    char* out_;
+    TextSpan* spans_;
+    size_t capacity_;  // bytes of out_, the zero included
+    const WordTable* table_;
+    const WordIndex* index_;
+    const ReadingAids* aids_;
+    bool pronounce_;
+
+    size_t w_ = 0;
+    // Text bytes not yet given to any reading byte: a piece's span runs from here to the
+    // end of what it consumed, so a lead byte belongs to the piece that follows it.
+    size_t spanStart_ = 0;
+    size_t lastPiece_ = 0;  // first reading byte of the last piece written
+    size_t covered_ = 0;
+};
+
+bool Conversion::Append(Piece piece, size_t consumedEnd) {
+    if (w_ + piece.length > capacity_ - 1) return false;
+    std::memcpy(out_ + w_, piece.bytes, piece.length);
+    if (piece.length > 0) {
+        if (spans_ != nullptr) {
+            const TextSpan span{static_cast<int32_t>(spanStart_),
+                                static_cast<int32_t>(consumedEnd)};
+            std::fill(spans_ + w_, spans_ + w_ + piece.length, span);
+        }
+        lastPiece_ = w_;
+        spanStart_ = consumedEnd;
+    }
+    w_ += piece.length;
+    return true;
+}
+
+const PlacedReading* Conversion::PlacedAt(const std::vector<PlacedReading>* list, size_t* next,
+                                          size_t p, size_t* limit) const {
+    *limit = SIZE_MAX;
+    if (list == nullptr) return nullptr;
+    while (*next < list->size() && static_cast<size_t>((*list)[*next].start) < p) ++*next;
+    if (*next == list->size()) return nullptr;
+    const PlacedReading& placed = (*list)[*next];
+    if (static_cast<size_t>(placed.start) == p && static_cast<size_t>(placed.end) > p) {
+        *limit =
+            *next + 1 < list->size() ? static_cast<size_t>((*list)[*next + 1].start) : SIZE_MAX;
+        return &placed;
+    }
+    *limit = static_cast<size_t>(placed.start);
+    return nullptr;
+}
+
+void Conversion::Run() {
+    const std::vector<PlacedReading>* author = aids_ != nullptr ? &aids_->author : nullptr;
+    const std::vector<PlacedReading>* suggested = aids_ != nullptr ? &aids_->suggested : nullptr;
+    size_t nextAuthor = 0, nextSuggested = 0;
+    size_t p = 0;
+    size_t previous = 0;        // where the character before p starts
+    unsigned char pending = 0;  // 0x81, 0x82, 0x83 or none
+    size_t pendingAt = 0;       // where the pending byte is
+    auto placedPiece = [](const PlacedReading& placed) {
+        return Piece{placed.reading.data(), placed.reading.size()};
+    };
+    while (p < n_) {
+        const size_t start = p;
+        if (pending == 0) {
+            // A character starts here: the author's readings, the words, the suggestions.
+            size_t authorLimit = 0, suggestedLimit = 0;
+            if (const PlacedReading* placed = PlacedAt(author, &nextAuthor, p, &authorLimit)) {
+                const size_t end = std::min(n_, static_cast<size_t>(placed->end));
+                if (!Append(placedPiece(*placed), end)) break;
+                previous = p, p = end;
+                continue;
+            }
+            const int slot = index_ != nullptr ? index_->Find(t_, n_, p) : -1;
+            // A word never reaches into the author's reading of a place.
+            if (slot >= 0 && p + index_->LengthOf(slot) <= authorLimit) {
+                const char* reading = table_->reading[slot];
+                const size_t end = p + index_->LengthOf(slot);
+                if (!Append({reading, strnlen(reading, READING_FIELD_SIZE)}, end)) break;
+                previous = p, p = end;
+                continue;
+            }
+            if (pronounce_) {
+                NumberWriter number;
+                // ASCII and full-width digits start with a byte below 0x80 or 0x82; every
+                // other character is tried as a kanji digit.
+                const bool kanji = t_[p] >= 0x80 && t_[p] != 0x82;
+                const size_t length = ReadNumber(t_, n_, p, previous, kanji, &number);
+                if (length > 0 && p + length <= authorLimit) {
+                    if (!Append(number.Result(), p + length)) break;
+                    previous = p, p += length;
+                    continue;
+                }
+            }
+            const PlacedReading* placed = PlacedAt(suggested, &nextSuggested, p, &suggestedLimit);
+            if (placed != nullptr && static_cast<size_t>(placed->end) <= authorLimit) {
+                const size_t end = std::min(n_, static_cast<size_t>(placed->end));
+                if (!Append(placedPiece(*placed), end)) break;
+                previous = p, p = end;
+                continue;
+            }
+        }
+        const unsigned char b = t_[p];
+        if (pending == 0 && b >= 0x81 && b <= 0x83) {
+            pending = b;
+            pendingAt = p;
+            ++p;
+            continue;
+        }
+        if (pending == 0 && IsOtherLeadByte(b)) {
+            // A kanji or another two-byte character: copied whole and silent. A lead byte
+            // with no trail byte after it is a space.
+            if (p + 1 < n_ && cp932::IsTrailByte(t_[p + 1])) {
+                if (!Append({reinterpret_cast<const char*>(t_ + p), 2}, p + 2)) break;
+                previous = p, p += 2;
+            } else {
+                if (!Append(kSpace, p + 1)) break;
+                previous = p, ++p;
+            }
+            continue;
+        }
+        Piece piece = pending == 0x81   ? SymbolRule(b, pronounce_)
+                      : pending == 0x82 ? FullWidthRule(b)
+                      : pending == 0x83 ? KatakanaRule(b, pronounce_)
+                                        : SingleByteRule(t_[p], pronounce_);
+        if (!Append(piece, p + 1)) break;
+        previous = pending != 0 ? pendingAt : start;
+        pending = 0;
+        ++p;
+    }
+    // A reading cut short for want of room ends before the character it could not take.
+    // Bytes consumed after the last reading byte (a lead byte at the end of the text, a
+    // word read as nothing) belong to the last piece.
+    covered_ = std::max(spanStart_, p < n_ && pending != 0 ? pendingAt : p);
+    if (spans_ != nullptr && w_ > 0 && spanStart_ < covered_)
+        for (size_t i = lastPiece_; i < w_; ++i) spans_[i].end = static_cast<int32_t>(covered_);
+    if (pronounce_) PronounceInPlace(out_, capacity_, w_);
 }
 
 }  // namespace
 
 void ConvertTextToReading(SpeechState& state, const WordTable& table, WordIndex& index,
-                          const char* text, size_t length) {
+                          const char* text, size_t length, const ReadingAids* aids) {
     const size_t n = std::min(length, static_cast<size_t>(MAX_SPOKEN_TEXT));
     // Zero past the text, so that no word matches across its end.
     unsigned char copy[READING_CAPACITY] = {};
@@ -214,61 +740,46 @@ void ConvertTextToReading(SpeechState& state, const WordTable& table, WordIndex&
     std::memset(state.reading, 0, sizeof state.reading);
 
     index.Refresh(table);
-
-    size_t w = 0;
-    size_t p = 0;
-    unsigned char pending = 0;  // 0x81, 0x82, 0x83 or none
-    size_t pendingAt = 0;       // where the pending byte is
-    // Text bytes not yet given to any reading byte: a piece's span runs from here to the
-    // end of what it consumed, so a lead byte belongs to the piece that follows it.
-    size_t spanStart = 0;
-    size_t lastPiece = 0;  // first reading byte of the last piece written
-    // Appends one step's output whole, made from the text up to consumedEnd, or reports
-    // that it does not fit.
-    auto append = [&](Piece piece, size_t consumedEnd) {
-        if (w + piece.length > READING_CAPACITY - 1) return false;
-        std::memcpy(state.reading + w, piece.bytes, piece.length);
-        if (piece.length > 0) {
-            const TextSpan span{static_cast<int32_t>(spanStart), static_cast<int32_t>(consumedEnd)};
-            std::fill(state.source + w, state.source + w + piece.length, span);
-            lastPiece = w;
-            spanStart = consumedEnd;
-        }
-        w += piece.length;
-        return true;
-    };
-
-    while (p < n) {
-        int slot = index.Find(copy, sizeof copy, p);
-        if (slot >= 0) {
-            const char* reading = table.reading[slot];
-            const size_t end = p + index.LengthOf(slot);
-            if (!append({reading, strnlen(reading, READING_FIELD_SIZE)}, end)) break;
-            p = end;  // the pending first byte stays pending
-            continue;
-        }
-        const unsigned char b = copy[p];
-        if (pending == 0 && b >= 0x81 && b <= 0x83) {
-            pending = b;
-            pendingAt = p;
-            ++p;
-            continue;
-        }
-        Piece piece = pending == 0x81   ? SymbolRule(b)
-                      : pending == 0x82 ? FullWidthRule(b)
-                      : pending == 0x83 ? KatakanaRule(b)
-                                        : SingleByteRule(copy[p]);
-        if (!append(piece, p + 1)) break;
-        pending = 0;
-        ++p;
-    }
-    // A reading cut short for want of room ends before the character it could not take.
-    // Bytes consumed after the last reading byte (a lead byte at the end of the text, a
-    // word read as nothing) belong to the last piece.
-    const size_t covered = std::max(spanStart, p < n && pending != 0 ? pendingAt : p);
-    if (w > 0 && spanStart < covered)
-        for (size_t i = lastPiece; i < w; ++i) state.source[i].end = static_cast<int32_t>(covered);
+    Conversion conversion(copy, n, state.reading, state.source, READING_CAPACITY, &table, &index,
+                          aids != nullptr && !aids->Empty() ? aids : nullptr);
+    conversion.Run();
+    const size_t w = conversion.Written();
     std::fill(state.source + w, state.source + READING_CAPACITY, TextSpan{0, 0});
     state.readingLength = static_cast<int32_t>(w);
-    state.textConverted = static_cast<int32_t>(covered);
+    state.textConverted = static_cast<int32_t>(conversion.Covered());
+}
+
+size_t ReadingByRules(const char* text, size_t length, char* out, size_t capacity) {
+    if (capacity == 0) return 0;
+    std::memset(out, 0, capacity);
+    Conversion conversion(reinterpret_cast<const unsigned char*>(text), length, out, nullptr,
+                          capacity, nullptr, nullptr, nullptr);
+    conversion.Run();
+    return conversion.Written();
+}
+
+int SilentKanjiCount(const char* reading, size_t length) {
+    const auto* r = reinterpret_cast<const unsigned char*>(reading);
+    int count = 0;
+    for (size_t i = 0; i < length;) {
+        if (i + 1 < length && cp932::IsLeadByte(r[i]) && cp932::IsTrailByte(r[i + 1])) {
+            const unsigned code = unsigned(r[i]) << 8 | r[i + 1];
+            // The two levels of JIS kanji, then the NEC-selected and IBM extensions.
+            if ((code >= 0x889F && code <= 0xEAA4) || (code >= 0xED40 && code <= 0xEEFC) ||
+                (code >= 0xFA5C && code <= 0xFC4B))
+                ++count;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return count;
+}
+
+size_t CharacterLength(const unsigned char* text, size_t n, size_t p) {
+    if (p >= n) return 0;
+    const unsigned char b = text[p];
+    if (b >= 0x81 && b <= 0x83) return p + 1 < n ? 2 : 1;
+    if (IsOtherLeadByte(b) && p + 1 < n && cp932::IsTrailByte(text[p + 1])) return 2;
+    return 1;
 }

@@ -14,10 +14,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "audio/AudioOutput.h"
 #include "dictionary/SpeechSettings.h"
 #include "dictionary/WordTable.h"
+#include "speech/ReadingAids.h"
 #include "speech/SpeechSequencer.h"
 #include "speech/SpeechState.h"
 #include "speech/WordIndex.h"
@@ -46,6 +48,11 @@ public:
     const SpeechSettings& Settings() const { return m_settings; }
     const SpeechState& State() const { return m_state; }
     AudioOutput& Audio() const { return m_audio; }
+
+    // The readings placed in the text of the following speak commands (until replaced),
+    // and whether it is read as pronounced.
+    void UseReadingAids(ReadingAids aids) { m_aids = std::move(aids); }
+    const ReadingAids& Aids() const { return m_aids; }
 
     // The speak command: begins a run on text (see BeginSpeaking) whose ticks stepper's
     // timer will give; another stepper's timer is ended first. stepper may be null for a
@@ -103,5 +110,6 @@ private:
     WordTable m_words;
     SpeechSettings m_settings;
     WordIndex m_index;
+    ReadingAids m_aids;
     Stepper* m_stepper = nullptr;
 };

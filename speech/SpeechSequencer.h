@@ -14,6 +14,7 @@
 #include "audio/AudioOutput.h"
 #include "dictionary/SpeechSettings.h"
 #include "dictionary/WordTable.h"
+#include "speech/ReadingAids.h"
 #include "speech/SpeechState.h"
 
 class WordIndex;
@@ -25,7 +26,8 @@ constexpr int SPEECH_TIMER_ID = 1;
 // Returns the timer interval in milliseconds (the speed, read once here). Nothing
 // sounds yet: the first syllable is spoken at the first tick.
 int32_t BeginSpeaking(SpeechState& state, const WordTable& table, WordIndex& index,
-                      const SpeechSettings& settings, const char* text, size_t length);
+                      const SpeechSettings& settings, const char* text, size_t length,
+                      const ReadingAids* aids = nullptr);
 
 struct SpeechStepResult {
     const char* sample;  // name of the sample this step started, nullptr for a silent step

@@ -21,4 +21,7 @@ struct SpeechState {
     // of the reading's bytes follow each other through the converted text without gaps.
     TextSpan source[READING_CAPACITY];
     int32_t textConverted;  // bytes of the text the reading was made from
+    // 1 when the byte at cursor is the second byte of a two-byte character of the
+    // reading: it is a silent step and never read as a half-width kana.
+    int32_t secondByteNext;
 };

@@ -45,13 +45,13 @@ std::vector<uint8_t> WaveImage(const std::vector<uint8_t>& pcm) {
 }
 
 std::vector<uint8_t> RenderRunWave(const WordTable& words, const SpeechSettings& settings,
-                                   const char* text, size_t length) {
+                                   const char* text, size_t length, const ReadingAids* aids) {
     auto state = std::make_unique<SpeechState>();
     auto index = std::make_unique<WordIndex>();
     SpeechSettings once = settings;
     once.repeat = REPEAT_OFF;
     const int64_t interval =
-        TimerInterval(BeginSpeaking(*state, words, *index, once, text, length));
+        TimerInterval(BeginSpeaking(*state, words, *index, once, text, length, aids));
     const int64_t tickSamples = interval * WAVE_OUTPUT_RATE / 1000;
 
     std::vector<uint8_t> pcm;

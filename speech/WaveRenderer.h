@@ -11,13 +11,16 @@
 
 #include "dictionary/SpeechSettings.h"
 #include "dictionary/WordTable.h"
+#include "speech/ReadingAids.h"
 
 constexpr int WAVE_OUTPUT_RATE = 8000;
 
 // The WAVE image of a run on the first MAX_SPOKEN_TEXT bytes of text with the words of
 // words. Uses a speech state of its own: a run going on elsewhere is not touched.
+// aids, when given, are the readings placed in text (see ReadingAids).
 std::vector<uint8_t> RenderRunWave(const WordTable& words, const SpeechSettings& settings,
-                                   const char* text, size_t length);
+                                   const char* text, size_t length,
+                                   const ReadingAids* aids = nullptr);
 
 // A RIFF WAVE image of 8000 Hz 8-bit mono PCM: 44-byte header, one pad byte when the data
 // length is odd.

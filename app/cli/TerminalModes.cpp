@@ -18,6 +18,7 @@
 #include "core/TimerInterval.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryRecords.h"
+#include "reading/AozoraNotation.h"
 #include "reading/AutoKanji.h"
 #include "reading/DictionaryCsv.h"
 #include "reading/MorphAnalyzer.h"
@@ -44,8 +45,12 @@ const char kUsage[] =
     "  murmo --speak [ファイル]       サウンドデバイスでしゃべり、終わると戻る\n"
     "  murmo --unknown [ファイル]     無音で読まれる語 (未登録語) を多い順に一行ずつ: 語、TAB、\n"
     "                                 回数、TAB、読みの候補 (コードページ 932)\n"
-    "  murmo --auto-kanji モード ...  読み上げのモードで、未登録語を読みの候補で読む\n"
+    "  murmo --auto-kanji モード ...  読み上げのモードで、未登録語を読みの候補で、青空文庫の\n"
+    "                                 ルビをその読みで読み、注記は読まない\n"
     "                                 (「漢字を自動で読む」と同じ)\n"
+    "  murmo --pronounce モード ...   読み上げのモードで、発音どおりに読む: 長音、助詞の\n"
+    "                                 「は」「へ」、数、記号 ％＆＋＝°\n"
+    "                                 (「発音どおりに読む」と同じ。--auto-kanji と一緒にも使える)\n"
     "  murmo --dict-export CSV [utf-8|cp932]  辞書 MURM.DIC の単語を CSV (語,読み) に書き出す\n"
     "  murmo --dict-import CSV        CSV (UTF-8 かコードページ 932) の単語を辞書の空き行に\n"
     "                                 登録する。登録できない行は理由と一緒に表示する\n"
@@ -182,8 +187,8 @@ int WriteFileWhole(const char* path, const std::vector<uint8_t>& bytes) {
 }
 
 int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
-    return WriteFileWhole(
-        outPath, RenderRunWave(engine.Words(), engine.Settings(), text.data(), text.size()));
+    return WriteFileWhole(outPath, RenderRunWave(engine.Words(), engine.Settings(), text.data(),
+                                                 text.size(), &engine.Aids()));
 }
 
 int RunSpeak(SpeechEngine& engine, const std::string& text) {
@@ -234,7 +239,10 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
 // TAB separated. Without MeCab the list has no readings, which is said once.
 int RunUnknown(SpeechEngine& engine, const std::string& text, SharedMorphAnalyzer& analyzer) {
     WordIndex index;
-    for (const UnknownWord& w : FindUnknownWords(text, engine.Words(), index, &analyzer.Get()))
+    // A base that has ruby is read by its ruby, not unknown.
+    const std::vector<PlacedReading> notation = AozoraNotation(text);
+    for (const UnknownWord& w :
+         FindUnknownWords(text, engine.Words(), index, &analyzer.Get(), &notation))
         std::printf("%s\t%d\t%s\n", w.word.c_str(), w.count, w.reading.c_str());
     return FinishOutput();
 }
@@ -299,17 +307,25 @@ int RunDictImport(int argc, char** argv) {
 
 int RunTerminalMode(int argc, char** argv) {
     if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return -1;
-    // --auto-kanji before a speaking mode: unknown words are read with their suggestions.
-    const bool autoKanji = std::strcmp(argv[1], "--auto-kanji") == 0;
-    if (autoKanji) {
+    // --auto-kanji and --pronounce before a speaking mode, in either order: the readings
+    // of 「漢字を自動で読む」 and 「発音どおりに読む」.
+    ReadingChoices choices;
+    for (;;) {
+        bool* choice = std::strcmp(argv[1], "--auto-kanji") == 0  ? &choices.autoKanji
+                       : std::strcmp(argv[1], "--pronounce") == 0 ? &choices.pronounce
+                                                                  : nullptr;
+        if (choice == nullptr) break;
+        if (*choice) return UsageError();
+        *choice = true;
         ++argv, --argc;
         if (argc < 2 || std::strcmp(argv[1], "--unknown") == 0 ||
             std::strcmp(argv[1], "--help") == 0)
             return UsageError();
     }
+    const bool withReadings = choices.autoKanji || choices.pronounce;
     const std::string mode = argv[1];
-    if (!autoKanji && mode == "--dict-export") return RunDictExport(argc, argv);
-    if (!autoKanji && mode == "--dict-import") return RunDictImport(argc, argv);
+    if (!withReadings && mode == "--dict-export") return RunDictExport(argc, argv);
+    if (!withReadings && mode == "--dict-import") return RunDictImport(argc, argv);
     if (mode == "--help") {
         if (argc != 2) return UsageError();
         std::fputs(kUsage, stdout);
@@ -343,9 +359,8 @@ int RunTerminalMode(int argc, char** argv) {
     engine->Settings().repeat = REPEAT_OFF;
 
     SharedMorphAnalyzer analyzer;
-    std::unique_ptr<SuggestedWordsLoan> loan =
-        autoKanji ? std::make_unique<SuggestedWordsLoan>(engine->Words(), text, analyzer.Get())
-                  : nullptr;
+    if (withReadings)
+        engine->UseReadingAids(AutomaticReadings(text, engine->Words(), &analyzer.Get(), choices));
     if (mode == "--reading") return RunReading(*engine, text);
     if (mode == "--steps") return RunSteps(*engine, text);
     if (mode == "--trace") return RunTrace(*engine, text);

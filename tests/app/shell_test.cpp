@@ -37,7 +37,7 @@ const std::vector<unsigned> kAllCommands = {ID_FILE_NEW,         ID_FILE_OPEN,
                                             ID_PAGE_LAYOUT,      ID_SPEAK_FROM_CARET,
                                             ID_SPEAK_SELECTION,  ID_SPEAK_CONTINUE,
                                             ID_UNKNOWN_WORDS,    ID_AUTO_KANJI,
-                                            ID_DICTIONARY_EDITOR};
+                                            ID_PRONOUNCE,        ID_DICTIONARY_EDITOR};
 
 const std::set<unsigned> kAlwaysEnabled = {ID_FILE_NEW,       ID_FILE_OPEN, ID_FILE_PRINT_SETUP,
                                            ID_APP_EXIT,       ID_APP_ABOUT, ID_VIEW_TOOLBAR,
@@ -49,7 +49,7 @@ const std::set<unsigned> kWithDocument = {
     ID_SPEAK, ID_SPEAK_STOP, ID_FONT_SETTING, ID_WORD_WRAP, ID_HELP, ID_FILE_PRINT,
     ID_FILE_PRINT_PREVIEW, ID_PRINTER_FONT, ID_SPEAK_FROM_CARET, ID_SPEAK_CONTINUE,
     ID_SPEECH_SETTING, ID_WORD_REGISTER, ID_PAGE_LAYOUT, ID_UNKNOWN_WORDS, ID_AUTO_KANJI,
-    ID_DICTIONARY_EDITOR};
+    ID_PRONOUNCE, ID_DICTIONARY_EDITOR};
 
 std::set<unsigned> Union(std::initializer_list<std::set<unsigned>> sets) {
     std::set<unsigned> all;

@@ -95,11 +95,10 @@ TEST(TerminalUnknownTest, WithoutMeCabTellsOnceAndListsWithoutReadings) {
 }
 
 // --auto-kanji before a speaking mode reads the unknown words with their suggestions;
-// without it (or without MeCab) the kanji go byte by byte as ever: silent steps, and
-// the trail bytes 0x73 of 都 and 0xD9 of 館 read as the letter s and ﾙ.
+// without it (or without MeCab) every kanji is two silent steps: the trail bytes 0x73
+// of 都 and 0xD9 of 館 are no letter s and no ﾙ.
 TEST(TerminalUnknownTest, AutoKanjiSpeaksTheSuggestedReadings) {
-    const char* const kSilentKanji =
-        "-\n-\n-\n-\n-\nIDW_E\nIDW_SU\nIDW_NO\n-\n-\n-\n-\n-\nIDW_RU\n-\n";
+    const char* const kSilentKanji = "-\n-\n-\n-\n-\n-\nIDW_NO\n-\n-\n-\n-\n-\n-\n-\n";
     ScratchDir dir;
     const std::string text = Sjis("東京都の図書館");
     WriteBytes(dir.File("text.txt"), std::vector<uint8_t>(text.begin(), text.end()));
@@ -122,6 +121,37 @@ TEST(TerminalUnknownTest, AutoKanjiSpeaksTheSuggestedReadings) {
     const UnknownRun reading = Murmo(dir, "--auto-kanji --reading text.txt");
     EXPECT_EQ(reading.out, Sjis("ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝ"));
     for (const char* args :
-         {"--auto-kanji", "--auto-kanji --unknown text.txt", "--auto-kanji --help"})
+         {"--auto-kanji", "--auto-kanji --unknown text.txt", "--auto-kanji --help",
+          "--pronounce --unknown text.txt", "--pronounce --pronounce --reading text.txt",
+          "--auto-kanji --dict-export x.csv"})
         EXPECT_EQ(Murmo(dir, args).status, 2) << args;
+}
+
+// --pronounce, alone or with --auto-kanji in either order; an Aozora Bunko text read with
+// --auto-kanji; --unknown does not list a base that has ruby.
+TEST(TerminalUnknownTest, PronounceAndAozoraBunkoNotation) {
+    ScratchDir dir;
+    const std::string text = Sjis("ラーメンは2026円［＃「円」はママ］、小供《こども》は");
+    WriteBytes(dir.File("text.txt"), std::vector<uint8_t>(text.begin(), text.end()));
+    const struct {
+        const char* args;
+        const char* out;
+    } cases[] = {
+        {"--reading text.txt", "ﾗ-ﾒﾝﾊﾆ ｾﾞﾛﾆ ﾛｸ円   円 ﾊﾏﾏ -小供 ｺﾄﾞﾓ ﾊ"},
+        {"--pronounce --reading text.txt", "ﾗｱﾒﾝﾜﾆｾﾝﾆｼﾞｭｳﾛｸ円   円 ﾜﾏﾏ -小供 ｺﾄﾞﾓ ﾜ"},
+        {"--auto-kanji --reading text.txt", "ﾗ-ﾒﾝﾊﾆ ｾﾞﾛﾆ ﾛｸｴﾝ-ｺﾄﾞﾓﾊ"},
+        {"--auto-kanji --pronounce --reading text.txt", "ﾗｱﾒﾝﾜﾆｾﾝﾆｼﾞｭｳﾛｸｴﾝ-ｺﾄﾞﾓﾜ"},
+        {"--pronounce --auto-kanji --reading text.txt", "ﾗｱﾒﾝﾜﾆｾﾝﾆｼﾞｭｳﾛｸｴﾝ-ｺﾄﾞﾓﾜ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const UnknownRun run = Murmo(dir, c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, Sjis(c.out));
+    }
+    // 小供 has ruby; 円 is unknown (in the text and in the note).
+    const UnknownRun unknown = Murmo(dir, "--unknown text.txt");
+    EXPECT_EQ(unknown.status, 0) << unknown.err;
+    EXPECT_EQ(unknown.out.find(Sjis("小供")), std::string::npos) << unknown.out;
+    EXPECT_EQ(unknown.out.substr(0, Sjis("円").size()), Sjis("円")) << unknown.out;
 }

@@ -16,6 +16,7 @@
 #include "DictionaryFileFixture.h"
 #include "core/Cp932.h"
 #include "editor/UnknownWordsDlg.h"
+#include "framework/ControlBars.h"
 #include "framework/Dialog.h"
 #include "framework/Frame.h"
 #include "resources/ResourceIds.h"
@@ -94,6 +95,14 @@ protected:
         const bool sent = Send(ID_UNKNOWN_WORDS);
         CDialog::s_modalHook = nullptr;
         return sent;
+    }
+    // The samples one speak command in view starts, ticked through to its end.
+    std::vector<std::string> SpeakThrough(CMURMOView* view) {
+        m_audio.Clear();
+        EXPECT_TRUE(Send(ID_SPEAK));
+        for (int i = 0; i < 50 && view->HasTimer(SPEECH_TIMER_ID); ++i)
+            view->OnTimer(SPEECH_TIMER_ID);
+        return m_audio.StartedNames();
     }
 };
 
@@ -233,13 +242,7 @@ TEST_F(UnknownWordsTest, AutoKanjiReadsUnknownWordsOnlyWhileItIsOn) {
     CMURMOView* view = NewDocument();
     ASSERT_NE(view, nullptr);
     view->SetWindowText(Sjis("雪と月"));
-    auto speak = [&] {
-        m_audio.Clear();
-        EXPECT_TRUE(Send(ID_SPEAK));
-        for (int i = 0; i < 50 && view->HasTimer(SPEECH_TIMER_ID); ++i)
-            view->OnTimer(SPEECH_TIMER_ID);
-        return m_audio.StartedNames();
-    };
+    auto speak = [&] { return SpeakThrough(view); };
     const WordTable before = m_engine->Words();
     const std::vector<std::string> off = speak();
     EXPECT_EQ(Main()->CommandCheck(ID_AUTO_KANJI), 0);
@@ -256,6 +259,53 @@ TEST_F(UnknownWordsTest, AutoKanjiReadsUnknownWordsOnlyWhileItIsOn) {
     EXPECT_EQ(Settings().autoKanji, 0);
     EXPECT_EQ(speak(), off);
     EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// 「発音どおりに読む」: a check item of its own, off at first, with or without
+// 「漢字を自動で読む」.
+TEST_F(UnknownWordsTest, PronounceReadsAsPronouncedOnlyWhileItIsOn) {
+    CMURMOView* view = NewDocument();
+    ASSERT_NE(view, nullptr);
+    view->SetWindowText(Sjis("ラーメン"));
+    auto speak = [&] { return SpeakThrough(view); };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(Main()->CommandCheck(ID_PRONOUNCE), 0);
+    EXPECT_EQ(speak(), (Names{"IDW_RA", "IDW_S", "IDW_ME", "IDW_NN"}));
+    ASSERT_TRUE(Send(ID_PRONOUNCE));
+    EXPECT_EQ(Settings().pronounce, 1);
+    EXPECT_EQ(Main()->CommandCheck(ID_PRONOUNCE), 1);
+    EXPECT_EQ(speak(), (Names{"IDW_RA", "IDW_A", "IDW_ME", "IDW_NN"}));
+    ASSERT_TRUE(Send(ID_AUTO_KANJI));
+    EXPECT_EQ(speak(), (Names{"IDW_RA", "IDW_A", "IDW_ME", "IDW_NN"}));
+    ASSERT_TRUE(Send(ID_PRONOUNCE));
+    EXPECT_EQ(Settings().pronounce, 0);
+    EXPECT_EQ(speak(), (Names{"IDW_RA", "IDW_S", "IDW_ME", "IDW_NN"}));
+}
+
+// With 「漢字を自動で読む」 off, a run that leaves more than a few kanji silent says so in
+// the status bar, once per document.
+TEST_F(UnknownWordsTest, SilentKanjiAreToldOncePerDocument) {
+    auto message = [&] { return Main()->GetStatusBar()->MessageText(); };
+    const QString idle = message();
+    CMURMOView* view = NewDocument();
+    ASSERT_NE(view, nullptr);
+    view->SetWindowText(Sjis("東京都の図書館"));  // six kanji
+    SpeakThrough(view);
+    EXPECT_TRUE(message().contains(QStringLiteral("漢字 6 文字"))) << message().toStdString();
+    EXPECT_TRUE(message().contains(QStringLiteral("漢字を自動で読む")));
+    Main()->SetMessageText(QString());
+    SpeakThrough(view);
+    EXPECT_EQ(message(), idle);  // said once for this document
+
+    CMURMOView* other = NewDocument();
+    ASSERT_NE(other, nullptr);
+    other->SetWindowText(Sjis("東京の本"));  // three: a few
+    SpeakThrough(other);
+    EXPECT_EQ(message(), idle);
+    ASSERT_TRUE(Send(ID_AUTO_KANJI));
+    other->SetWindowText(Sjis("東京都の図書館の本"));
+    SpeakThrough(other);
+    EXPECT_EQ(message(), idle);  // the option is on: nothing to tell
 }
 
 // The list as the user sees it, into MURMO_SHOTS_DIR when that is set.

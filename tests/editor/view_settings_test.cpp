@@ -185,12 +185,14 @@ TEST_F(ViewSettingsTest, PrintSwitchesAndWrapComeBack) {
     EXPECT_EQ(next.settings.printFileName, 0);
 }
 
-// 「続けて読む」 and 「漢字を自動で読む」 are off in a first run and written only once they
-// have been used: turned on they come back, turned off again the key stays and says so.
+// 「続けて読む」, 「漢字を自動で読む」 and 「発音どおりに読む」 are off in a first run and written
+// only once they have been used: turned on they come back, turned off again the key stays and says
+// so.
 TEST_F(ViewSettingsTest, ReadingOptionsComeBackOnceUsed) {
     const std::pair<QString, int32_t ViewSettings::*> options[] = {
         {QStringLiteral("続けて読む"), &ViewSettings::continueReading},
         {QStringLiteral("漢字を自動で読む"), &ViewSettings::autoKanji},
+        {QStringLiteral("発音どおりに読む"), &ViewSettings::pronounce},
     };
     for (const auto& [key, field] : options) {
         SCOPED_TRACE(key.toStdString());

@@ -1,4 +1,5 @@
-// 「漢字を自動で読む」: the suggested words lent to the word table for one conversion.
+// 「漢字を自動で読む」 and 「発音どおりに読む」: the readings placed in a text before it is
+// spoken, and the reading the conversion makes with them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/Cp932.h"
+#include "reading/AozoraNotation.h"
 #include "reading/AutoKanji.h"
 #include "reading/MorphAnalyzer.h"
 #include "speech/ReadingConverter.h"
@@ -24,6 +26,10 @@ const MorphAnalyzer& Analyzer() {
     return analyzer;
 }
 
+constexpr ReadingChoices kAutoKanji{true, false};
+constexpr ReadingChoices kPronounce{false, true};
+constexpr ReadingChoices kBoth{true, true};
+
 class AutoKanjiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,9 +43,30 @@ protected:
         std::strcpy(table_->word[slot], Sjis(word).c_str());
         std::strcpy(table_->reading[slot], Sjis(reading).c_str());
     }
-    std::string Convert(const std::string& text) {
-        ConvertTextToReading(*state_, *table_, index_, text.data(), text.size());
+    // The reading of text (code page 932) with choices, the analyser given or not.
+    std::string Convert(const std::string& text, ReadingChoices choices = {},
+                        const MorphAnalyzer* analyzer = &Analyzer()) {
+        const ReadingAids aids = AutomaticReadings(text, *table_, analyzer, choices);
+        ConvertTextToReading(*state_, *table_, index_, text.data(), text.size(), &aids);
         return std::string(state_->reading, static_cast<size_t>(state_->readingLength));
+    }
+
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::pair<const char*, const char*>> userWords;
+        const char* expected;  // the reading with the choices (UTF-8)
+    };
+    void ExpectReadings(const std::vector<Case>& cases, ReadingChoices choices) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SetUp();
+            for (const auto& [word, reading] : c.userWords) AddUserWord(word, reading);
+            const std::string text = Sjis(c.text);
+            const auto before = std::make_unique<WordTable>(*table_);
+            EXPECT_EQ(Convert(text, choices), Sjis(c.expected));
+            EXPECT_EQ(std::memcmp(before.get(), table_.get(), sizeof(WordTable)), 0);
+        }
     }
 
     std::unique_ptr<WordTable> table_;
@@ -47,88 +74,149 @@ protected:
     WordIndex index_;
 };
 
-TEST_F(AutoKanjiTest, UnknownWordsAreReadAndRegisteredWordsStillWin) {
+TEST_F(AutoKanjiTest, EveryOccurrenceIsReadInItsContextAndRegisteredWordsStillWin) {
     ASSERT_TRUE(Analyzer().Available()) << Analyzer().Error();
-    struct Case {
-        const char* name;
-        const char* text;
-        std::vector<std::pair<const char*, const char*>> userWords;
-        std::string expected;  // the reading with the option on
-    } cases[] = {
-        {"every kanji read", "東京都の図書館", {}, Sjis("ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝ")},
-        {"a built-in word keeps its reading", "漢字の本", {}, Sjis("ｶﾝｼﾞﾉﾎﾝ")},
-        {"a registered word keeps its reading", "図書館の本", {{"本", "ﾓﾄ"}}, Sjis("ﾄｼｮｶﾝﾉﾓﾄ")},
-        // 東京 would take the 京 of the registered 京都: it is not lent, 東 stays silent.
-        {"no lent word runs into a registered one",
-         "東京都",
-         {{"京都", "ｷｮｳﾄ"}},
-         Sjis("東") + Sjis("ｷｮｳﾄ")},
-        {"kana, digits and letters read as before", "あい１Ａ", {}, Sjis("ｱｲｲﾁｴｲ")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        for (const auto& [word, reading] : c.userWords) AddUserWord(word, reading);
-        const std::string text = Sjis(c.text);
-        const std::string off = Convert(text);
-        const auto before = std::make_unique<WordTable>(*table_);
+    ExpectReadings(
         {
-            SuggestedWordsLoan loan(*table_, text, Analyzer());
-            EXPECT_EQ(Convert(text), c.expected);
-        }
-        // Given back: the table and the reading are those without the option.
-        EXPECT_EQ(std::memcmp(before.get(), table_.get(), sizeof(WordTable)), 0);
-        EXPECT_EQ(Convert(text), off);
-    }
+            {"every kanji read", "東京都の図書館", {}, "ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝ"},
+            {"a built-in word keeps its reading", "漢字の本", {}, "ｶﾝｼﾞﾉﾎﾝ"},
+            {"a registered word keeps its reading", "図書館の本", {{"本", "ﾓﾄ"}}, "ﾄｼｮｶﾝﾉﾓﾄ"},
+            // 東京 would take the 京 of the registered 京都: 東 stays silent.
+            {"no suggestion runs into a registered word", "東京都", {{"京都", "ｷｮｳﾄ"}}, "東ｷｮｳﾄ"},
+            {"kana, digits and letters read as before", "あい１Ａ", {}, "ｱｲｲﾁｴｲ"},
+            {"one word, two readings by context", "中の中学校", {}, "ﾅｶﾉﾁｭｳｶﾞｯｺｳ"},
+            {"a word after a built-in one is whole", "記号を利用する", {}, "ｷｺﾞｳｦﾘﾖｳｽﾙ"},
+            {"a built-in word inside a suggestion's place",
+             "数字が入力された",
+             {},
+             "ｽｳｼﾞｶﾞﾆｭｳﾘｮｸｻﾚﾀ"},
+        },
+        kAutoKanji);
 }
 
-// The reading of a lent word stands for the word's bytes: the spoken position is that
-// of the kanji in the text, and the 4000-byte limit counts the text's bytes.
+// A suggestion's reading stands for the word's bytes: the spoken position is that of the
+// kanji in the text, and the 4000-byte limit counts the text's bytes.
 TEST_F(AutoKanjiTest, SpansPointAtTheKanjiAndTheLimitCountsTheText) {
     ASSERT_TRUE(Analyzer().Available()) << Analyzer().Error();
     const std::string text = Sjis("東京都の図書館");
-    {
-        SuggestedWordsLoan loan(*table_, text, Analyzer());
-        ASSERT_EQ(Convert(text), Sjis("ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝ"));
-        const std::vector<std::pair<int, int>> expected = {{0, 4},  {0, 4},  {0, 4},  {0, 4},
-                                                           {0, 4},  {4, 6},  {6, 8},  {8, 14},
-                                                           {8, 14}, {8, 14}, {8, 14}, {8, 14}};
-        for (size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(state_->source[i].start, expected[i].first) << i;
-            EXPECT_EQ(state_->source[i].end, expected[i].second) << i;
-        }
+    ASSERT_EQ(Convert(text, kAutoKanji), Sjis("ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝ"));
+    const std::vector<std::pair<int, int>> expected = {{0, 4},  {0, 4},  {0, 4},  {0, 4},
+                                                       {0, 4},  {4, 6},  {6, 8},  {8, 14},
+                                                       {8, 14}, {8, 14}, {8, 14}, {8, 14}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(state_->source[i].start, expected[i].first) << i;
+        EXPECT_EQ(state_->source[i].end, expected[i].second) << i;
     }
 
     std::string many;
     while (many.size() + 2 <= MAX_SPOKEN_TEXT) many += Sjis("本");
     many += Sjis("本本");  // past the limit
-    SetUp();
-    SuggestedWordsLoan loanMany(*table_, many, Analyzer());
-    const std::string reading = Convert(many);
+    const std::string reading = Convert(many, kAutoKanji);
     EXPECT_EQ(state_->textConverted, MAX_SPOKEN_TEXT);
     EXPECT_EQ(reading.size(), static_cast<size_t>(MAX_SPOKEN_TEXT / 2 * 2));  // ﾎﾝ per 本
 }
 
-TEST_F(AutoKanjiTest, OnlyFreeSlotsAreLentMostFrequentFirst) {
+TEST_F(AutoKanjiTest, AozoraBunkoRubyIsReadOnceAndNotesAreSilent) {
     ASSERT_TRUE(Analyzer().Available()) << Analyzer().Error();
-    // Every slot but one holds a word of the user's.
-    for (int slot = BUILTIN_WORD_COUNT; slot < WORD_TABLE_CAPACITY - 1; ++slot) {
-        std::strcpy(table_->word[slot], "zz");
-        std::strcpy(table_->reading[slot], "\xBB");
-    }
-    const std::string text = Sjis("雪と月と月");
-    SuggestedWordsLoan loan(*table_, text, Analyzer());
-    EXPECT_EQ(loan.Lent(), 1);
-    EXPECT_EQ(Convert(text), Sjis("雪ﾄﾂｷﾄﾂｷ"));
+    ExpectReadings(
+        {
+            {"kanji runs before the ruby",
+             "親譲《おやゆず》りの無鉄砲《むてっぽう》",
+             {},
+             "ｵﾔﾕｽﾞﾘﾉﾑﾃｯﾎﾟｳ"},
+            {"a base from ｜", "ある｜小さな町《まち》", {}, "ｱﾙﾏﾁ"},
+            {"々 belongs to the run", "時々《ときどき》", {}, "ﾄｷﾄﾞｷ"},
+            {"ヶ and 〆 belong to the run", "関ヶ原《せきがはら》", {}, "ｾｷｶﾞﾊﾗ"},
+            {"ruby at a line start", "あ\r\n小供《こども》", {}, "ｱ\r\nｺﾄﾞﾓ"},
+            {"a 《 with no 》 is text", "小供《こども", {}, "ｼｮｳｷｮｳ ｺﾄﾞﾓ"},
+            {"ruby with no base is text", "あ《い》", {}, "ｱ ｲ "},
+            {"ruby wins over a registered word",
+             "無鉄砲《むてっぽう》",
+             {{"無鉄砲", "ﾑﾑﾑ"}},
+             "ﾑﾃｯﾎﾟｳ"},
+            {"a registered word does not reach into a ruby",
+             "の無鉄砲《むてっぽう》",
+             {{"の無", "ﾑﾑﾑ"}},
+             "ﾉﾑﾃｯﾎﾟｳ"},
+            {"a registered word inside a ruby's base",
+             "｜小供《こども》",
+             {{"小供", "ｼｮｳｷｮｳ"}},
+             "ｺﾄﾞﾓ"},
+            {"an editor's note is silent", "小供［＃「小供」はママ］だ", {}, "ｼｮｳｷｮｳﾀﾞ"},
+            {"nested notes and the ※ of a missing character",
+             "袁※［＃「袁※［＃「口＋亶」、第3水準1-15-18］」に傍点］だ",
+             {},
+             "袁ﾀﾞ"},
+            {"a note not closed is text", "［＃あ", {}, "  ｱ"},
+        },
+        kAutoKanji);
 }
 
-TEST_F(AutoKanjiTest, WithoutTheAnalyserNothingIsLent) {
+TEST_F(AutoKanjiTest, TheExplanationOfTheNotationIsSilent) {
+    ASSERT_TRUE(Analyzer().Available()) << Analyzer().Error();
+    const std::string head = Sjis("あ\r\n\r\n");
+    const std::string block = Sjis(
+        "-------------------------------------------------------\r\n"
+        "【テキスト中に現れる記号について】\r\n\r\n"
+        "《》：ルビ\r\n（例）親譲《おやゆず》り\r\n"
+        "-------------------------------------------------------\r\n");
+    const std::string tail = Sjis("い");
+    const std::string text = head + block + tail;
+    EXPECT_EQ(Convert(text, kAutoKanji), Sjis("ｱ\r\n\r\nｲ"));
+    // The place of the block's silence is the block.
+    const std::vector<PlacedReading> marks = AozoraNotation(text);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks[0].start, static_cast<int32_t>(head.size()));
+    EXPECT_EQ(marks[0].end, static_cast<int32_t>(head.size() + block.size()));
+    // Without the option the text reads as ever.
+    EXPECT_EQ(Convert(text), Convert(text, {}, nullptr));
+}
+
+TEST_F(AutoKanjiTest, TheHighlightOfARubyCoversBaseAndRuby) {
+    const std::string text = Sjis("あ親譲《おやゆず》り");
+    ASSERT_EQ(Convert(text, kAutoKanji), Sjis("ｱｵﾔﾕｽﾞﾘ"));
+    const int rubyEnd = static_cast<int>(Sjis("あ親譲《おやゆず》").size());
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(state_->source[i].start, 2) << i;
+        EXPECT_EQ(state_->source[i].end, rubyEnd) << i;
+    }
+}
+
+TEST_F(AutoKanjiTest, PlainModeKeepsTheRulesReading) {
+    const std::string text = Sjis("小供《こども》［＃「小供」はママ］");
+    SetUp();
+    state_ = std::make_unique<SpeechState>();
+    ConvertTextToReading(*state_, *table_, index_, text.data(), text.size());
+    const std::string plain(state_->reading, static_cast<size_t>(state_->readingLength));
+    EXPECT_EQ(Convert(text), plain);
+    EXPECT_EQ(plain, Sjis("小供 ｺﾄﾞﾓ    小供 ﾊﾏﾏ "));
+}
+
+TEST_F(AutoKanjiTest, WithoutTheAnalyserOnlyTheNotationIsRead) {
     const MorphAnalyzer missing({"libmecab-not-here.so.9", ""});
-    const std::string text = Sjis("東京都");
-    const std::string off = Convert(text);
-    SuggestedWordsLoan loan(*table_, text, missing);
-    EXPECT_EQ(loan.Lent(), 0);
-    EXPECT_EQ(Convert(text), off);
+    EXPECT_EQ(Convert(Sjis("東京都"), kBoth, &missing), Sjis("東京都"));
+    EXPECT_EQ(Convert(Sjis("小供《こども》は"), kBoth, &missing), Sjis("ｺﾄﾞﾓﾊ"));
+}
+
+TEST_F(AutoKanjiTest, ParticlesAndLatinWordsAreReadAsPronounced) {
+    ASSERT_TRUE(Analyzer().Available()) << Analyzer().Error();
+    ExpectReadings(
+        {
+            {"は and へ as particles", "わたしはうみへいく", {}, "ﾜﾀｼﾜｳﾐｴｲｸ"},
+            {"は inside a word stays", "はな", {}, "ﾊﾅ"},
+            {"では", "ここではない", {}, "ｺｺﾃﾞﾜﾅｲ"},
+            {"the built-in は、 keeps its reading", "これは、", {}, "ｺﾚﾜ､"},
+            {"Latin words the dictionary reads", "ＴＶとTVを", {}, "ﾃﾚﾋﾞﾄﾃﾚﾋﾞｦ"},
+            {"Latin words it does not read are spelt", "Linux", {}, "ｴﾙｱｲｴﾇﾕｳｴｯｸｽ"},
+            {"a built-in word before the dictionary", "Win95", {}, "ｳｨﾝ､ｷｭｳｼﾞｭｳｺﾞ"},
+        },
+        kPronounce);
+    ExpectReadings(
+        {
+            {"kanji and particles together", "東京へ行くのは", {}, "ﾄｳｷｮｳｴｲｸﾉﾜ"},
+            {"a long vowel from the analyser", "コンピューター", {}, "ｺﾝﾋﾟｭｳﾀｱ"},
+        },
+        kBoth);
 }
 
 }  // namespace

@@ -5,19 +5,34 @@
 #include <random>
 #include <string>
 
+#include "core/Cp932.h"
 #include "speech/ReadingConverter.h"
 #include "speech/WordIndex.h"
 
 namespace {
 
+struct ReadingCase {
+    const char* what;
+    std::string text;
+    std::string reading;
+};
+
 class ReadingConverterTest : public ::testing::Test {
 protected:
     void SetUp() override { table_.Reset(); }
 
-    std::string Convert(const std::string& text) {
+    std::string Convert(const std::string& text, const ReadingAids* aids = nullptr) {
         state_ = {};
-        ConvertTextToReading(state_, table_, index_, text.data(), text.size());
+        ConvertTextToReading(state_, table_, index_, text.data(), text.size(), aids);
         return std::string(state_.reading, state_.readingLength);
+    }
+
+    template <size_t N>
+    void ExpectReadings(const ReadingCase (&cases)[N]) {
+        for (const ReadingCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(Convert(c.text), c.reading);
+        }
     }
 
     void AddWord(int slot, const char* word, const char* reading) {
@@ -28,12 +43,6 @@ protected:
     WordTable table_;
     WordIndex index_;
     SpeechState state_{};
-};
-
-struct ReadingCase {
-    const char* what;
-    std::string text;
-    std::string reading;
 };
 
 TEST_F(ReadingConverterTest, RulesAndBuiltinWords) {
@@ -66,7 +75,7 @@ TEST_F(ReadingConverterTest, RulesAndBuiltinWords) {
         {"half-width katakana unchanged", "\xB6\xDE\xAF\xBA\xB3\xA4\xB0",
          "\xB6\xDE\xAF\xBA\xB3\xA4\xB0"},
         {"CR LF, tab, ASCII punctuation unchanged", "\r\n\t .,-!", "\r\n\t .,-!"},
-        {"右: the second byte 0x45 is a letter", "\x89\x45", "\x89\xB2\xB2"},  // 右 -> .ｲｲ
+        {"右: copied whole, its second byte is no letter", "\x89\x45", "\x89\x45"},
         {"亜: kanji copied", "\x88\x9F", "\x88\x9F"},
         {"漢字", "\x8A\xBF\x8E\x9A", "\xB6\xDD\xBC\xDE"},  // ｶﾝｼﾞ
         {"Win95", "Win95", "\xB3\xA8\xDD\xA4\xB7\xAD\xB3\xBC\xDE\xAD\xB3\xBA\xDE"},
@@ -76,10 +85,7 @@ TEST_F(ReadingConverterTest, RulesAndBuiltinWords) {
         {"a pending byte followed by another lead byte", "\x81\x82\xA0", " \xA0"},
         {"zero byte in the text is silent", std::string("A\0B", 3), "\xB4\xB2 \xCB\xDE\xB2"},
     };
-    for (const ReadingCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(Convert(c.text), c.reading);
-    }
+    ExpectReadings(cases);
 }
 
 TEST_F(ReadingConverterTest, BuiltinSlotsComeFirstAndScanEndsAtSlot14) {
@@ -99,12 +105,102 @@ TEST_F(ReadingConverterTest, FirstMatchNotLongest) {
     EXPECT_EQ(Convert("\x88\x9F\x88\xA2"), "\xB1\x88\xA2");
 }
 
-TEST_F(ReadingConverterTest, WordAtSecondByteKeepsFirstBytePending) {
-    const std::string text = "\x82\x41\x42\x60";  // 0x82, "AB", then 0x60
-    EXPECT_EQ(Convert(text), std::string(" ") + "\xCB\xDE\xB2" + "`");
-    AddWord(14, "AB", "\xB1");
-    // "AB" is found at the second byte; 0x60 then completes 0x82 0x60 "Ａ".
-    EXPECT_EQ(Convert(text), "\xB1\xB4\xB2");
+TEST_F(ReadingConverterTest, TwoByteCharactersAreNeverSplit) {
+    const ReadingCase cases[] = {
+        // Second bytes that the single-byte rules would read.
+        {"学校: second bytes 0x77 and 0x5A are no letters", "\x8A\x77\x8D\x5A", "\x8A\x77\x8D\x5A"},
+        {"以: second byte 0xC8 stays in the kanji", "\x88\xC8", "\x88\xC8"},
+        {"高い: second byte 0x82 takes no character with it", "\x8D\x82\x82\xA2", "\x8D\x82\xB2"},
+        {"second byte 0x81 then 、", "\x88\x81\x81\x41", "\x88\x81-"},
+        {"second byte 0x83 then ア", "\x88\x83\x83\x41", "\x88\x83\xB1"},
+        {"Cyrillic and box drawing are copied whole", "\x84\x40\x84\x9F", "\x84\x40\x84\x9F"},
+        {"the last lead bytes E0 to FC", "\xE0\x40\xFC\x4B", "\xE0\x40\xFC\x4B"},
+        // A lead byte with no trail byte after it.
+        {"lead byte before a line end", "\x88\r\n", " \r\n"},
+        {"lead byte before a letter it cannot pair with", "\x88\x7F", " \x7F"},
+        {"lead byte at the end", "\x89", " "},
+        {"lead byte before a digit",
+         "\x89"
+         "1",
+         " \xB2\xC1"},
+        {"lead byte before a zero", std::string("\x89\0A", 3), "  \xB4\xB2"},
+        // Pending first bytes keep their handling.
+        {"0x82 then 0x41: a full-width character of no rule", "\x82\x41\x42", " \xCB\xDE\xB2"},
+        {"0x81 then another lead byte", "\x81\x89\x45", " \xB2\xB2"},
+    };
+    ExpectReadings(cases);
+}
+
+TEST_F(ReadingConverterTest, WordsStartOnlyWhereACharacterStarts) {
+    AddWord(14, "AB", "\xB1");        // ｱ
+    AddWord(15, "\x45", "\xB2");      // E ｲ
+    AddWord(16, "\x82\xA2", "\xB3");  // い ｳ
+    const ReadingCase cases[] = {
+        {"not at the second byte of a pending character", "\x82\x41\x42\x60",
+         std::string(" ") + "\xCB\xDE\xB2" + "`"},
+        {"not at the second byte of a kanji", "\x89\x45", "\x89\x45"},
+        {"not across a kanji's second byte", "\x8D\x82\xA2", "\x8D\x82\xA2"},
+        {"at a character start", "AB\x45\x82\xA2", "\xB1\xB2\xB3"},
+        {"right after a kanji", "\x89\x45\x45", "\x89\x45\xB2"},
+    };
+    ExpectReadings(cases);
+}
+
+TEST_F(ReadingConverterTest, TextsWithoutTwoByteCharactersKeepTheirReadings) {
+    // Words found among single bytes and full-width kana are unchanged by the mend.
+    AddWord(14, "\xB1\xB2", "\xB3");
+    EXPECT_EQ(Convert("\xB1\xB2\xB1"), "\xB3\xB1");
+    EXPECT_EQ(Convert("A\xB1\xB2"), "\xB4\xB2\xB3");
+}
+
+// 「発音どおりに読む」: the rules of reading as pronounced, on text in UTF-8.
+TEST_F(ReadingConverterTest, ReadAsPronounced) {
+    AddWord(14, "\x8B\x90", "\xD7\xB0\xD2\xDD");  // 巨 ﾗｰﾒﾝ, a reading with ｰ
+    const struct {
+        const char* what;
+        const char* text;
+        const char* reading;
+    } cases[] = {
+        {"long vowel", "ラーメン", "ﾗｱﾒﾝ"},
+        {"long vowels after every row", "キーケーコーシュールー", "ｷｲｹｴｺｵｼｭｳﾙｳ"},
+        {"half-width long vowel", "ﾗｰﾒﾝ", "ﾗｱﾒﾝ"},
+        {"long vowel of a dictionary reading", "巨", "ﾗｱﾒﾝ"},
+        {"long vowel with nothing before is a pause", "ー！ー", "- -"},
+        {"number", "2026", "ﾆｾﾝﾆｼﾞｭｳﾛｸ"},
+        {"full-width number", "２０２６年", "ﾆｾﾝﾆｼﾞｭｳﾛｸ年"},
+        {"decimal", "3.5", "ｻﾝﾃﾝｺﾞ"},
+        {"zero point", "0.25", "ﾚｲﾃﾝﾆｺﾞ"},
+        {"grouped thousands", "1,000", "ｾﾝ"},
+        {"large number", "12,345,678", "ｾﾝﾆﾋｬｸｻﾝｼﾞｭｳﾖﾝﾏﾝｺﾞｾﾝﾛｯﾋﾟｬｸﾅﾅｼﾞｭｳﾊﾁ"},
+        {"sounds that change", "300 600 800 3000 8000", "ｻﾝﾋﾞｬｸ ﾛｯﾋﾟｬｸ ﾊｯﾋﾟｬｸ ｻﾝｾﾞﾝ ﾊｯｾﾝ"},
+        {"oku and cho", "100000000 1000000000000", "ｲﾁｵｸ ｲｯﾁｮｳ"},
+        {"zero", "0", "ｾﾞﾛ"},
+        {"a comma that groups nothing", "1,2", "ｲﾁ,ﾆ"},
+        {"version digits one by one", "v1.2.3", "ﾌﾞｲｲﾁ.ﾆ .ｻﾝ"},
+        {"hexadecimal digits one by one", "0x1F", "ｾﾞﾛｴｯｸｽｲﾁｴﾌ"},
+        {"telephone digits one by one", "090-1234", "ｾﾞﾛｷｭｳｾﾞﾛ-ｲﾁﾆ ｻﾝﾖﾝ"},
+        {"kanji number with 〇", "二〇二六年", "ﾆｾﾝﾆｼﾞｭｳﾛｸ年"},
+        {"kanji digits without 〇 stay kanji", "二六", "二六"},
+        {"signs", "５０％ Ａ＆Ｂ １＋１＝２ ３０°",
+         "ｺﾞｼﾞｭｳﾊﾟｱｾﾝﾄ ｴｲｱﾝﾄﾞﾋﾞｲ ｲﾁﾌﾟﾗｽｲﾁｲｺｵﾙﾆ ｻﾝｼﾞｭｳﾄﾞ"},
+        {"ASCII signs", "5%", "ｺﾞﾊﾟｱｾﾝﾄ"},
+        {"nearest syllables", "クォーツァフュヴ", "ｸｵｵﾂｱﾋｭﾌﾞ"},
+        {"ヴ with a small vowel keeps its sample", "ヴァイオリン", "ｳﾞｧｲｵﾘﾝ"},
+        {"small kana with nothing before", "ァ", "ｱ"},
+        {"ヵ and ヶ", "ヵヶ", "ｶｹ"},
+    };
+    ReadingAids aids;
+    aids.pronounce = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Convert(cp932::FromUtf8ToCp932(c.text), &aids),
+                  cp932::FromUtf8ToCp932(c.reading));
+    }
+    // 以ー: the kanji's second byte 0xB0 is no ｰ, and the ー after it has no vowel.
+    EXPECT_EQ(Convert("\x88\xB0\x81\x5B", &aids), "\x88\xB0-");
+    // Without the option the same texts read as the rules say.
+    EXPECT_EQ(Convert(cp932::FromUtf8ToCp932("ラーメン2026％")),
+              cp932::FromUtf8ToCp932("ﾗ-ﾒﾝﾆ ｾﾞﾛﾆ ﾛｸ "));
 }
 
 TEST_F(ReadingConverterTest, OnlyTheFirst4000BytesAreConverted) {
@@ -120,6 +216,11 @@ TEST_F(ReadingConverterTest, OnlyTheFirst4000BytesAreConverted) {
         cut += lead;
         EXPECT_EQ(Convert(cut + "\xA0"), std::string(3999, '\xB1'));
     }
+    // Any other lead byte at byte 4000 has lost its trail byte: a space.
+    std::string kanjiCut(3999, '\xB1');
+    kanjiCut += "\x89\x45";
+    EXPECT_EQ(Convert(kanjiCut), std::string(3999, '\xB1') + " ");
+    EXPECT_EQ(state_.textConverted, 4000);
 }
 
 TEST_F(ReadingConverterTest, OverlongReadingEndsAfterTheLastWholeStep) {

@@ -70,6 +70,13 @@ TEST_F(SpeechSequencerTest, StepsOfReadings) {
         {"ｷﾞｬ is one step", "\xB7\xDE\xAC", {"IDW_GYA", "-"}},
         {"pause", "\x81\x42", {"IDW_S", "-"}},  // 。
         {"digit 2 and its space", "2", {"IDW_NI", "-", "-"}},
+        {"a kanji takes two silent steps", "\xB1\x88\x9F\xB2", {"IDW_A", "-", "-", "IDW_I", "-"}},
+        {"a kanji's second byte 0xC8 is no ﾈ", "\x88\xC8", {"-", "-", "-"}},
+        {"second byte 0xB6 then a kana", "\x88\xB6\xB6", {"-", "-", "IDW_KA", "-"}},
+        {"kanji whose second bytes are lead bytes",
+         "\x88\x88\x88\x88\xB1",
+         {"-", "-", "-", "-", "IDW_A", "-"}},
+        {"a lone lead byte is a space", "\x89\r\n\xB1", {"-", "IDW_A", "-"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
