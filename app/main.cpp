@@ -19,7 +19,7 @@ int PrintVersion() {
     std::printf("murmo %s\n", info.fileVersion);
     for (const auto& entry : info.strings)
         if (entry[0] && entry[1] && *entry[1]) std::printf("%s: %s\n", entry[0], entry[1]);
-    return 0;
+    return FinishOutput();
 }
 
 // Messages of the print switches where there is no display to show them on.

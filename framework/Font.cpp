@@ -13,6 +13,9 @@ std::function<bool(LOGFONT&)> CFontDialog::s_hook;
 
 namespace {
 
+// The largest character height made, in pixels.
+constexpr int64_t kMaxPixelSize = 4096;
+
 QString FaceName(const LOGFONT& lf) {
     size_t n = strnlen(lf.lfFaceName, LF_FACESIZE);
     return QString::fromStdString(cp932::FromCp932ToUtf8(std::string_view(lf.lfFaceName, n)));
@@ -43,10 +46,13 @@ void InstallFontSubstitutions() {
 
 QFont LogFontToQFont(const LOGFONT& lf) {
     QFont font(FaceName(lf));
-    int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    // Any height gives a size Qt can draw (INT_MIN has no positive counterpart in int).
+    const int64_t height =
+        std::min<int64_t>(lf.lfHeight < 0 ? -int64_t{lf.lfHeight} : lf.lfHeight, kMaxPixelSize);
     if (height > 0) {
         // A positive height is the cell height: the character height is a little less.
-        font.setPixelSize(lf.lfHeight < 0 ? height : std::max(1, height * 7 / 8));
+        font.setPixelSize(
+            static_cast<int>(lf.lfHeight < 0 ? height : std::max<int64_t>(1, height * 7 / 8)));
     }
     if (lf.lfWeight > 0)
         font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));

@@ -1,5 +1,7 @@
 #include "framework/Printing.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,8 +31,53 @@
 
 std::function<bool(QPrinter&)> PrintHooks::printDialog;
 std::function<void(PrintProgressDialog&, unsigned)> PrintHooks::progress;
+std::function<QString()> PrintHooks::queueRefusal;
 
 namespace {
+
+// The print system's answer to the job Qt handed it. Qt submits a job to a CUPS queue
+// at the end of the page loop and does not look at the answer, so a queue that refuses
+// jobs would pass for a printed job: the answer is read from the print system's own
+// library, which Qt's print support has loaded, in the thread that submitted the job.
+class QueueAnswer {
+public:
+    QueueAnswer() {
+        // Only a library already loaded: without it no job went to a queue.
+        m_library = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
+        if (!m_library) return;
+        m_setError = reinterpret_cast<SetError>(dlsym(m_library, "_cupsSetError"));
+        m_lastError = reinterpret_cast<LastError>(dlsym(m_library, "cupsLastError"));
+        m_lastErrorText = reinterpret_cast<LastErrorText>(dlsym(m_library, "cupsLastErrorString"));
+    }
+    ~QueueAnswer() {
+        if (m_library) dlclose(m_library);
+    }
+    QueueAnswer(const QueueAnswer&) = delete;
+    QueueAnswer& operator=(const QueueAnswer&) = delete;
+
+    // Forgets the answer to anything before the job.
+    void Clear() {
+        if (m_setError) m_setError(0, nullptr, 0);
+    }
+    // Why the queue refused the job, or an empty string when it took it.
+    QString Refusal() const {
+        if (!m_lastError || m_lastError() < kFirstError) return QString();
+        const char* text = m_lastErrorText ? m_lastErrorText() : nullptr;
+        return text && *text ? QString::fromUtf8(text)
+                             : QStringLiteral("IPP %1").arg(m_lastError());
+    }
+
+private:
+    using SetError = void (*)(int, const char*, int);
+    using LastError = int (*)();
+    using LastErrorText = const char* (*)();
+    static constexpr int kFirstError = 0x0400;  // IPP status codes from here on are errors
+
+    void* m_library = nullptr;
+    SetError m_setError = nullptr;
+    LastError m_lastError = nullptr;
+    LastErrorText m_lastErrorText = nullptr;
+};
 
 PrintResult g_lastResult = PrintResult::Declined;
 
@@ -248,6 +295,9 @@ PrintResult RunPrintJob(CView& view, bool direct) {
         return g_lastResult = PrintResult::NotStarted;
     }
     dc.SetPainter(&painter);
+    const bool toQueue = printer.outputFormat() == QPrinter::NativeFormat;
+    QueueAnswer queue;
+    queue.Clear();
 
     const PageLoopEnd end = PrintPages(view, dc, info, [&](unsigned page) {
         progress.SetPage(page);
@@ -264,8 +314,18 @@ PrintResult RunPrintJob(CView& view, bool direct) {
         result = PrintResult::Failed;
     if (printer.printerState() == QPrinter::Error && result == PrintResult::Printed)
         result = PrintResult::Failed;
+    // The queue may still refuse the job it was handed when the painter ended.
+    QString refusal;
+    if (result == PrintResult::Printed && toQueue)
+        refusal = PrintHooks::queueRefusal ? PrintHooks::queueRefusal() : queue.Refusal();
+    if (!refusal.isEmpty()) result = PrintResult::Failed;
     progress.hide();
-    if (result == PrintResult::Failed) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+    if (result == PrintResult::Failed) {
+        QString text = AfxString(AFX_IDP_FAILED_TO_START_PRINT);
+        if (toQueue) text += QLatin1Char('\n') + printerName;
+        if (!refusal.isEmpty()) text += QLatin1Char('\n') + refusal;
+        AfxMessageBox(text);
+    }
     view.OnEndPrinting(&dc, &info);
     return g_lastResult = result;
 }

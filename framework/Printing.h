@@ -58,10 +58,12 @@ private:
 };
 
 // Test seams. printDialog answers the print dialog (true: print); progress runs before
-// each page with the progress dialog shown.
+// each page with the progress dialog shown; queueRefusal stands for the print system's
+// answer to a job sent to a printer queue (empty: accepted; else why it was refused).
 struct PrintHooks {
     static std::function<bool(QPrinter&)> printDialog;
     static std::function<void(PrintProgressDialog&, unsigned page)> progress;
+    static std::function<QString()> queueRefusal;
 };
 
 // A print preview: it takes the place of the main window's client area (the view is

@@ -169,4 +169,16 @@ made=$(find "$spool" /var/spool/cups-pdf -name '*.pdf' -newer "$work/three-pages
 wait_until 20 bash -c "pdfinfo '$made' >/dev/null 2>&1" || fail "cups-pdf's PDF is unreadable"
 [ "$(pdfinfo "$made" | awk '/^Pages:/ {print $2}')" = 3 ] || fail "cups-pdf's PDF has not 3 pages"
 rm -f "$made"
+
+# A queue that refuses jobs: the job is not printed, so murmo says so and fails, as lp does.
+cupsreject "$raw" || fail "cannot make the raw queue refuse jobs"
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$murmo" /pt "$work/three-pages.txt" "$raw" \
+    >"$work/refused.out" 2>"$work/refused.err"
+status=$?
+set -e
+[ "$status" -ne 0 ] || fail "murmo /pt to a queue refusing jobs exited 0"
+grep -q '印刷を開始できませんでした。' "$work/refused.err" || fail "no message: $(cat "$work/refused.err")"
+grep -q "$raw" "$work/refused.err" || fail "the message does not name the queue: $(cat "$work/refused.err")"
+grep -qi 'accept' "$work/refused.err" || fail "the message gives no reason: $(cat "$work/refused.err")"
 echo PASS
