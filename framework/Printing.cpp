@@ -156,7 +156,8 @@ bool CView::DoPreparePrinting(CPrintInfo* pInfo) {
         if (cmd && cmd->m_nShellCommand == CCommandLineInfo::FilePrintTo) {
             if (!QPrinterInfo::availablePrinterNames().contains(cmd->m_strPrinterName)) {
                 g_lastResult = PrintResult::NotStarted;
-                AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+                AfxMessageBox(AfxString(AFX_IDP_FAILED_TO_START_PRINT) + QLatin1Char('\n') +
+                              AfxString(IDS_PRINTER_NOT_FOUND, cmd->m_strPrinterName));
                 return false;
             }
             printer.setOutputFormat(QPrinter::NativeFormat);
@@ -397,11 +398,12 @@ bool PrintPreview::Start() {
     auto* pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), m_container);
     QObject::connect(pageUp, &QShortcut::activated, this, &PrintPreview::PrevPage);
 
+    m_leadingBlank = m_pagesShown == 2 ? 1 : 0;
     m_widget->setViewMode(m_pagesShown == 2 ? QPrintPreviewWidget::FacingPagesView
                                             : QPrintPreviewWidget::SinglePageView);
     m_widget->setZoomMode(QPrintPreviewWidget::FitInView);
     m_widget->updatePreview();
-    m_widget->setCurrentPage(static_cast<int>(startPage));
+    ShowPage(static_cast<int>(startPage));
 
     if (main) {
         // Toolbars and menus are out of the way while the preview shows.
@@ -423,7 +425,7 @@ bool PrintPreview::Start() {
     m_container->raise();
     // Showing lays the pages out again, which moves the view to the first one.
     QApplication::processEvents();
-    m_widget->setCurrentPage(static_cast<int>(startPage));
+    ShowPage(static_cast<int>(startPage));
     m_widget->setFocus();
     UpdateControls();
     return true;
@@ -459,6 +461,9 @@ void PrintPreview::RenderPages(QPrinter* printer) {
     // Every page, whatever the range of the last print.
     m_info->m_nFromPage = 1;
     m_info->m_nToPage = CPrintInfo::kUnknownMaxPage;
+    // The facing view puts its first page alone on the right, as a book's cover: a
+    // blank page before page 1 makes every row the pair 1-2, 3-4 ...
+    if (m_leadingBlank > 0) dc.StartPage();
     PrintPages(m_view, dc, *m_info);
     m_info->m_nCurPage = shown;
     dc.SetPainter(nullptr);
@@ -466,11 +471,19 @@ void PrintPreview::RenderPages(QPrinter* printer) {
 }
 
 int PrintPreview::CurrentPage() const {
-    return m_widget ? m_widget->currentPage() : 0;
+    if (!m_widget) return 0;
+    const int page = std::max(1, m_widget->currentPage() - m_leadingBlank);
+    // Either page of a pair in sight may be the widget's current one; the pair starts
+    // at an odd page.
+    return m_pagesShown == 2 && page % 2 == 0 ? page - 1 : page;
 }
 
 int PrintPreview::PageCount() const {
-    return m_widget ? m_widget->pageCount() : 0;
+    return m_widget ? std::max(0, m_widget->pageCount() - m_leadingBlank) : 0;
+}
+
+void PrintPreview::ShowPage(int page) {
+    m_widget->setCurrentPage(page + m_leadingBlank);
 }
 
 void PrintPreview::UpdateControls() {
@@ -491,23 +504,25 @@ void PrintPreview::UpdateControls() {
 }
 
 void PrintPreview::NextPage() {
-    if (CurrentPage() + m_pagesShown - 1 < PageCount())
-        m_widget->setCurrentPage(CurrentPage() + m_pagesShown);
+    if (CurrentPage() + m_pagesShown - 1 < PageCount()) ShowPage(CurrentPage() + m_pagesShown);
     UpdateControls();
 }
 
 void PrintPreview::PrevPage() {
-    if (CurrentPage() > 1) m_widget->setCurrentPage(std::max(1, CurrentPage() - m_pagesShown));
+    if (CurrentPage() > 1) ShowPage(std::max(1, CurrentPage() - m_pagesShown));
     UpdateControls();
 }
 
 void PrintPreview::SetPagesShown(int pages) {
-    m_pagesShown = pages == 2 ? 2 : 1;
     const int current = CurrentPage();
+    m_pagesShown = pages == 2 ? 2 : 1;
+    m_leadingBlank = m_pagesShown == 2 ? 1 : 0;
     m_widget->setViewMode(m_pagesShown == 2 ? QPrintPreviewWidget::FacingPagesView
                                             : QPrintPreviewWidget::SinglePageView);
     m_widget->setZoomMode(QPrintPreviewWidget::FitInView);
-    m_widget->setCurrentPage(current);
+    m_widget->updatePreview();  // with or without the blank page
+    // Two pages begin at an odd page, so that the pair is the one the label names.
+    ShowPage(m_pagesShown == 2 && current % 2 == 0 ? current - 1 : current);
     UpdateControls();
 }
 

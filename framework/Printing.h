@@ -98,6 +98,8 @@ protected:
 
 private:
     void RenderPages(QPrinter* printer);
+    // Shows page (counted from 1, as the user counts).
+    void ShowPage(int page);
     void UpdateControls();
     void PlaceOverClientArea();
     void RestoreFrame();
@@ -112,6 +114,7 @@ private:
     QPushButton* m_pages = nullptr;
     QLabel* m_description = nullptr;
     int m_pagesShown = 1;
+    int m_leadingBlank = 0;  // pages the preview shows before page 1 (two-page view: 1)
     bool m_begun = false;
     std::vector<QPointer<QWidget>> m_hiddenBars;
     QPointer<QWidget> m_disabledMenu;

@@ -35,6 +35,7 @@ constexpr unsigned IDS_CSV_FILTER = 32808;  // the file dialogs' filter for CSV 
 constexpr unsigned IDS_FILE_CHANGED_SAVE = 32900;    // overwrite (yes), reload (no), cancel
 constexpr unsigned IDS_FILE_CHANGED_RELOAD = 32901;  // reload (yes) or keep (no)
 constexpr unsigned IDS_FILE_CHANGED_EDITS_LOST = 32902;
+constexpr unsigned IDS_PRINTER_NOT_FOUND = 32903;  // %1: the printer's name
 // The system's reasons for a failed file operation, one per errno value that users meet.
 constexpr unsigned IDS_OS_ERROR_NOSPC = 32910;
 constexpr unsigned IDS_OS_ERROR_ACCES = 32911;

@@ -48,6 +48,7 @@ constexpr StringDef kStrings[] = {
     {IDS_FILE_CHANGED_RELOAD,
      "ファイルは他のプログラムで変更されています。読み込み直しますか?\n%1"},
     {IDS_FILE_CHANGED_EDITS_LOST, "読み込み直すと、この文書での編集は失われます。"},
+    {IDS_PRINTER_NOT_FOUND, "プリンタ「%1」が見つかりません。"},
     {IDS_OS_ERROR_NOSPC, "ディスクの空き領域が足りません。"},
     {IDS_OS_ERROR_ACCES, "アクセス権がありません。"},
     {IDS_OS_ERROR_ROFS, "読み取り専用のファイルシステムです。"},

@@ -296,7 +296,9 @@ TEST_F(DocumentsTest, PrintSwitchOpensTheFileAndEndsWithoutShowingTheWindow) {
         EXPECT_FALSE(Main()->isVisible());
         ASSERT_EQ(messages.texts.size(), 1u);
         if (DocumentCount() == 1) {
-            EXPECT_EQ(messages.texts[0], "印刷を開始できませんでした。");
+            EXPECT_EQ(
+                messages.texts[0],
+                "印刷を開始できませんでした。\nプリンタ「murmo-no-such-queue」が見つかりません。");
         }
         EXPECT_EQ(app->ExitCode(), 1);
         app->CloseAllDocuments(true);

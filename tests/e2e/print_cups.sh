@@ -125,10 +125,13 @@ for n, (width, height, words) in enumerate(pages, 1):
         check(date in dates, f"page {n}: date {date!r}, expected one of {sorted(dates)}")
         first_date = first_date or date
         check(date == first_date, f"page {n}: date {date!r} differs from page 1")
-        # Printable width W from the footer at W / 2; the date begins at W - 330.
+        # Printable width W from the footer at W / 2; the date begins at W - 330, or
+        # further left so that it ends at W when it is wider than that.
         printable = 2 * (footer[0][0] - left)
-        check(abs((line[0][0] - left) - (printable - 330)) < 4,
-              f"page {n}: date at {line[0][0] - left:.1f}, printable width {printable:.1f}")
+        start, end = line[0][0] - left, line[1][2] - left
+        check(end <= printable + 4, f"page {n}: date ends at {end:.1f}, past {printable:.1f}")
+        check(abs(start - (printable - 330)) < 4 or abs(end - printable) < 8,
+              f"page {n}: date from {start:.1f} to {end:.1f}, printable width {printable:.1f}")
     # The footer's bottom at the bottom of the printable area, as far from the paper's
     # bottom edge as the header's top is from its top edge (Qt's margins are even).
     check(abs((height - footer[0][3]) - top) < 6,

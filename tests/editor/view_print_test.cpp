@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
@@ -120,7 +124,10 @@ TEST_F(ViewPrint, HeaderAndFooterOfPageTwo) {
     EXPECT_EQ(name->y, 0);
     const auto* date = Find(page, QStringLiteral("97/01/03 15:04:5"));
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->x, kWidth - 330);
+    // The default font's date is wider than 330 units: it ends at the right edge.
+    CRecordingDC header(300, kWidth, kHeight);
+    ASSERT_GT(header.GetTextExtent(date->text), 330);
+    EXPECT_EQ(date->x, kWidth - header.GetTextExtent(date->text));
     EXPECT_EQ(date->y, 0);
     const auto* number = Find(page, QStringLiteral("-2-"));
     ASSERT_NE(number, nullptr);
@@ -135,6 +142,33 @@ TEST_F(ViewPrint, HeaderAndFooterOfPageTwo) {
     CRecordingDC measure(300, kWidth, kHeight);
     EXPECT_LE(body.back().y + MeasureTextLayout(measure).lineHeight, kHeight - m);
     EXPECT_EQ(static_cast<int>(body.size()), LinesPerPage());
+}
+
+TEST_F(ViewPrint, TheDateStaysInsideThePrintableWidth) {
+    const QString date = QStringLiteral("97/01/03 15:04:5");
+    const CRect page{0, 0, kWidth, kHeight};
+    const struct Case {
+        const char* name;
+        int pixelSize;  // 0: the context's default font
+    } cases[] = {{"default font", 0}, {"narrow", 20}, {"wider than the page", 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingDC dc(300, kWidth, kHeight);
+        if (c.pixelSize > 0) {
+            QFont font = dc.GetCurrentFont();
+            font.setPixelSize(c.pixelSize);
+            dc.SelectFont(font);
+        }
+        const int width = dc.GetTextExtent(date);
+        const int left = DateLeft(dc, page, date);
+        if (width <= 330) {
+            EXPECT_EQ(left, kWidth - 330);  // where it always was
+        } else if (width <= kWidth) {
+            EXPECT_EQ(left + width, kWidth);  // its right end at the edge
+        } else {
+            EXPECT_EQ(left, 0);
+        }
+    }
 }
 
 TEST_F(ViewPrint, EveryPageHasTheTimeTheJobBegan) {
@@ -479,6 +513,72 @@ TEST_F(ViewPrint, PreviewShowsTheCaretsPageAndGivesTheViewBack) {
     EXPECT_EQ(view->GetPrintPreview(), nullptr);
     EXPECT_EQ(PdfPageCount(FilePath("preview.pdf")), 3);
     EXPECT_FALSE(view->IsWrapOn());
+}
+
+// The pages the preview shows, as the user counts them: the preview's page items in
+// reading order, those at least half in sight.
+std::vector<int> PagesInSight(PrintPreview& preview) {
+    auto* view = preview.PreviewWidget()->findChild<QGraphicsView*>();
+    if (!view || !view->scene()) return {};
+    QList<QGraphicsItem*> items = view->scene()->items();
+    std::sort(items.begin(), items.end(), [](QGraphicsItem* a, QGraphicsItem* b) {
+        const QPointF pa = a->sceneBoundingRect().topLeft(), pb = b->sceneBoundingRect().topLeft();
+        return std::abs(pa.y() - pb.y()) > 1 ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    const int blank = preview.PreviewWidget()->pageCount() - preview.PageCount();
+    std::vector<int> shown;
+    const QRect sight = view->viewport()->rect();
+    for (int i = 0; i < items.size(); ++i) {
+        const QRect r = view->mapFromScene(items[i]->sceneBoundingRect()).boundingRect();
+        const QRect seen = r & sight;
+        if (2 * seen.width() * seen.height() >= r.width() * r.height())
+            shown.push_back(i + 1 - blank);
+    }
+    return shown;
+}
+
+QString PreviewLabel(PrintPreview& preview) {
+    for (QLabel* label : preview.Widget()->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("ﾍﾟｰｼﾞ"))) return label->text();
+    return QString();
+}
+
+TEST_F(ViewPrint, TwoPagePreviewShowsThePairItsLabelNames) {
+    UsePdfPrinter(QStringLiteral("preview.pdf"));
+    m_app->SetPreviewPages(2);
+    CMURMOView* view = NewDocument();
+    view->SetWindowText(PagesOfText(5));
+    ASSERT_TRUE(Send(ID_FILE_PRINT_PREVIEW));
+    PrintPreview* preview = view->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    preview->Widget()->resize(1200, 800);
+    QApplication::processEvents();
+    const struct Step {
+        const char* label;
+        std::vector<int> pages;
+    } steps[] = {
+        {"1 - 2 ﾍﾟｰｼﾞ / 5", {1, 2}},
+        {"3 - 4 ﾍﾟｰｼﾞ / 5", {3, 4}},
+        {"5 ﾍﾟｰｼﾞ / 5", {5}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        EXPECT_EQ(PreviewLabel(*preview), QString::fromUtf8(step.label));
+        EXPECT_EQ(PagesInSight(*preview), step.pages);
+        EXPECT_EQ(preview->PageCount(), 5);
+        preview->NextPage();
+        QApplication::processEvents();
+    }
+    // Back to one page and to two again from page 4: the pair 3 - 4.
+    preview->SetPagesShown(1);
+    preview->PrevPage();
+    QApplication::processEvents();
+    EXPECT_EQ(PagesInSight(*preview), std::vector<int>{4});
+    preview->SetPagesShown(2);
+    QApplication::processEvents();
+    EXPECT_EQ(PreviewLabel(*preview), QStringLiteral("3 - 4 ﾍﾟｰｼﾞ / 5"));
+    EXPECT_EQ(PagesInSight(*preview), (std::vector<int>{3, 4}));
+    preview->Close();
 }
 
 TEST_F(ViewPrint, ClosingTheWindowWithThePreviewOpen) {
