@@ -10,6 +10,7 @@
 #include "app/MURMOApp.h"
 #include "app/cli/TerminalModes.h"
 #include "core/MessageBox.h"
+#include "framework/Font.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -62,5 +63,6 @@ int main(int argc, char** argv) {
     if (qtTexts.load(QStringLiteral("qtbase_ja"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
+    InstallFontStyleNames();  // after Qt's texts, so that it is asked first
     return theApp.Run(argc, argv);
 }

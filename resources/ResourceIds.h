@@ -36,6 +36,10 @@ constexpr unsigned IDS_FILE_CHANGED_SAVE = 32900;    // overwrite (yes), reload 
 constexpr unsigned IDS_FILE_CHANGED_RELOAD = 32901;  // reload (yes) or keep (no)
 constexpr unsigned IDS_FILE_CHANGED_EDITS_LOST = 32902;
 constexpr unsigned IDS_PRINTER_NOT_FOUND = 32903;  // %1: the printer's name
+// Titles of the two font dialogs, and the text their sample box shows.
+constexpr unsigned IDS_SCREEN_FONT_TITLE = 32904;
+constexpr unsigned IDS_PRINTER_FONT_TITLE = 32905;
+constexpr unsigned IDS_FONT_SAMPLE = 32906;
 // The system's reasons for a failed file operation, one per errno value that users meet.
 constexpr unsigned IDS_OS_ERROR_NOSPC = 32910;
 constexpr unsigned IDS_OS_ERROR_ACCES = 32911;

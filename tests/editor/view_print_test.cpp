@@ -5,15 +5,23 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QListView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 #include <cstring>
 
 #include "EditorFixture.h"
@@ -371,7 +379,9 @@ TEST_F(ViewPrint, PrinterFontIsStoredInThePrintersUnits) {
     EXPECT_EQ(view->GetPrinterFont()->pixelSize(), 100);
     ASSERT_TRUE(Send(ID_PRINTER_FONT));
     ASSERT_EQ(offered.size(), 2u);
-    EXPECT_EQ(offered[0], 0);  // no initial font
+    // No printer font yet: the dialog starts at the printer's default font, in screen units.
+    const CDC printer(&m_app->Printer(), nullptr);
+    EXPECT_EQ(offered[0], MulDiv(-printer.DefaultFont().pixelSize(), 96, 600));
     EXPECT_EQ(offered[1], -16);
 
     // Cancel changes nothing.
@@ -390,6 +400,93 @@ TEST_F(ViewPrint, PrinterFontIsStoredInThePrintersUnits) {
     ASSERT_TRUE(Send(ID_PRINTER_FONT));
     EXPECT_FALSE(opened);
     EXPECT_EQ(Settings().printerFont.lfHeight, -100);
+}
+
+TEST_F(ViewPrint, ThePrinterFontDialogStartsAtTheFontThatWillPrint) {
+    UsePdfPrinter(QStringLiteral("font.pdf"));
+    InstallFontSubstitutions();
+    LOGFONT screen{};
+    screen.lfHeight = -20;
+    std::strcpy(screen.lfFaceName, "IPAGothic");
+    const CDC printer(&m_app->Printer(), nullptr);
+    const QFont fallback = printer.DefaultFont();
+    struct Case {
+        const char* name;
+        LOGFONT screenFont;  // height 0: none of its own
+        QString family;
+        int height;
+    };
+    const Case cases[] = {
+        {"the screen font", screen, QStringLiteral("IPAGothic"), -20},
+        {"the printer's default font",
+         {},
+         QFontInfo(fallback).family(),
+         MulDiv(-fallback.pixelSize(), 96, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().screenFont = c.screenFont;
+        Settings().printerFont = {};
+        CMURMOView* view = NewDocument();
+        LOGFONT offered{};
+        CFontDialog::s_hook = [&offered](LOGFONT& lf) {
+            offered = lf;
+            return false;
+        };
+        ASSERT_TRUE(Send(ID_PRINTER_FONT));
+        EXPECT_EQ(QString::fromLatin1(offered.lfFaceName), c.family);
+        EXPECT_EQ(offered.lfHeight, c.height);
+        CloseWindow(view);
+    }
+}
+
+// What the real font dialogs show: their own titles, a sample, each style once.
+TEST_F(ViewPrint, FontDialogsAreTitledShowASampleAndListEachStyleOnce) {
+    UsePdfPrinter(QStringLiteral("font.pdf"));
+    QTranslator qtTexts;  // the Japanese texts that name Italic and Oblique alike
+    if (qtTexts.load(QStringLiteral("qtbase_ja"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+    InstallFontStyleNames();
+    NewDocument();
+    struct Seen {
+        QString title;
+        QString sample;
+        bool sampleFits = false;
+        QStringList repeated;
+    };
+    for (const auto& [command, title] : {std::pair{ID_FONT_SETTING, "フォントの設定"},
+                                         std::pair{ID_PRINTER_FONT, "ﾌﾟﾘﾝﾀ用ﾌｫﾝﾄの設定"}}) {
+        SCOPED_TRACE(title);
+        Seen seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen.title = dialog->windowTitle();
+            for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+                if (!group->isVisible()) continue;
+                for (QLineEdit* sample : group->findChildren<QLineEdit*>()) {
+                    seen.sample = sample->text();
+                    seen.sampleFits = sample->height() >= 2 * sample->fontMetrics().height();
+                }
+            }
+            for (QListView* list : dialog->findChildren<QListView*>()) {
+                QStringList entries;
+                for (int row = 0; row < list->model()->rowCount(); ++row) {
+                    const QString entry = list->model()->index(row, 0).data().toString();
+                    if (entries.contains(entry)) seen.repeated << entry;
+                    entries << entry;
+                }
+            }
+            dialog->reject();
+        });
+        ASSERT_TRUE(Send(command));
+        EXPECT_EQ(seen.title, QString::fromUtf8(title));
+        EXPECT_EQ(seen.sample, QStringLiteral("あア亜 ｱｲｳ AaBb 123"));
+        EXPECT_TRUE(seen.sampleFits);
+        EXPECT_TRUE(seen.repeated.isEmpty()) << seen.repeated.join(' ').toStdString();
+    }
+    QCoreApplication::removeTranslator(&qtTexts);
 }
 
 // ---------------------------------------------------------------------------------
