@@ -10,6 +10,7 @@
 #include "app/MURMOApp.h"
 #include "app/cli/TerminalModes.h"
 #include "core/MessageBox.h"
+#include "framework/Font.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -19,7 +20,7 @@ int PrintVersion() {
     std::printf("murmo %s\n", info.fileVersion);
     for (const auto& entry : info.strings)
         if (entry[0] && entry[1] && *entry[1]) std::printf("%s: %s\n", entry[0], entry[1]);
-    return 0;
+    return FinishOutput();
 }
 
 // Messages of the print switches where there is no display to show them on.
@@ -62,5 +63,6 @@ int main(int argc, char** argv) {
     if (qtTexts.load(QStringLiteral("qtbase_ja"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
+    InstallFontStyleNames();  // after Qt's texts, so that it is asked first
     return theApp.Run(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 CFileException::CFileException(int cause, int osError, std::string fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
@@ -93,30 +94,11 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
     int access = O_RDONLY;
     if ((flags & 0x3) == modeWrite) access = O_WRONLY;
     if ((flags & 0x3) == modeReadWrite) access = O_RDWR;
-    int oflags = access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int oflags = access;
     if (flags & modeCreate) oflags |= (flags & modeNoTruncate) ? O_CREAT : (O_CREAT | O_EXCL);
 
-    int fd = ::open(path, oflags, 0666);
-    int osError = errno;
-    if (fd >= 0) {
-        // Only files and devices: a directory, pipe or socket under the name would make
-        // reads fail or block.
-        struct stat st {};
-        if (fstat(fd, &st) != 0) {
-            osError = errno;
-        } else if (S_ISDIR(st.st_mode)) {
-            osError = EISDIR;
-        } else if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-            osError = EACCES;
-        } else {
-            osError = 0;
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        }
-        if (osError != 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
+    int osError = 0;
+    int fd = OpenWithoutBlocking(path, oflags, FileKinds::RegularAndDevices, &osError);
     if (fd < 0) {
         if (error) *error = CFileException(CFileException::CauseFromErrno(osError), osError, path);
         return false;
@@ -262,4 +244,201 @@ void CFile::Abort() noexcept {
         Close();
     } catch (const CFileException&) {
     }
+}
+
+// ---------------------------------------------------------------------------------
+// Opening without blocking, stamps and whole-file writes
+
+int OpenWithoutBlocking(const char* path, int flags, FileKinds kinds, int* osError,
+                        struct stat* st) {
+    struct stat local {};
+    struct stat& status = st ? *st : local;
+    status = {};
+    int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (fstat(fd, &status) != 0) {
+            error = errno;
+        } else if (S_ISDIR(status.st_mode)) {
+            error = EISDIR;
+        } else if (!S_ISREG(status.st_mode) &&
+                   (kinds == FileKinds::Regular ||
+                    !(S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)))) {
+            error = EACCES;
+        } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (osError) *osError = error;
+    return fd;
+}
+
+namespace {
+
+FileStamp StampOf(const struct stat& st) {
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// Writes all of data at the descriptor's position; 0 or errno.
+int WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return ENOSPC;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// A new file beside target, named after it and hidden, that nobody else has opened.
+int CreateSibling(const std::string& target, mode_t mode, std::string* made, int* osError) {
+    const size_t slash = target.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    static std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+        std::string candidate = folder + "." + name + suffix;
+        int fd =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) {
+            *made = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST) {
+            *osError = errno;
+            return -1;
+        }
+    }
+    *osError = EEXIST;
+    return -1;
+}
+
+// Writes data to a new file beside target, makes it durable and closes it; the file is
+// removed again on failure. 0 or errno.
+int WriteSibling(const std::string& target, const char* data, size_t size, mode_t mode,
+                 const struct stat* owner, std::string* made) {
+    int error = 0;
+    int fd = CreateSibling(target, owner ? 0600 : mode, made, &error);
+    if (fd < 0) return error;
+    error = WriteAll(fd, data, size);
+    // The mode exactly as it was (the creation mask would have cut bits off), the owner
+    // and group as they were.
+    if (error == 0 && owner && fchmod(fd, owner->st_mode & 07777) != 0) error = errno;
+    if (error == 0 && owner && (owner->st_uid != geteuid() || owner->st_gid != getegid()) &&
+        fchown(fd, owner->st_uid, owner->st_gid) != 0)
+        error = errno;
+    if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error != 0) ::unlink(made->c_str());
+    return error;
+}
+
+// Reads the whole open file from its start; 0 or errno.
+int ReadAll(int fd, std::string* content) {
+    content->clear();
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(content->size()));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return 0;
+        content->append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Puts data into the open file from its start and cuts it there; 0 or errno.
+int Overwrite(int fd, const char* data, size_t size) {
+    if (lseek(fd, 0, SEEK_SET) < 0) return errno;
+    if (int error = WriteAll(fd, data, size)) return error;
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0) return errno;
+    if (fsync(fd) != 0 && errno != EINVAL) return errno;
+    return 0;
+}
+
+// The file's other names and its owner stay: the file itself takes the new content.
+int RewriteInPlace(const std::string& target, const char* data, size_t size) {
+    int error = 0;
+    int fd = OpenWithoutBlocking(target.c_str(), O_RDWR, FileKinds::Regular, &error);
+    if (fd < 0) return error;
+    std::string old;
+    std::string backup;
+    error = ReadAll(fd, &old);
+    // The old content is safe beside the file before the file is touched.
+    if (error == 0) error = WriteSibling(target, old.data(), old.size(), 0600, nullptr, &backup);
+    if (error == 0) {
+        error = Overwrite(fd, data, size);
+        if (error != 0 && Overwrite(fd, old.data(), old.size()) != 0)
+            backup.clear();  // the copy is all that is left of the old content: it stays
+    }
+    ::close(fd);
+    if (!backup.empty()) ::unlink(backup.c_str());
+    return error;
+}
+
+}  // namespace
+
+FileStamp StampOfFile(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0) return {};
+    return StampOf(st);
+}
+
+FileStamp StampOfDescriptor(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return {};
+    return StampOf(st);
+}
+
+int WriteWholeFile(const char* path, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    // A link is followed: its file takes the new content, the link stays a link.
+    std::string target = path;
+    if (char* resolved = realpath(path, nullptr)) {
+        target = resolved;
+        free(resolved);
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT) return errno;
+        std::string made;
+        int error = WriteSibling(target, bytes, size, 0666, nullptr, &made);
+        if (error == 0 && ::rename(made.c_str(), target.c_str()) != 0) {
+            error = errno;
+            ::unlink(made.c_str());
+        }
+        return error;
+    }
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return EACCES;
+    if (st.st_nlink > 1) return RewriteInPlace(target, bytes, size);
+    std::string made;
+    int error = WriteSibling(target, bytes, size, 0666, &st, &made);
+    // Another user's file (or group) that this user may write: a new file would be this
+    // user's, so the file itself is rewritten.
+    if (error == EPERM) return RewriteInPlace(target, bytes, size);
+    if (error != 0) return error;
+    if (::rename(made.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ::unlink(made.c_str());
+    }
+    return error;
 }

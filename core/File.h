@@ -7,6 +7,8 @@
 // open file description holds a lock over their range and, if so, fail with
 // lockViolation without touching the file: callers see the refusal they would see on
 // the original platform and can wait it out.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -114,3 +116,44 @@ private:
     std::string m_strFilePath;
     std::vector<Range> m_locks;
 };
+
+// What a file may be for OpenWithoutBlocking.
+enum class FileKinds {
+    Regular,            // a regular file only
+    RegularAndDevices,  // a regular file or a device
+};
+
+// Opens path with the open flags given (O_RDONLY, O_RDWR, O_CREAT ...) without ever
+// waiting: a pipe with no writer or a device that is slow to open would block a plain
+// open. A folder (EISDIR), a pipe or socket and, for FileKinds::Regular, a device
+// (EACCES) are refused. Returns the descriptor, blocking again, or -1 with *osError set.
+// st (if given) receives the file's status, also when its kind was refused; st_mode is 0
+// when the file was not reached.
+int OpenWithoutBlocking(const char* path, int flags, FileKinds kinds, int* osError,
+                        struct stat* st = nullptr);
+
+// Where a file on disk stands: enough to tell that another program replaced or rewrote it.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedNs = 0;  // modification time, nanoseconds since the epoch
+
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of path (following links); exists is false when it cannot be had.
+FileStamp StampOfFile(const char* path);
+FileStamp StampOfDescriptor(int fd);
+
+// Writes size bytes at data as the whole content of path (a link is followed to its
+// file), so that a failure at any point leaves the old content in place:
+// - a new file, or one that has a single name and whose owner and group the new file can
+//   be given, is replaced by a complete new file renamed over it (mode, owner and group
+//   kept);
+// - a file with several names (hard links), or one whose owner or group a new file could
+//   not take, is rewritten in place, so that every name shows the new text and the file
+//   keeps its owner; a copy of the old content beside it comes first and is removed
+//   once the new content is durable (a failed write puts the old content back).
+// Returns 0, or the errno of the failure.
+int WriteWholeFile(const char* path, const void* data, size_t size);

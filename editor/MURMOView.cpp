@@ -365,7 +365,7 @@ void CMURMOView::OnFontSetting() {
     // The control's current font: its own, or the one the platform gives it.
     const LOGFONT current =
         m_screenFont.IsNull() ? QFontToLogFont(edit->font()) : m_screenFont.GetLogFont();
-    CFontDialog dialog(&current, GetWidget());
+    CFontDialog dialog(&current, GetWidget(), AfxString(IDS_SCREEN_FONT_TITLE));
     if (dialog.DoModal() != IDOK) return;
     m_screenFont.DeleteObject();
     if (m_screenFont.CreateFontIndirect(dialog.GetLogFont()) && m_screenFont.Get() != nullptr) {

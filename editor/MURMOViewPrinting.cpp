@@ -13,6 +13,7 @@
 #include "framework/Printing.h"
 #include "framework/TextPrinter.h"
 #include "framework/WinApp.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
@@ -65,17 +66,26 @@ void CMURMOView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
 
 void CMURMOView::OnPrinterFont() {
     CWaitCursor wait;
-    LOGFONT font{};
-    const bool initial = !m_printerFont.IsNull();
-    if (initial) font = m_printerFont.GetLogFont();
     CWinApp* app = AfxGetApp();
     if (!app || !HasPrinter(app->Printer())) return;
     const CDC printer(&app->Printer(), nullptr);
     if (printer.GetDeviceCaps(LOGPIXELSY) <= 0) return;
     const CScreenDC screen;
-    // The stored font is in the printer's units; the dialog shows screen units.
-    if (initial) ScaleFontToDevice(font, printer, screen);
-    CFontDialog dialog(initial ? &font : nullptr, GetWidget());
+    // The dialog starts at the font the body would print in now, in screen units (the
+    // printer font and the printer's default font are in the printer's).
+    LOGFONT font{};
+    if (!m_printerFont.IsNull()) {
+        font = m_printerFont.GetLogFont();
+        ScaleFontToDevice(font, printer, screen);
+    } else if (PrintsInScreenFont()) {
+        font = QFontToLogFont(GetEditCtrl()->font());
+    } else {
+        const QFont fallback = printer.DefaultFont();
+        font = QFontToLogFont(fallback);
+        SetFaceName(font, QFontInfo(fallback).family());
+        ScaleFontToDevice(font, printer, screen);
+    }
+    CFontDialog dialog(&font, GetWidget(), AfxString(IDS_PRINTER_FONT_TITLE));
     if (dialog.DoModal() != IDOK) return;
     font = dialog.GetLogFont();
     ScaleFontToDevice(font, screen, printer);

@@ -1,5 +1,7 @@
 #include "editor/PageDecorations.h"
 
+#include <algorithm>
+
 #include "framework/DC.h"
 
 namespace {
@@ -41,10 +43,21 @@ CRect PageBodyRect(const CRect& page, int h) {
     return {page.left + m, page.top + m, page.right, page.bottom - m};
 }
 
+int DateLeft(const CDC& dc, const CRect& page, const QString& date) {
+    // A date wider than the offset would run past the printable area and be cut at the
+    // paper's edge: it moves left by what it overflows, never past the left edge.
+    const int left = page.right - kDateOffsetFromRight;
+    const int overflow = left + dc.GetTextExtent(date) - page.right;
+    return std::max(page.left, overflow > 0 ? left - overflow : left);
+}
+
 void DrawPageHeader(CDC& dc, const CRect& page, const QString& title, const PrintTimestamp& time,
                     const PageItems& items) {
     if (items.fileName) dc.TextOut(page.left, page.top, title);
-    if (items.date) dc.TextOut(page.right - kDateOffsetFromRight, page.top, FormatPrintDate(time));
+    if (items.date) {
+        const QString date = FormatPrintDate(time);
+        dc.TextOut(DateLeft(dc, page, date), page.top, date);
+    }
 }
 
 void DrawPageFooter(CDC& dc, const CRect& page, int h, unsigned pageNumber,

@@ -44,6 +44,9 @@ constexpr int kDateOffsetFromRight = 330;  // device units, whatever the resolut
 int PageMargin(int h);
 // The body's rectangle: page moved in by the margin on top, bottom and left.
 CRect PageBodyRect(const CRect& page, int h);
+// Where the date begins: kDateOffsetFromRight from the right edge, or further left by what
+// it would overflow the printable area with the context's current font.
+int DateLeft(const CDC& dc, const CRect& page, const QString& date);
 void DrawPageHeader(CDC& dc, const CRect& page, const QString& title, const PrintTimestamp& time,
                     const PageItems& items);
 void DrawPageFooter(CDC& dc, const CRect& page, int h, unsigned pageNumber, const PageItems& items);

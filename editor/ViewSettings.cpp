@@ -1,9 +1,11 @@
 #include "editor/ViewSettings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Cp932.h"
 #include "framework/Font.h"
+#include "framework/Printing.h"
 
 const QString kViewSettingsSection = QStringLiteral("ミュルモWin95のセッティング");
 const QString kScreenFontSection = QStringLiteral("フォント");
@@ -57,8 +59,16 @@ std::string FaceNameOf(const LOGFONT& font) {
 
 }  // namespace
 
-void ReadFontSection(const QString& section, LOGFONT& font, Profile& profile) {
-    font.lfHeight = profile.GetInt(section, Key(kHeightKey), 0);
+int32_t SaneFontHeight(int32_t height, int unitsPerInch) {
+    if (height == 0) return 0;
+    const int64_t low = (int64_t{kMinFontPoints} * unitsPerInch + 71) / 72;
+    const int64_t high = int64_t{kMaxFontPoints} * unitsPerInch / 72;
+    const int64_t size = std::clamp<int64_t>(height < 0 ? -int64_t{height} : height, low, high);
+    return static_cast<int32_t>(height < 0 ? -size : size);
+}
+
+void ReadFontSection(const QString& section, LOGFONT& font, Profile& profile, int unitsPerInch) {
+    font.lfHeight = SaneFontHeight(profile.GetInt(section, Key(kHeightKey), 0), unitsPerInch);
     if (font.lfHeight == 0) return;
     font.lfWeight = profile.GetInt(section, Key(kWeightKey), 0);
     for (const ByteKey& k : kByteKeys)
@@ -87,9 +97,9 @@ void LoadViewSettings(ViewSettings& settings, Profile& profile) {
     Profile::Batch batch(profile);
     settings.*kWordWrapKey.field =
         profile.GetInt(kViewSettingsSection, Key(kWordWrapKey.key), kWordWrapKey.absent);
-    ReadFontSection(kScreenFontSection, settings.screenFont, profile);
+    ReadFontSection(kScreenFontSection, settings.screenFont, profile, kScreenUnitsPerInch);
     settings.screenFontStored = settings.screenFont;
-    ReadFontSection(kPrinterFontSection, settings.printerFont, profile);
+    ReadFontSection(kPrinterFontSection, settings.printerFont, profile, kPrintResolution);
     settings.printerFontStored = settings.printerFont;
     for (const SwitchKey& k : kSwitchKeys)
         settings.*k.field = profile.GetInt(kViewSettingsSection, Key(k.key), k.absent);

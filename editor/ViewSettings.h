@@ -31,7 +31,16 @@ void SaveViewSettings(ViewSettings& settings, Profile& profile = TheProfile());
 
 // Fills font from one font section. With "Height" 0 or absent, only the height is set
 // and the rest of font keeps its content.
-void ReadFontSection(const QString& section, LOGFONT& font, Profile& profile = TheProfile());
+// Font heights read from the profile are kept between these sizes (a height far beyond
+// them shows every character as an empty box), in the units of their section: screen
+// pixels, kScreenUnitsPerInch to the inch, or printer units, kPrintResolution to the inch.
+// The sign (cell or character height) stays; 0 stays "no font".
+constexpr int kMinFontPoints = 6;
+constexpr int kMaxFontPoints = 200;
+constexpr int kScreenUnitsPerInch = 96;
+int32_t SaneFontHeight(int32_t height, int unitsPerInch);
+void ReadFontSection(const QString& section, LOGFONT& font, Profile& profile = TheProfile(),
+                     int unitsPerInch = kScreenUnitsPerInch);
 // Writes "Height" always and every other key whose field differs from stored, then
 // makes stored a copy of current.
 void WriteFontSection(const QString& section, const LOGFONT& current, LOGFONT& stored,

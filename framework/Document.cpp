@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "framework/DocTemplate.h"
 #include "framework/Frame.h"
@@ -36,10 +39,12 @@ QByteArray CArchive::Read(qint64 maxBytes) {
         got += n;
     }
     bytes.resize(got);
+    m_digest.addData(bytes);
     return bytes;
 }
 
 void CArchive::Write(const QByteArray& bytes) {
+    m_digest.addData(bytes);
     if (m_file->write(bytes) != bytes.size()) Fail(AFX_IDP_FILE_DISKFULL);
 }
 
@@ -100,80 +105,156 @@ bool CDocument::OnNewDocument() {
     return true;
 }
 
-void CDocument::ReportFileError(unsigned messageId, const QString& path) {
+void CDocument::ReportFileError(unsigned messageId, const QString& path, int osError) {
     QString text = AfxString(messageId, path);
     if (text.isEmpty()) text = AfxString(AFX_IDP_FILE_GENERIC, path);
     if (text.isEmpty()) text = path;
+    // A message that does not name the file names it on the next line.
+    if (!text.contains(path)) text += QLatin1Char('\n') + path;
+    if (osError != 0) text += QLatin1Char('\n') + SystemReason(osError);
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+QString CDocument::SystemReason(int osError) {
+    static const std::pair<int, unsigned> kReasons[] = {
+        {ENOSPC, IDS_OS_ERROR_NOSPC},
+        {EACCES, IDS_OS_ERROR_ACCES},
+        {EPERM, IDS_OS_ERROR_ACCES},
+        {EROFS, IDS_OS_ERROR_ROFS},
+        {EDQUOT, IDS_OS_ERROR_DQUOT},
+        {EIO, IDS_OS_ERROR_IO},
+        {ENOENT, IDS_OS_ERROR_NOENT},
+        {ENOTDIR, IDS_OS_ERROR_NOTDIR},
+        {EISDIR, IDS_OS_ERROR_ISDIR},
+        {EFBIG, IDS_OS_ERROR_FBIG},
+        {ENAMETOOLONG, IDS_OS_ERROR_NAMETOOLONG},
+        {ELOOP, IDS_OS_ERROR_LOOP},
+        {EBUSY, IDS_OS_ERROR_BUSY},
+        {ETXTBSY, IDS_OS_ERROR_BUSY},
+    };
+    for (const auto& [error, id] : kReasons)
+        if (error == osError) return AfxString(id);
+    return AfxString(IDS_OS_ERROR_OTHER, QString::fromLocal8Bit(std::strerror(osError)));
 }
 
 namespace {
 
-unsigned OpenErrorId(const QString& path) {
-    QFileInfo info(path);
-    if (!info.exists())
-        return QFileInfo(info.absolutePath()).isDir() ? AFX_IDP_FILE_NOT_FOUND
-                                                      : AFX_IDP_FILE_BAD_PATH;
-    if (!info.isFile() || !info.isReadable()) return AFX_IDP_FILE_ACCESS_DENIED;
-    return AFX_IDP_FILE_GENERIC;
+// The message for a failed open (opening) or save of path that failed with errno osError.
+unsigned FileErrorId(const QString& path, int osError, bool opening) {
+    switch (osError) {
+        case ENOENT:
+            // Missing itself, or a folder on its way.
+            if (opening && QFileInfo(QFileInfo(path).absolutePath()).isDir())
+                return AFX_IDP_FILE_NOT_FOUND;
+            return AFX_IDP_FILE_BAD_PATH;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return AFX_IDP_FILE_BAD_PATH;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ETXTBSY:
+            return AFX_IDP_FILE_ACCESS_DENIED;
+        case EMFILE:
+        case ENFILE:
+            return AFX_IDP_FILE_TOO_MANY_OPEN;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return AFX_IDP_FILE_DISKFULL;
+        default:
+            return opening ? AFX_IDP_FILE_GENERIC : AFX_IDP_FAILED_TO_SAVE_DOC;
+    }
 }
 
-unsigned SaveErrorId(const QString& path, QFileDevice::FileError error) {
-    QFileInfo info(path);
-    QFileInfo dir(info.absolutePath());
-    if (!dir.isDir()) return AFX_IDP_FILE_BAD_PATH;
-    if (info.isDir() || (info.exists() && !info.isWritable()) || !dir.isWritable())
-        return AFX_IDP_FILE_ACCESS_DENIED;
-    if (error == QFileDevice::ResourceError) return AFX_IDP_FILE_DISKFULL;
-    return AFX_IDP_FAILED_TO_SAVE_DOC;
-}
-
-// Opens path for reading when it is a regular file. A pipe, device or folder under the
-// name is refused without waiting on it (a pipe would block the open until a writer came).
-bool OpenRegularFile(const QString& path, QFile* file) {
-    int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+// Opens path for reading when it is a regular file (never waiting on a pipe or device).
+bool OpenRegularFile(const QString& path, QFile* file, int* osError) {
+    int fd = OpenWithoutBlocking(QFile::encodeName(path).constData(), O_RDONLY, FileKinds::Regular,
+                                 osError);
     if (fd < 0) return false;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
+        *osError = EIO;
         return false;
     }
     return true;
 }
+
+// The wall clock in nanoseconds, on the clock file times are taken from.
+int64_t WallClockNs() {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A file time closer than this to when its stamp was taken may hide a later change in
+// the same tick of the file system's clock.
+constexpr int64_t kTimeDoubtNs = 2'000'000'000;
 
 }  // namespace
 
-void CDocument::ReportSaveError(const QString& path, int error) {
-    ReportFileError(SaveErrorId(path, static_cast<QFileDevice::FileError>(error)), path);
+void CDocument::ReportSaveError(const QString& path, int osError) {
+    ReportFileError(FileErrorId(path, osError, false), path, osError);
 }
 
 bool CDocument::SaveFileWhole(const QString& path, const char* data, qint64 size) {
-    QSaveFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
-        ReportSaveError(path, file.error());
-        return false;
-    }
-    if (file.write(data, size) != size) {
-        const QFileDevice::FileError error = file.error();
-        file.cancelWriting();
-        file.commit();
-        ReportSaveError(path, error);
-        return false;
-    }
-    if (!file.commit()) {
-        ReportSaveError(path, file.error());
-        return false;
-    }
-    return true;
+    const int error =
+        WriteWholeFile(QFile::encodeName(path).constData(), data, static_cast<size_t>(size));
+    if (error != 0) ReportSaveError(path, error);
+    return error == 0;
+}
+
+void CDocument::RememberDiskState(const FileStamp& stamp, const QByteArray& digest) {
+    m_diskStamp = stamp;
+    m_diskDigest = digest;
+    m_stampTakenNs = WallClockNs();
+}
+
+bool CDocument::FileChangedOnDisk() {
+    if (m_strPathName.isEmpty() || !m_diskStamp.exists) return false;
+    const QByteArray name = QFile::encodeName(m_strPathName);
+    const FileStamp now = StampOfFile(name.constData());
+    if (!now.exists) return false;
+    const bool timeInDoubt = m_stampTakenNs - m_diskStamp.modifiedNs < kTimeDoubtNs;
+    if (now == m_diskStamp && !timeInDoubt) return false;
+    if (now.size != m_diskStamp.size) return true;
+    // Same size: the content decides (a file replaced by the same text is no change).
+    QFile file;
+    int error = 0;
+    if (!OpenRegularFile(m_strPathName, &file, &error)) return false;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (!digest.addData(&file)) return false;
+    if (digest.result() != m_diskDigest) return true;
+    m_diskStamp = now;
+    return false;
+}
+
+bool CDocument::ReloadFromDisk() {
+    if (m_strPathName.isEmpty()) return false;
+    const QString path = m_strPathName;
+    return OnOpenDocument(path);
+}
+
+void CDocument::OfferReloadIfChangedOnDisk() {
+    if (m_offeringReload || !FileChangedOnDisk()) return;
+    const FileStamp now = StampOfFile(QFile::encodeName(m_strPathName).constData());
+    if (now == m_offeredStamp) return;  // asked about this change already
+    m_offeredStamp = now;
+    QString text = AfxString(IDS_FILE_CHANGED_RELOAD, QDir::toNativeSeparators(m_strPathName));
+    if (IsModified()) text += QLatin1Char('\n') + AfxString(IDS_FILE_CHANGED_EDITS_LOST);
+    m_offeringReload = true;
+    const int answer = AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION);
+    m_offeringReload = false;
+    if (answer == IDYES) ReloadFromDisk();
 }
 
 bool CDocument::OnOpenDocument(const QString& path) {
     QFile file;
-    if (!OpenRegularFile(path, &file)) {
-        ReportFileError(OpenErrorId(path), path);
+    int error = 0;
+    if (!OpenRegularFile(path, &file, &error)) {
+        ReportFileError(FileErrorId(path, error, true), path, error);
         return false;
     }
     CWaitCursor wait;
@@ -185,31 +266,47 @@ bool CDocument::OnOpenDocument(const QString& path) {
         ReportFileError(ar.MessageId() ? ar.MessageId() : AFX_IDP_FAILED_TO_OPEN_DOC, path);
         return false;
     }
+    RememberDiskState(StampOfDescriptor(file.handle()), ar.Digest());
     SetModifiedFlag(false);
     return true;
 }
 
 bool CDocument::OnSaveDocument(const QString& path) {
-    // The text goes to a temporary file in the same folder that replaces the old file
-    // only once it is complete, so a failed save leaves the old file as it was.
-    QSaveFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
-        ReportFileError(SaveErrorId(path, file.error()), path);
-        return false;
+    // Another program's changes to this document's file are not overwritten unasked.
+    if (!m_strPathName.isEmpty() && QFileInfo(path) == QFileInfo(m_strPathName) &&
+        FileChangedOnDisk()) {
+        switch (AfxMessageBox(AfxString(IDS_FILE_CHANGED_SAVE, QDir::toNativeSeparators(path)),
+                              MB_YESNOCANCEL | MB_ICONQUESTION)) {
+            case IDYES:
+                break;
+            case IDNO:
+                ReloadFromDisk();
+                return false;
+            default:
+                return false;
+        }
     }
     CWaitCursor wait;
-    CArchive ar(&file, CArchive::store, path);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(&buffer, CArchive::store, path);
     Serialize(ar);
     if (ar.Failed()) {
-        file.cancelWriting();
-        file.commit();
         ReportFileError(ar.MessageId() ? ar.MessageId() : AFX_IDP_FAILED_TO_SAVE_DOC, path);
         return false;
     }
-    if (!file.commit()) {
-        ReportFileError(SaveErrorId(path, file.error()), path);
+    // The old file is replaced only by a complete new one (or, for a file with several
+    // names, rewritten after a copy of it), so a failed save leaves it as it was.
+    const QByteArray& bytes = buffer.data();
+    const QByteArray name = QFile::encodeName(path);
+    const int error =
+        WriteWholeFile(name.constData(), bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (error != 0) {
+        ReportSaveError(path, error);
         return false;
     }
+    RememberDiskState(StampOfFile(name.constData()), ar.Digest());
+    m_offeredStamp = {};
     SetModifiedFlag(false);
     return true;
 }

@@ -2,9 +2,11 @@
 // Documents: title, path, modified flag and the views that show them; reading and
 // writing through CArchive.
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <list>
 
+#include "core/File.h"
 #include "framework/CmdTarget.h"
 
 class QIODevice;
@@ -35,6 +37,8 @@ public:
     }
     bool Failed() const { return m_failed; }
     unsigned MessageId() const { return m_messageId; }
+    // A digest of every byte read or written so far.
+    QByteArray Digest() const { return m_digest.result(); }
 
 private:
     QIODevice* m_file;
@@ -42,6 +46,7 @@ private:
     QString m_path;
     bool m_failed = false;
     unsigned m_messageId = 0;
+    QCryptographicHash m_digest{QCryptographicHash::Sha256};
 };
 
 class CDocument : public CCmdTarget {
@@ -87,20 +92,42 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
 
-    // Shows a file error message: the string id's text with %1 replaced by path.
-    static void ReportFileError(unsigned messageId, const QString& path);
-    // Tells why writing path failed as saving a document tells it; error is the file's
-    // (QFileDevice::FileError).
-    static void ReportSaveError(const QString& path, int error);
-    // Writes size bytes at data as the whole file at path, as a document is saved: the old
-    // file is replaced only by a complete new one. Failures are told as saving tells them.
+    // Another program's changes to the file: whether the file on disk still holds what
+    // this document last read or wrote (size, time and identity; the content itself
+    // when those match but the time cannot be trusted, or when they differ). A file
+    // that is gone counts as unchanged: saving makes it again and loses nothing.
+    bool FileChangedOnDisk();
+    // Reads the file again into the document; false (with the message) when it cannot.
+    bool ReloadFromDisk();
+    // Called when a window of this document becomes active: offers to read the file
+    // again when another program changed it, once for each change.
+    void OfferReloadIfChangedOnDisk();
+
+    // Shows a file error message: the string id's text with %1 replaced by path and, when
+    // osError (errno) is given, the system's reason on a line of its own.
+    static void ReportFileError(unsigned messageId, const QString& path, int osError = 0);
+    // The system's reason for errno osError, in Japanese where it is a common one.
+    static QString SystemReason(int osError);
+    // Tells why writing path failed (errno osError) as saving a document tells it.
+    static void ReportSaveError(const QString& path, int osError);
+    // Writes size bytes at data as the whole file at path, as a document is saved
+    // (WriteWholeFile: a failure leaves the old content; links, mode, owner and group
+    // stay). Failures are told as saving tells them.
     static bool SaveFileWhole(const QString& path, const char* data, qint64 size);
 
 private:
     friend class CDocTemplate;
+    // Notes what the file holds now that this document read or wrote digest's bytes.
+    void RememberDiskState(const FileStamp& stamp, const QByteArray& digest);
+
     QString m_strTitle;
     QString m_strPathName;
     bool m_bModified = false;
     CDocTemplate* m_pDocTemplate = nullptr;
     std::list<CView*> m_viewList;
+    FileStamp m_diskStamp;          // the file as last read or written
+    QByteArray m_diskDigest;        // the digest of its content then
+    int64_t m_stampTakenNs = 0;     // when the stamp was taken (wall clock)
+    FileStamp m_offeredStamp;       // the change the user was last asked about
+    bool m_offeringReload = false;  // the reload question is on screen
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -471,6 +473,64 @@ void EditControl::insertFromMimeData(const QMimeData* source) {
     setTextCursor(c);
     ensureCursorVisible();
     if (replaced > 0) emit charactersReplaced(replaced);
+}
+
+namespace {
+
+// Whether a drag carries files (a file manager's drag), whatever text comes with it.
+bool CarriesFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+// A file drag is ignored whole (true).
+bool RefuseFiles(QDropEvent* event) {
+    if (!CarriesFiles(event->mimeData())) return false;
+    event->ignore();
+    return true;
+}
+
+// A drag from another program that the control takes proposes a copy only.
+void OfferCopyOnly(QDragMoveEvent* event) {
+    if (!event->isAccepted() || event->source() != nullptr ||
+        !(event->possibleActions() & Qt::CopyAction))
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+}  // namespace
+
+bool EditControl::canInsertFromMimeData(const QMimeData* source) const {
+    return !CarriesFiles(source) && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void EditControl::dragEnterEvent(QDragEnterEvent* event) {
+    if (RefuseFiles(event)) return;
+    QPlainTextEdit::dragEnterEvent(event);
+    OfferCopyOnly(event);
+}
+
+void EditControl::dragMoveEvent(QDragMoveEvent* event) {
+    if (RefuseFiles(event)) return;
+    QPlainTextEdit::dragMoveEvent(event);
+    OfferCopyOnly(event);
+}
+
+void EditControl::dropEvent(QDropEvent* event) {
+    if (RefuseFiles(event)) return;
+    if (event->source() != nullptr) {
+        QPlainTextEdit::dropEvent(event);  // a drag inside the program may move
+        return;
+    }
+    // The text control accepts the proposed action, which may be a move: it gets an
+    // event that proposes a copy only.
+    QDropEvent copy(event->position(), event->possibleActions() & Qt::CopyAction, event->mimeData(),
+                    event->buttons(), event->modifiers());
+    QPlainTextEdit::dropEvent(&copy);
+    event->setDropAction(Qt::CopyAction);
+    event->setAccepted(copy.isAccepted());
 }
 
 void EditControl::changeEvent(QEvent* event) {

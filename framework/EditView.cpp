@@ -246,17 +246,19 @@ void CEditView::OnBeginPrinting(CDC* pDC, CPrintInfo*) {
     m_aPageStart.assign(1, 0);
     m_pageStartChars.assign(1, 0);
     m_jobFont.reset();
-    if (m_printerFont) return;
-    // Without a printer font the body takes the screen font, scaled to the printer,
-    // unless the control shows the system font; then it is the printer's default font.
-    const QFont& screen = d->edit->font();
-    const bool ownFont = d->edit->testAttribute(Qt::WA_SetFont);
-    if (!ownFont || screen.family().compare(QLatin1String("System"), Qt::CaseInsensitive) == 0)
-        return;
-    LOGFONT lf = QFontToLogFont(screen);
+    if (m_printerFont || !PrintsInScreenFont()) return;
+    LOGFONT lf = QFontToLogFont(d->edit->font());
     const CScreenDC screenDC;
     ScaleFontToDevice(lf, screenDC, *pDC);
     m_jobFont = std::make_unique<QFont>(LogFontToQFont(lf));
+}
+
+bool CEditView::PrintsInScreenFont() const {
+    // Without a printer font the body takes the screen font, scaled to the printer,
+    // unless the control shows the system font; then it is the printer's default font.
+    const bool ownFont = d->edit->testAttribute(Qt::WA_SetFont);
+    return !m_printerFont && ownFont &&
+           d->edit->font().family().compare(QLatin1String("System"), Qt::CaseInsensitive) != 0;
 }
 
 std::optional<QFont> CEditView::PrintBodyFont() const {

@@ -61,6 +61,9 @@ public:
     // The font the body of the current job is printed in: the printer font, else the one
     // made from the screen font; nullopt for the printer's default font.
     std::optional<QFont> PrintBodyFont() const;
+    // Whether a job would print the body in the screen font (no printer font, and a
+    // screen font of the control's own other than the system font).
+    bool PrintsInScreenFont() const;
 
     // Edit commands and their update handlers.
     void OnEditUndo();

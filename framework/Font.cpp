@@ -1,17 +1,25 @@
 #include "framework/Font.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QTranslator>
 #include <cstring>
 
 #include "core/Cp932.h"
 #include "framework/Gui.h"
+#include "resources/ResourceIds.h"
 
 std::function<bool(LOGFONT&)> CFontDialog::s_hook;
 
 namespace {
+
+// The largest character height made, in pixels.
+constexpr int64_t kMaxPixelSize = 4096;
 
 QString FaceName(const LOGFONT& lf) {
     size_t n = strnlen(lf.lfFaceName, LF_FACESIZE);
@@ -43,10 +51,13 @@ void InstallFontSubstitutions() {
 
 QFont LogFontToQFont(const LOGFONT& lf) {
     QFont font(FaceName(lf));
-    int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    // Any height gives a size Qt can draw (INT_MIN has no positive counterpart in int).
+    const int64_t height =
+        std::min<int64_t>(lf.lfHeight < 0 ? -int64_t{lf.lfHeight} : lf.lfHeight, kMaxPixelSize);
     if (height > 0) {
         // A positive height is the cell height: the character height is a little less.
-        font.setPixelSize(lf.lfHeight < 0 ? height : std::max(1, height * 7 / 8));
+        font.setPixelSize(
+            static_cast<int>(lf.lfHeight < 0 ? height : std::max<int64_t>(1, height * 7 / 8)));
     }
     if (lf.lfWeight > 0)
         font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));
@@ -103,8 +114,44 @@ bool CFont::CreateFontIndirect(const LOGFONT& lf) {
     return true;
 }
 
-CFontDialog::CFontDialog(const LOGFONT* lf, QWidget* parent) : m_parent(parent) {
+CFontDialog::CFontDialog(const LOGFONT* lf, QWidget* parent, QString title)
+    : m_parent(parent), m_title(std::move(title)) {
     if (lf) m_lf = *lf;
+}
+
+namespace {
+
+class FontStyleNames : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QFontDatabase") == 0 && qstrcmp(source, "Oblique") == 0)
+            return QStringLiteral("斜体 (Oblique)");
+        return QString();
+    }
+};
+
+// The sample box: its own text, whatever the chosen script, and room to show it (with
+// the effects group hidden the layout squeezed it below one line of text).
+void ShowSample(QFontDialog& dialog) {
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+        if (!group->findChildren<QCheckBox*>().isEmpty()) continue;
+        for (QLineEdit* sample : group->findChildren<QLineEdit*>()) {
+            const QString text = AfxString(IDS_FONT_SAMPLE);
+            sample->setText(text);
+            sample->setMinimumHeight(3 * sample->fontMetrics().height());
+            for (QComboBox* script : dialog.findChildren<QComboBox*>())
+                QObject::connect(script, &QComboBox::currentIndexChanged, sample,
+                                 [sample, text] { sample->setText(text); });
+        }
+    }
+}
+
+}  // namespace
+
+void InstallFontStyleNames() {
+    static FontStyleNames names;
+    QCoreApplication::installTranslator(&names);
 }
 
 int CFontDialog::DoModal() {
@@ -116,9 +163,11 @@ int CFontDialog::DoModal() {
     }
     QFontDialog dialog(LogFontToQFont(m_lf), m_parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (!m_title.isEmpty()) dialog.setWindowTitle(m_title);
     // No effects: the underline and strike-out choices are not offered.
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
         if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
+    ShowSample(dialog);
     if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
     LOGFONT chosen = QFontToLogFont(dialog.selectedFont());
     // Fields the dialog does not show keep what came in.

@@ -39,8 +39,10 @@ private:
 
 class CFontDialog {
 public:
-    // Screen fonts only, no effects; lf gives the font shown first.
-    explicit CFontDialog(const LOGFONT* lf = nullptr, QWidget* parent = nullptr);
+    // Screen fonts only, no effects; lf gives the font shown first, title the caption
+    // (the toolkit's own when empty). The sample box shows Japanese and Latin text.
+    explicit CFontDialog(const LOGFONT* lf = nullptr, QWidget* parent = nullptr,
+                         QString title = QString());
     int DoModal();  // IDOK or IDCANCEL
     const LOGFONT& GetLogFont() const { return m_lf; }
     LOGFONT m_lf{};
@@ -51,4 +53,9 @@ public:
 
 private:
     QWidget* m_parent;
+    QString m_title;
 };
+
+// Qt's Japanese texts name two font styles, Italic and Oblique, alike (斜体), so the font
+// dialog listed 斜体 twice: the second is told apart. Installed once by the application.
+void InstallFontStyleNames();

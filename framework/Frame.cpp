@@ -172,6 +172,24 @@ bool CFrameWnd::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+bool CMDIFrameWnd::event(QEvent* event) {
+    // Back from another program, which may have changed the active document's file.
+    if (event->type() == QEvent::WindowActivate) ScheduleDiskCheck();
+    return CFrameWnd::event(event);
+}
+
+void CMDIFrameWnd::ScheduleDiskCheck() {
+    // After the activation is over: a question asked in the middle of it would move the
+    // activation again.
+    if (m_diskCheckPending) return;
+    m_diskCheckPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_diskCheckPending = false;
+        if (m_closing) return;
+        if (CDocument* doc = GetActiveDocument()) doc->OfferReloadIfChangedOnDisk();
+    });
+}
+
 void CFrameWnd::EnableDocking(Qt::ToolBarAreas) {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
 }
@@ -313,6 +331,7 @@ void CMDIFrameWnd::OnMDIActivate(CMDIChildWnd* child) {
         if (view) {
             view->OnActivateView(true, view, old);
             if (QWidget* widget = view->GetWidget()) widget->setFocus();
+            ScheduleDiskCheck();
         }
     }
     OnUpdateFrameTitle();

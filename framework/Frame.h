@@ -163,8 +163,13 @@ public:
     // Closing the main window: asks about modified documents, then closes them.
     void OnClose();
 
+    // Once the current events are handled, offers to read the active document's file
+    // again if another program changed it.
+    void ScheduleDiskCheck();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void BuildMenu(unsigned idMenu);
@@ -177,5 +182,6 @@ private:
     unsigned m_frameMenu = 0;
     unsigned m_docMenu;
     bool m_closing = false;
+    bool m_diskCheckPending = false;
     CView* m_activeView = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "framework/Printing.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,8 +31,53 @@
 
 std::function<bool(QPrinter&)> PrintHooks::printDialog;
 std::function<void(PrintProgressDialog&, unsigned)> PrintHooks::progress;
+std::function<QString()> PrintHooks::queueRefusal;
 
 namespace {
+
+// The print system's answer to the job Qt handed it. Qt submits a job to a CUPS queue
+// at the end of the page loop and does not look at the answer, so a queue that refuses
+// jobs would pass for a printed job: the answer is read from the print system's own
+// library, which Qt's print support has loaded, in the thread that submitted the job.
+class QueueAnswer {
+public:
+    QueueAnswer() {
+        // Only a library already loaded: without it no job went to a queue.
+        m_library = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
+        if (!m_library) return;
+        m_setError = reinterpret_cast<SetError>(dlsym(m_library, "_cupsSetError"));
+        m_lastError = reinterpret_cast<LastError>(dlsym(m_library, "cupsLastError"));
+        m_lastErrorText = reinterpret_cast<LastErrorText>(dlsym(m_library, "cupsLastErrorString"));
+    }
+    ~QueueAnswer() {
+        if (m_library) dlclose(m_library);
+    }
+    QueueAnswer(const QueueAnswer&) = delete;
+    QueueAnswer& operator=(const QueueAnswer&) = delete;
+
+    // Forgets the answer to anything before the job.
+    void Clear() {
+        if (m_setError) m_setError(0, nullptr, 0);
+    }
+    // Why the queue refused the job, or an empty string when it took it.
+    QString Refusal() const {
+        if (!m_lastError || m_lastError() < kFirstError) return QString();
+        const char* text = m_lastErrorText ? m_lastErrorText() : nullptr;
+        return text && *text ? QString::fromUtf8(text)
+                             : QStringLiteral("IPP %1").arg(m_lastError());
+    }
+
+private:
+    using SetError = void (*)(int, const char*, int);
+    using LastError = int (*)();
+    using LastErrorText = const char* (*)();
+    static constexpr int kFirstError = 0x0400;  // IPP status codes from here on are errors
+
+    void* m_library = nullptr;
+    SetError m_setError = nullptr;
+    LastError m_lastError = nullptr;
+    LastErrorText m_lastErrorText = nullptr;
+};
 
 PrintResult g_lastResult = PrintResult::Declined;
 
@@ -109,7 +156,8 @@ bool CView::DoPreparePrinting(CPrintInfo* pInfo) {
         if (cmd && cmd->m_nShellCommand == CCommandLineInfo::FilePrintTo) {
             if (!QPrinterInfo::availablePrinterNames().contains(cmd->m_strPrinterName)) {
                 g_lastResult = PrintResult::NotStarted;
-                AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+                AfxMessageBox(AfxString(AFX_IDP_FAILED_TO_START_PRINT) + QLatin1Char('\n') +
+                              AfxString(IDS_PRINTER_NOT_FOUND, cmd->m_strPrinterName));
                 return false;
             }
             printer.setOutputFormat(QPrinter::NativeFormat);
@@ -248,6 +296,9 @@ PrintResult RunPrintJob(CView& view, bool direct) {
         return g_lastResult = PrintResult::NotStarted;
     }
     dc.SetPainter(&painter);
+    const bool toQueue = printer.outputFormat() == QPrinter::NativeFormat;
+    QueueAnswer queue;
+    queue.Clear();
 
     const PageLoopEnd end = PrintPages(view, dc, info, [&](unsigned page) {
         progress.SetPage(page);
@@ -264,8 +315,18 @@ PrintResult RunPrintJob(CView& view, bool direct) {
         result = PrintResult::Failed;
     if (printer.printerState() == QPrinter::Error && result == PrintResult::Printed)
         result = PrintResult::Failed;
+    // The queue may still refuse the job it was handed when the painter ended.
+    QString refusal;
+    if (result == PrintResult::Printed && toQueue)
+        refusal = PrintHooks::queueRefusal ? PrintHooks::queueRefusal() : queue.Refusal();
+    if (!refusal.isEmpty()) result = PrintResult::Failed;
     progress.hide();
-    if (result == PrintResult::Failed) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+    if (result == PrintResult::Failed) {
+        QString text = AfxString(AFX_IDP_FAILED_TO_START_PRINT);
+        if (toQueue) text += QLatin1Char('\n') + printerName;
+        if (!refusal.isEmpty()) text += QLatin1Char('\n') + refusal;
+        AfxMessageBox(text);
+    }
     view.OnEndPrinting(&dc, &info);
     return g_lastResult = result;
 }
@@ -337,11 +398,12 @@ bool PrintPreview::Start() {
     auto* pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), m_container);
     QObject::connect(pageUp, &QShortcut::activated, this, &PrintPreview::PrevPage);
 
+    m_leadingBlank = m_pagesShown == 2 ? 1 : 0;
     m_widget->setViewMode(m_pagesShown == 2 ? QPrintPreviewWidget::FacingPagesView
                                             : QPrintPreviewWidget::SinglePageView);
     m_widget->setZoomMode(QPrintPreviewWidget::FitInView);
     m_widget->updatePreview();
-    m_widget->setCurrentPage(static_cast<int>(startPage));
+    ShowPage(static_cast<int>(startPage));
 
     if (main) {
         // Toolbars and menus are out of the way while the preview shows.
@@ -363,7 +425,7 @@ bool PrintPreview::Start() {
     m_container->raise();
     // Showing lays the pages out again, which moves the view to the first one.
     QApplication::processEvents();
-    m_widget->setCurrentPage(static_cast<int>(startPage));
+    ShowPage(static_cast<int>(startPage));
     m_widget->setFocus();
     UpdateControls();
     return true;
@@ -399,6 +461,9 @@ void PrintPreview::RenderPages(QPrinter* printer) {
     // Every page, whatever the range of the last print.
     m_info->m_nFromPage = 1;
     m_info->m_nToPage = CPrintInfo::kUnknownMaxPage;
+    // The facing view puts its first page alone on the right, as a book's cover: a
+    // blank page before page 1 makes every row the pair 1-2, 3-4 ...
+    if (m_leadingBlank > 0) dc.StartPage();
     PrintPages(m_view, dc, *m_info);
     m_info->m_nCurPage = shown;
     dc.SetPainter(nullptr);
@@ -406,11 +471,19 @@ void PrintPreview::RenderPages(QPrinter* printer) {
 }
 
 int PrintPreview::CurrentPage() const {
-    return m_widget ? m_widget->currentPage() : 0;
+    if (!m_widget) return 0;
+    const int page = std::max(1, m_widget->currentPage() - m_leadingBlank);
+    // Either page of a pair in sight may be the widget's current one; the pair starts
+    // at an odd page.
+    return m_pagesShown == 2 && page % 2 == 0 ? page - 1 : page;
 }
 
 int PrintPreview::PageCount() const {
-    return m_widget ? m_widget->pageCount() : 0;
+    return m_widget ? std::max(0, m_widget->pageCount() - m_leadingBlank) : 0;
+}
+
+void PrintPreview::ShowPage(int page) {
+    m_widget->setCurrentPage(page + m_leadingBlank);
 }
 
 void PrintPreview::UpdateControls() {
@@ -431,23 +504,25 @@ void PrintPreview::UpdateControls() {
 }
 
 void PrintPreview::NextPage() {
-    if (CurrentPage() + m_pagesShown - 1 < PageCount())
-        m_widget->setCurrentPage(CurrentPage() + m_pagesShown);
+    if (CurrentPage() + m_pagesShown - 1 < PageCount()) ShowPage(CurrentPage() + m_pagesShown);
     UpdateControls();
 }
 
 void PrintPreview::PrevPage() {
-    if (CurrentPage() > 1) m_widget->setCurrentPage(std::max(1, CurrentPage() - m_pagesShown));
+    if (CurrentPage() > 1) ShowPage(std::max(1, CurrentPage() - m_pagesShown));
     UpdateControls();
 }
 
 void PrintPreview::SetPagesShown(int pages) {
-    m_pagesShown = pages == 2 ? 2 : 1;
     const int current = CurrentPage();
+    m_pagesShown = pages == 2 ? 2 : 1;
+    m_leadingBlank = m_pagesShown == 2 ? 1 : 0;
     m_widget->setViewMode(m_pagesShown == 2 ? QPrintPreviewWidget::FacingPagesView
                                             : QPrintPreviewWidget::SinglePageView);
     m_widget->setZoomMode(QPrintPreviewWidget::FitInView);
-    m_widget->setCurrentPage(current);
+    m_widget->updatePreview();  // with or without the blank page
+    // Two pages begin at an odd page, so that the pair is the one the label names.
+    ShowPage(m_pagesShown == 2 && current % 2 == 0 ? current - 1 : current);
     UpdateControls();
 }
 

@@ -58,10 +58,12 @@ private:
 };
 
 // Test seams. printDialog answers the print dialog (true: print); progress runs before
-// each page with the progress dialog shown.
+// each page with the progress dialog shown; queueRefusal stands for the print system's
+// answer to a job sent to a printer queue (empty: accepted; else why it was refused).
 struct PrintHooks {
     static std::function<bool(QPrinter&)> printDialog;
     static std::function<void(PrintProgressDialog&, unsigned page)> progress;
+    static std::function<QString()> queueRefusal;
 };
 
 // A print preview: it takes the place of the main window's client area (the view is
@@ -96,6 +98,8 @@ protected:
 
 private:
     void RenderPages(QPrinter* printer);
+    // Shows page (counted from 1, as the user counts).
+    void ShowPage(int page);
     void UpdateControls();
     void PlaceOverClientArea();
     void RestoreFrame();
@@ -110,6 +114,7 @@ private:
     QPushButton* m_pages = nullptr;
     QLabel* m_description = nullptr;
     int m_pagesShown = 1;
+    int m_leadingBlank = 0;  // pages the preview shows before page 1 (two-page view: 1)
     bool m_begun = false;
     std::vector<QPointer<QWidget>> m_hiddenBars;
     QPointer<QWidget> m_disabledMenu;

@@ -9,10 +9,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 
+#include "core/File.h"
 #include "core/MessageBox.h"
 
 namespace {
@@ -41,13 +41,7 @@ void Profile::Begin() {
 
 void Profile::End() {
     if (--m_depth > 0) return;
-    if (m_changed) {
-        QSaveFile file(m_path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(m_text.Bytes());
-            file.commit();
-        }
-    }
+    if (m_changed) WriteText();
     m_lock.reset();
     m_changed = false;
     m_loaded = false;
@@ -57,20 +51,20 @@ void Profile::End() {
 void Profile::Load() {
     m_loaded = true;
     m_text = ProfileText();
-    // Non-blocking, so that opening a pipe never waits for a writer.
-    int fd =
-        ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // Never waiting: opening a pipe would wait for a writer.
+    struct stat st {};
+    int error = 0;
+    int fd = OpenWithoutBlocking(QFile::encodeName(m_path).constData(), O_RDONLY,
+                                 FileKinds::Regular, &error, &st);
     if (fd < 0) {
-        m_state = QFileInfo::exists(m_path) ? State::Unreadable : State::Missing;
+        m_state = st.st_mode != 0 && !S_ISREG(st.st_mode) ? State::NotRegular
+                  : QFileInfo::exists(m_path)             ? State::Unreadable
+                                                          : State::Missing;
+        Tell(m_state);
         return;
     }
-    struct stat st {};
     QByteArray bytes;
-    if (fstat(fd, &st) != 0) {
-        m_state = State::Unreadable;
-    } else if (!S_ISREG(st.st_mode)) {
-        m_state = State::NotRegular;
-    } else if (st.st_size > kMaxSize) {
+    if (st.st_size > kMaxSize) {
         m_state = State::TooLarge;
     } else {
         // At most one byte past the cap, however the file grows meanwhile.
@@ -171,11 +165,14 @@ bool Profile::WriteString(const QString& section, const QString& key, const QStr
     m_changed = true;
     if (m_depth > 1) return true;  // written when the batch ends
     // Alone: written now, so the result can tell.
-    QSaveFile file(m_path);
     m_changed = false;
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(text->Bytes());
-    return file.commit();
+    return WriteText();
+}
+
+bool Profile::WriteText() {
+    const QByteArray bytes = m_text.Bytes();
+    return WriteWholeFile(QFile::encodeName(m_path).constData(), bytes.constData(),
+                          static_cast<size_t>(bytes.size())) == 0;
 }
 
 namespace {

@@ -5,7 +5,7 @@
 // Only a regular file of at most kMaxSize bytes is read; anything else (a pipe, a device,
 // a larger file) is told to the user once, gives the defaults and is never replaced.
 // Every write is a read-modify-write under a lock file beside the profile and replaces
-// the file atomically (QSaveFile), so copies of the program writing at once keep each
+// the file atomically (WriteWholeFile), so copies of the program writing at once keep each
 // other's keys.
 #include <QString>
 #include <memory>
@@ -56,6 +56,7 @@ private:
     ProfileText* TextToWrite();  // the locked, fresh text; nullptr when it cannot be written
     void Load();
     void Tell(State state);
+    bool WriteText();  // replaces the file with m_text as a whole
 
     QString m_path;
     int m_depth = 0;

@@ -32,6 +32,30 @@ constexpr unsigned ID_DICTIONARY_EDITOR = 32807;
 constexpr unsigned IDS_CSV_FILTER = 32808;  // the file dialogs' filter for CSV files
 constexpr unsigned ID_PRONOUNCE = 32809;
 
+// Documents whose file another program changed; %1 is the file's path.
+constexpr unsigned IDS_FILE_CHANGED_SAVE = 32900;    // overwrite (yes), reload (no), cancel
+constexpr unsigned IDS_FILE_CHANGED_RELOAD = 32901;  // reload (yes) or keep (no)
+constexpr unsigned IDS_FILE_CHANGED_EDITS_LOST = 32902;
+constexpr unsigned IDS_PRINTER_NOT_FOUND = 32903;  // %1: the printer's name
+// Titles of the two font dialogs, and the text their sample box shows.
+constexpr unsigned IDS_SCREEN_FONT_TITLE = 32904;
+constexpr unsigned IDS_PRINTER_FONT_TITLE = 32905;
+constexpr unsigned IDS_FONT_SAMPLE = 32906;
+// The system's reasons for a failed file operation, one per errno value that users meet.
+constexpr unsigned IDS_OS_ERROR_NOSPC = 32910;
+constexpr unsigned IDS_OS_ERROR_ACCES = 32911;
+constexpr unsigned IDS_OS_ERROR_ROFS = 32912;
+constexpr unsigned IDS_OS_ERROR_DQUOT = 32913;
+constexpr unsigned IDS_OS_ERROR_IO = 32914;
+constexpr unsigned IDS_OS_ERROR_NOENT = 32915;
+constexpr unsigned IDS_OS_ERROR_NOTDIR = 32916;
+constexpr unsigned IDS_OS_ERROR_ISDIR = 32917;
+constexpr unsigned IDS_OS_ERROR_FBIG = 32918;
+constexpr unsigned IDS_OS_ERROR_NAMETOOLONG = 32919;
+constexpr unsigned IDS_OS_ERROR_LOOP = 32920;
+constexpr unsigned IDS_OS_ERROR_BUSY = 32921;
+constexpr unsigned IDS_OS_ERROR_OTHER = 32922;  // %1: the system's own text
+
 // Standard dialog control ids.
 constexpr unsigned IDC_STATIC = 0xFFFF;  // static texts, frames, icons
 

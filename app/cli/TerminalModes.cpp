@@ -37,6 +37,8 @@ constexpr auto kDeviceSettling = std::chrono::milliseconds(150);
 const char kUsage[] =
     "使い方:\n"
     "  murmo [ファイル]               ファイルをエディタで開く\n"
+    "  murmo /p ファイル              ファイルを既定のプリンタで印刷して終わる (ウィンドウなし)\n"
+    "  murmo /pt ファイル プリンタ    ファイルを指定のプリンタで印刷して終わる\n"
     "  murmo --reading [ファイル]     読み (コードページ 932 のバイト列) を標準出力に書く\n"
     "  murmo --steps [ファイル]       タイマーの一歩ごとに一行: 音声の名前、無音の歩は「-」\n"
     "  murmo --trace [ファイル]       一歩ごとに一行: 音声の名前 (無音は「-」)、TAB、その歩が\n"
@@ -55,6 +57,7 @@ const char kUsage[] =
     "  murmo --dict-import CSV        CSV (UTF-8 かコードページ 932) の単語を辞書の空き行に\n"
     "                                 登録する。登録できない行は理由と一緒に表示する\n"
     "  murmo --help                   この説明を表示する\n"
+    "  murmo --version                版を表示する\n"
     "\n"
     "ファイルを省くか「-」とすると標準入力を読みます。--unknown はファイル全体を、\n"
     "ほかのモードは先頭の 4000 バイトを、\n"
@@ -93,13 +96,6 @@ bool ReadInput(const char* path, std::string* text, size_t limit = MAX_SPOKEN_TE
         return false;
     }
     return true;
-}
-
-// Standard output flushed; a failure (a full device, a closed pipe) is told with its cause.
-int FinishOutput() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fprintf(stderr, "murmo: 標準出力に書き込めません: %s\n", std::strerror(errno));
-    return 1;
 }
 
 // The 8000 Hz PCM of a named sample, or false when there is none.
@@ -305,6 +301,12 @@ int RunDictImport(int argc, char** argv) {
 
 }  // namespace
 
+int FinishOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "murmo: 標準出力に書き込めません: %s\n", std::strerror(errno));
+    return 1;
+}
+
 int RunTerminalMode(int argc, char** argv) {
     if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return -1;
     // --auto-kanji and --pronounce before a speaking mode, in either order: the readings
@@ -329,7 +331,7 @@ int RunTerminalMode(int argc, char** argv) {
     if (mode == "--help") {
         if (argc != 2) return UsageError();
         std::fputs(kUsage, stdout);
-        return 0;
+        return FinishOutput();
     }
 
     const bool wav = mode == "--wav";

@@ -4,3 +4,7 @@
 // Returns the process exit status when argv asks for a terminal mode, or -1 when it
 // does not (the caller then starts the window).
 int RunTerminalMode(int argc, char** argv);
+
+// Flushes standard output and returns 0, or tells why it could not be written (a full
+// device, a closed pipe) on standard error and returns 1.
+int FinishOutput();

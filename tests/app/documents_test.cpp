@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <cerrno>
 #include <optional>
+#include <tuple>
 
 #include "AppFixture.h"
 #include "resources/ResourceIds.h"
@@ -34,12 +36,17 @@ TEST_F(DocumentsTest, FilesOpenedAndSavedUneditedComeBackByteForByte) {
         ASSERT_NE(doc, nullptr);
         EXPECT_FALSE(doc->IsModified());
         EXPECT_EQ(doc->GetTitle(), QFileInfo(path).fileName());
+        // The save overwrites what another program wrote meanwhile once the user says so.
         ASSERT_TRUE(WriteAll(path, "changed on disk"));
+        messages.texts.clear();
+        messages.answers = {IDYES};
         ASSERT_TRUE(Main()->SendCommand(ID_FILE_SAVE));
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+                  AfxString(IDS_FILE_CHANGED_SAVE, path));
         EXPECT_EQ(ReadAll(path), bytes);
         doc->OnCloseDocument();
     }
-    EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST_F(DocumentsTest, TextLimitOnOpening) {
@@ -56,7 +63,8 @@ TEST_F(DocumentsTest, TextLimitOnOpening) {
     EXPECT_EQ(DocumentCount(), before);
     EXPECT_EQ(WindowCount(), before);
     ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "ﾌｧｲﾙが大きすぎて開けません。");
+    EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+              Text("ﾌｧｲﾙが大きすぎて開けません。\n") + Path("long.txt"));
     EXPECT_FALSE(app->RecentFileList()->Files().contains(Path("long.txt")));
 }
 
@@ -67,20 +75,22 @@ TEST_F(DocumentsTest, OpenFailuresNameTheFile) {
     TestFifo fifo(Path("pipe.txt"));
     ASSERT_TRUE(fifo.Made());
     ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.txt")));
-    const std::vector<std::pair<QString, unsigned>> cases = {
-        {Path("missing.txt"), AFX_IDP_FILE_NOT_FOUND},
-        {Path("no/such/dir/a.txt"), AFX_IDP_FILE_BAD_PATH},
-        {Path("folder"), AFX_IDP_FILE_ACCESS_DENIED},
-        {Path("pipe.txt"), AFX_IDP_FILE_ACCESS_DENIED},
-        {Path("zero.txt"), AFX_IDP_FILE_ACCESS_DENIED},
-        {"/dev/null", AFX_IDP_FILE_ACCESS_DENIED},
+    // The message names the file and, on its last line, the system's reason.
+    const std::vector<std::tuple<QString, unsigned, int>> cases = {
+        {Path("missing.txt"), AFX_IDP_FILE_NOT_FOUND, ENOENT},
+        {Path("no/such/dir/a.txt"), AFX_IDP_FILE_BAD_PATH, ENOENT},
+        {Path("folder"), AFX_IDP_FILE_ACCESS_DENIED, EISDIR},
+        {Path("pipe.txt"), AFX_IDP_FILE_ACCESS_DENIED, EACCES},
+        {Path("zero.txt"), AFX_IDP_FILE_ACCESS_DENIED, EACCES},
+        {"/dev/null", AFX_IDP_FILE_ACCESS_DENIED, EACCES},
     };
-    for (const auto& [path, id] : cases) {
+    for (const auto& [path, id, reason] : cases) {
         SCOPED_TRACE(path.toStdString());
         messages.texts.clear();
         EXPECT_EQ(app->OpenDocumentFile(path), nullptr);
         ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_EQ(QString::fromStdString(messages.texts[0]), AfxString(id, path));
+        EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+                  AfxString(id, path) + "\n" + CDocument::SystemReason(reason));
         EXPECT_TRUE(messages.texts[0].find(path.toStdString()) != std::string::npos);
     }
     EXPECT_FALSE(fifo.Unblocked()) << "the open waited for a writer";
@@ -122,18 +132,21 @@ TEST_F(DocumentsTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
     Type("new ");
     QDir(Path("")).mkdir("adir");
     ASSERT_TRUE(WriteAll(Path("plainfile"), "p"));
-    const std::vector<std::pair<QString, unsigned>> cases = {
-        {Path("adir"), AFX_IDP_FILE_ACCESS_DENIED},        // a folder where the file should be
-        {Path("plainfile/x.txt"), AFX_IDP_FILE_BAD_PATH},  // a file where the folder should be
-        {Path("none/x.txt"), AFX_IDP_FILE_BAD_PATH},
+    const std::vector<std::tuple<QString, unsigned, int>> cases = {
+        // a folder where the file should be
+        {Path("adir"), AFX_IDP_FILE_ACCESS_DENIED, EISDIR},
+        // a file where the folder should be
+        {Path("plainfile/x.txt"), AFX_IDP_FILE_BAD_PATH, ENOTDIR},
+        {Path("none/x.txt"), AFX_IDP_FILE_BAD_PATH, ENOENT},
     };
-    for (const auto& [target, id] : cases) {
+    for (const auto& [target, id, reason] : cases) {
         SCOPED_TRACE(target.toStdString());
         messages.texts.clear();
         fileAnswers = {target};
         Main()->SendCommand(ID_FILE_SAVE_AS);
         ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_EQ(QString::fromStdString(messages.texts[0]), AfxString(id, target));
+        EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+                  AfxString(id, target) + "\n" + CDocument::SystemReason(reason));
         EXPECT_TRUE(ActiveDoc()->IsModified());
         EXPECT_EQ(ActiveDoc()->GetPathName(), Path("keep.txt"));
     }
@@ -154,7 +167,7 @@ TEST_F(DocumentsTest, SaveIntoFolderWithoutWritePermission) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(QString::fromStdString(messages.texts[0]),
-              AfxString(AFX_IDP_FILE_ACCESS_DENIED, path));
+              AfxString(AFX_IDP_FILE_ACCESS_DENIED, path) + "\n" + CDocument::SystemReason(EACCES));
     EXPECT_EQ(ReadAll(path), "old");
     EXPECT_TRUE(ActiveDoc()->IsModified());
 }
@@ -283,7 +296,9 @@ TEST_F(DocumentsTest, PrintSwitchOpensTheFileAndEndsWithoutShowingTheWindow) {
         EXPECT_FALSE(Main()->isVisible());
         ASSERT_EQ(messages.texts.size(), 1u);
         if (DocumentCount() == 1) {
-            EXPECT_EQ(messages.texts[0], "印刷を開始できませんでした。");
+            EXPECT_EQ(
+                messages.texts[0],
+                "印刷を開始できませんでした。\nプリンタ「murmo-no-such-queue」が見つかりません。");
         }
         EXPECT_EQ(app->ExitCode(), 1);
         app->CloseAllDocuments(true);

@@ -125,10 +125,13 @@ for n, (width, height, words) in enumerate(pages, 1):
         check(date in dates, f"page {n}: date {date!r}, expected one of {sorted(dates)}")
         first_date = first_date or date
         check(date == first_date, f"page {n}: date {date!r} differs from page 1")
-        # Printable width W from the footer at W / 2; the date begins at W - 330.
+        # Printable width W from the footer at W / 2; the date begins at W - 330, or
+        # further left so that it ends at W when it is wider than that.
         printable = 2 * (footer[0][0] - left)
-        check(abs((line[0][0] - left) - (printable - 330)) < 4,
-              f"page {n}: date at {line[0][0] - left:.1f}, printable width {printable:.1f}")
+        start, end = line[0][0] - left, line[1][2] - left
+        check(end <= printable + 4, f"page {n}: date ends at {end:.1f}, past {printable:.1f}")
+        check(abs(start - (printable - 330)) < 4 or abs(end - printable) < 8,
+              f"page {n}: date from {start:.1f} to {end:.1f}, printable width {printable:.1f}")
     # The footer's bottom at the bottom of the printable area, as far from the paper's
     # bottom edge as the header's top is from its top edge (Qt's margins are even).
     check(abs((height - footer[0][3]) - top) < 6,
@@ -169,4 +172,16 @@ made=$(find "$spool" /var/spool/cups-pdf -name '*.pdf' -newer "$work/three-pages
 wait_until 20 bash -c "pdfinfo '$made' >/dev/null 2>&1" || fail "cups-pdf's PDF is unreadable"
 [ "$(pdfinfo "$made" | awk '/^Pages:/ {print $2}')" = 3 ] || fail "cups-pdf's PDF has not 3 pages"
 rm -f "$made"
+
+# A queue that refuses jobs: the job is not printed, so murmo says so and fails, as lp does.
+cupsreject "$raw" || fail "cannot make the raw queue refuse jobs"
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$murmo" /pt "$work/three-pages.txt" "$raw" \
+    >"$work/refused.out" 2>"$work/refused.err"
+status=$?
+set -e
+[ "$status" -ne 0 ] || fail "murmo /pt to a queue refusing jobs exited 0"
+grep -q '印刷を開始できませんでした。' "$work/refused.err" || fail "no message: $(cat "$work/refused.err")"
+grep -q "$raw" "$work/refused.err" || fail "the message does not name the queue: $(cat "$work/refused.err")"
+grep -qi 'accept' "$work/refused.err" || fail "the message gives no reason: $(cat "$work/refused.err")"
 echo PASS

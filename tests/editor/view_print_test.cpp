@@ -5,11 +5,23 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QListView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 #include <cstring>
 
 #include "EditorFixture.h"
@@ -120,7 +132,10 @@ TEST_F(ViewPrint, HeaderAndFooterOfPageTwo) {
     EXPECT_EQ(name->y, 0);
     const auto* date = Find(page, QStringLiteral("97/01/03 15:04:5"));
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->x, kWidth - 330);
+    // The default font's date is wider than 330 units: it ends at the right edge.
+    CRecordingDC header(300, kWidth, kHeight);
+    ASSERT_GT(header.GetTextExtent(date->text), 330);
+    EXPECT_EQ(date->x, kWidth - header.GetTextExtent(date->text));
     EXPECT_EQ(date->y, 0);
     const auto* number = Find(page, QStringLiteral("-2-"));
     ASSERT_NE(number, nullptr);
@@ -135,6 +150,33 @@ TEST_F(ViewPrint, HeaderAndFooterOfPageTwo) {
     CRecordingDC measure(300, kWidth, kHeight);
     EXPECT_LE(body.back().y + MeasureTextLayout(measure).lineHeight, kHeight - m);
     EXPECT_EQ(static_cast<int>(body.size()), LinesPerPage());
+}
+
+TEST_F(ViewPrint, TheDateStaysInsideThePrintableWidth) {
+    const QString date = QStringLiteral("97/01/03 15:04:5");
+    const CRect page{0, 0, kWidth, kHeight};
+    const struct Case {
+        const char* name;
+        int pixelSize;  // 0: the context's default font
+    } cases[] = {{"default font", 0}, {"narrow", 20}, {"wider than the page", 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingDC dc(300, kWidth, kHeight);
+        if (c.pixelSize > 0) {
+            QFont font = dc.GetCurrentFont();
+            font.setPixelSize(c.pixelSize);
+            dc.SelectFont(font);
+        }
+        const int width = dc.GetTextExtent(date);
+        const int left = DateLeft(dc, page, date);
+        if (width <= 330) {
+            EXPECT_EQ(left, kWidth - 330);  // where it always was
+        } else if (width <= kWidth) {
+            EXPECT_EQ(left + width, kWidth);  // its right end at the edge
+        } else {
+            EXPECT_EQ(left, 0);
+        }
+    }
 }
 
 TEST_F(ViewPrint, EveryPageHasTheTimeTheJobBegan) {
@@ -337,7 +379,9 @@ TEST_F(ViewPrint, PrinterFontIsStoredInThePrintersUnits) {
     EXPECT_EQ(view->GetPrinterFont()->pixelSize(), 100);
     ASSERT_TRUE(Send(ID_PRINTER_FONT));
     ASSERT_EQ(offered.size(), 2u);
-    EXPECT_EQ(offered[0], 0);  // no initial font
+    // No printer font yet: the dialog starts at the printer's default font, in screen units.
+    const CDC printer(&m_app->Printer(), nullptr);
+    EXPECT_EQ(offered[0], MulDiv(-printer.DefaultFont().pixelSize(), 96, 600));
     EXPECT_EQ(offered[1], -16);
 
     // Cancel changes nothing.
@@ -356,6 +400,93 @@ TEST_F(ViewPrint, PrinterFontIsStoredInThePrintersUnits) {
     ASSERT_TRUE(Send(ID_PRINTER_FONT));
     EXPECT_FALSE(opened);
     EXPECT_EQ(Settings().printerFont.lfHeight, -100);
+}
+
+TEST_F(ViewPrint, ThePrinterFontDialogStartsAtTheFontThatWillPrint) {
+    UsePdfPrinter(QStringLiteral("font.pdf"));
+    InstallFontSubstitutions();
+    LOGFONT screen{};
+    screen.lfHeight = -20;
+    std::strcpy(screen.lfFaceName, "IPAGothic");
+    const CDC printer(&m_app->Printer(), nullptr);
+    const QFont fallback = printer.DefaultFont();
+    struct Case {
+        const char* name;
+        LOGFONT screenFont;  // height 0: none of its own
+        QString family;
+        int height;
+    };
+    const Case cases[] = {
+        {"the screen font", screen, QStringLiteral("IPAGothic"), -20},
+        {"the printer's default font",
+         {},
+         QFontInfo(fallback).family(),
+         MulDiv(-fallback.pixelSize(), 96, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().screenFont = c.screenFont;
+        Settings().printerFont = {};
+        CMURMOView* view = NewDocument();
+        LOGFONT offered{};
+        CFontDialog::s_hook = [&offered](LOGFONT& lf) {
+            offered = lf;
+            return false;
+        };
+        ASSERT_TRUE(Send(ID_PRINTER_FONT));
+        EXPECT_EQ(QString::fromLatin1(offered.lfFaceName), c.family);
+        EXPECT_EQ(offered.lfHeight, c.height);
+        CloseWindow(view);
+    }
+}
+
+// What the real font dialogs show: their own titles, a sample, each style once.
+TEST_F(ViewPrint, FontDialogsAreTitledShowASampleAndListEachStyleOnce) {
+    UsePdfPrinter(QStringLiteral("font.pdf"));
+    QTranslator qtTexts;  // the Japanese texts that name Italic and Oblique alike
+    if (qtTexts.load(QStringLiteral("qtbase_ja"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+    InstallFontStyleNames();
+    NewDocument();
+    struct Seen {
+        QString title;
+        QString sample;
+        bool sampleFits = false;
+        QStringList repeated;
+    };
+    for (const auto& [command, title] : {std::pair{ID_FONT_SETTING, "フォントの設定"},
+                                         std::pair{ID_PRINTER_FONT, "ﾌﾟﾘﾝﾀ用ﾌｫﾝﾄの設定"}}) {
+        SCOPED_TRACE(title);
+        Seen seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen.title = dialog->windowTitle();
+            for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+                if (!group->isVisible()) continue;
+                for (QLineEdit* sample : group->findChildren<QLineEdit*>()) {
+                    seen.sample = sample->text();
+                    seen.sampleFits = sample->height() >= 2 * sample->fontMetrics().height();
+                }
+            }
+            for (QListView* list : dialog->findChildren<QListView*>()) {
+                QStringList entries;
+                for (int row = 0; row < list->model()->rowCount(); ++row) {
+                    const QString entry = list->model()->index(row, 0).data().toString();
+                    if (entries.contains(entry)) seen.repeated << entry;
+                    entries << entry;
+                }
+            }
+            dialog->reject();
+        });
+        ASSERT_TRUE(Send(command));
+        EXPECT_EQ(seen.title, QString::fromUtf8(title));
+        EXPECT_EQ(seen.sample, QStringLiteral("あア亜 ｱｲｳ AaBb 123"));
+        EXPECT_TRUE(seen.sampleFits);
+        EXPECT_TRUE(seen.repeated.isEmpty()) << seen.repeated.join(' ').toStdString();
+    }
+    QCoreApplication::removeTranslator(&qtTexts);
 }
 
 // ---------------------------------------------------------------------------------
@@ -479,6 +610,72 @@ TEST_F(ViewPrint, PreviewShowsTheCaretsPageAndGivesTheViewBack) {
     EXPECT_EQ(view->GetPrintPreview(), nullptr);
     EXPECT_EQ(PdfPageCount(FilePath("preview.pdf")), 3);
     EXPECT_FALSE(view->IsWrapOn());
+}
+
+// The pages the preview shows, as the user counts them: the preview's page items in
+// reading order, those at least half in sight.
+std::vector<int> PagesInSight(PrintPreview& preview) {
+    auto* view = preview.PreviewWidget()->findChild<QGraphicsView*>();
+    if (!view || !view->scene()) return {};
+    QList<QGraphicsItem*> items = view->scene()->items();
+    std::sort(items.begin(), items.end(), [](QGraphicsItem* a, QGraphicsItem* b) {
+        const QPointF pa = a->sceneBoundingRect().topLeft(), pb = b->sceneBoundingRect().topLeft();
+        return std::abs(pa.y() - pb.y()) > 1 ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    const int blank = preview.PreviewWidget()->pageCount() - preview.PageCount();
+    std::vector<int> shown;
+    const QRect sight = view->viewport()->rect();
+    for (int i = 0; i < items.size(); ++i) {
+        const QRect r = view->mapFromScene(items[i]->sceneBoundingRect()).boundingRect();
+        const QRect seen = r & sight;
+        if (2 * seen.width() * seen.height() >= r.width() * r.height())
+            shown.push_back(i + 1 - blank);
+    }
+    return shown;
+}
+
+QString PreviewLabel(PrintPreview& preview) {
+    for (QLabel* label : preview.Widget()->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("ﾍﾟｰｼﾞ"))) return label->text();
+    return QString();
+}
+
+TEST_F(ViewPrint, TwoPagePreviewShowsThePairItsLabelNames) {
+    UsePdfPrinter(QStringLiteral("preview.pdf"));
+    m_app->SetPreviewPages(2);
+    CMURMOView* view = NewDocument();
+    view->SetWindowText(PagesOfText(5));
+    ASSERT_TRUE(Send(ID_FILE_PRINT_PREVIEW));
+    PrintPreview* preview = view->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    preview->Widget()->resize(1200, 800);
+    QApplication::processEvents();
+    const struct Step {
+        const char* label;
+        std::vector<int> pages;
+    } steps[] = {
+        {"1 - 2 ﾍﾟｰｼﾞ / 5", {1, 2}},
+        {"3 - 4 ﾍﾟｰｼﾞ / 5", {3, 4}},
+        {"5 ﾍﾟｰｼﾞ / 5", {5}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        EXPECT_EQ(PreviewLabel(*preview), QString::fromUtf8(step.label));
+        EXPECT_EQ(PagesInSight(*preview), step.pages);
+        EXPECT_EQ(preview->PageCount(), 5);
+        preview->NextPage();
+        QApplication::processEvents();
+    }
+    // Back to one page and to two again from page 4: the pair 3 - 4.
+    preview->SetPagesShown(1);
+    preview->PrevPage();
+    QApplication::processEvents();
+    EXPECT_EQ(PagesInSight(*preview), std::vector<int>{4});
+    preview->SetPagesShown(2);
+    QApplication::processEvents();
+    EXPECT_EQ(PreviewLabel(*preview), QStringLiteral("3 - 4 ﾍﾟｰｼﾞ / 5"));
+    EXPECT_EQ(PagesInSight(*preview), (std::vector<int>{3, 4}));
+    preview->Close();
 }
 
 TEST_F(ViewPrint, ClosingTheWindowWithThePreviewOpen) {

@@ -155,6 +155,34 @@ TEST_F(ViewSettingsTest, FontSectionsAsOtherProgramsMayLeaveThem) {
     }
 }
 
+TEST_F(ViewSettingsTest, FontHeightsAreKeptBetween6And200Points) {
+    // Screen heights are pixels at 96 to the inch, printer heights units at 300: 6 points
+    // are 8 and 25, 200 points 266 and 833.
+    const struct Case {
+        const char* height;
+        int32_t screen;
+        int32_t printer;
+    } cases[] = {
+        {"100000", 266, 833},
+        {"-100000", -266, -833},
+        {"2147483647", 266, 833},
+        {"-2147483648", -266, -833},
+        {"1", 8, 25},
+        {"-3", -8, -25},
+        {"-16", -16, -25},
+        {"40", 40, 40},
+        {"0", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        ASSERT_TRUE(WriteAll(path, QByteArray("[フォント]\nHeight=") + c.height +
+                                       "\n[プリンタ用フォント]\nHeight=" + c.height + "\n"));
+        ProgramRun run(profile);
+        EXPECT_EQ(run.settings.screenFont.lfHeight, c.screen);
+        EXPECT_EQ(run.settings.printerFont.lfHeight, c.printer);
+    }
+}
+
 TEST_F(ViewSettingsTest, OnlyChangedFontKeysAreWritten) {
     ASSERT_TRUE(WriteAll(
         path, "[フォント]\nHeight=12\nWeight=400\nItalic=0\nFaceName=Arial\n; mine\nCharSet=1\n"));

@@ -448,3 +448,47 @@ TEST_F(EditControlTest, MirrorAndByteCountFollowEveryKindOfEdit) {
 }
 
 }  // namespace
+
+TEST_F(EditControlTest, DropsFromAnotherProgramCopyTextAndRefuseFiles) {
+    edit.SetBytes("abc");
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        QString text;
+        bool accepted;
+        std::string bytesAfter;
+    };
+    const Case cases[] = {
+        {"a file from a file manager",
+         {QUrl::fromLocalFile("/tmp/some file.txt")},
+         "file:///tmp/some%20file.txt",
+         false,
+         "abc"},
+        {"text", {}, "xyz", true, "xyzabc"},
+        {"a web address",
+         {QUrl("https://example.org/")},
+         "https://example.org/",
+         true,
+         "https://example.org/xyzabc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        if (!c.urls.isEmpty()) data.setUrls(c.urls);
+        data.setText(c.text);
+        const QPointF at(2, 2);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at.toPoint(), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(edit.viewport(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted);
+        // Shift proposes a move; the source must keep its text all the same.
+        QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+        QApplication::sendEvent(edit.viewport(), &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        }
+        EXPECT_EQ(edit.GetBytes(), c.bytesAfter);
+    }
+}

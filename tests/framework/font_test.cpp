@@ -41,6 +41,22 @@ TEST(FontTest, LogFontFieldsSurviveTheRoundTrip) {
     }
 }
 
+TEST(FontTest, AnyHeightGivesADrawableSize) {
+    const struct Case {
+        int32_t height;
+        int pixels;
+    } cases[] = {
+        {INT32_MIN, 4096}, {INT32_MAX, 3584}, {-100000, 4096}, {100000, 3584},
+        {-16, 16},         {16, 14},          {1, 1},          {-1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        LOGFONT lf{};
+        lf.lfHeight = c.height;
+        EXPECT_EQ(LogFontToQFont(lf).pixelSize(), c.pixels);
+    }
+}
+
 TEST(FontTest, LongFaceNamesAreCutAtACharacterBoundary) {
     QFont font(QString::fromUtf8(
         "あいうえおかきくけこさしすせそたちつてと"));  // 40 bytes in code page 932

@@ -1,0 +1,199 @@
+// What another program did to a document's file is kept: a change on disk is never
+// overwritten unasked, a file's other names (hard links), owner and group stay.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+
+#include "AppFixture.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+struct DiskChange {
+    const char* name;
+    QByteArray onDisk;  // what the other program leaves in the file
+};
+
+// An append (the size changes), and a rewrite of the same size in the same second as
+// the load, which only the content tells apart.
+const DiskChange kChanges[] = {
+    {"append", "old\nline of another program\n"},
+    {"same size", "OLD"},
+};
+
+}  // namespace
+
+class DiskChangesTest : public AppFixture {
+protected:
+    // Opens a file holding "old", types "x" and lets another program write change.
+    void OpenEditAndChange(const QString& path, const QByteArray& change) {
+        ASSERT_TRUE(WriteAll(path, "old"));
+        ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+        Type("x");
+        ASSERT_TRUE(WriteAll(path, change));
+        messages.texts.clear();
+    }
+};
+
+TEST_F(DiskChangesTest, SavingOverAChangedFileAsksToOverwriteReloadOrCancel) {
+    struct Answer {
+        const char* name;
+        int answer;
+        QByteArray expectedOnDisk;  // empty: the other program's change stays
+        bool reloaded;
+    };
+    const Answer answers[] = {
+        {"overwrite", IDYES, "xold", false},
+        {"reload", IDNO, {}, true},
+        {"cancel", IDCANCEL, {}, false},
+    };
+    ASSERT_TRUE(Start());
+    for (const DiskChange& change : kChanges) {
+        for (const Answer& a : answers) {
+            SCOPED_TRACE(std::string(change.name) + ", " + a.name);
+            const QString path = Path(QStringLiteral("%1-%2.txt").arg(change.name, a.name));
+            OpenEditAndChange(path, change.onDisk);
+            messages.answers = {a.answer};
+            Main()->SendCommand(ID_FILE_SAVE);
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+                      AfxString(IDS_FILE_CHANGED_SAVE, path));
+            EXPECT_EQ(messages.types[0] & MB_TYPEMASK, static_cast<unsigned>(MB_YESNOCANCEL));
+            EXPECT_EQ(ReadAll(path), a.expectedOnDisk.isEmpty() ? change.onDisk : a.expectedOnDisk);
+            EXPECT_EQ(ActiveDoc()->IsModified(), a.answer == IDCANCEL);
+            if (a.reloaded) {
+                EXPECT_EQ(ActiveView()->GetWindowText(), change.onDisk);
+            }
+            // Once saved or reloaded, the next save asks nothing.
+            if (a.answer != IDCANCEL) {
+                Type("y");
+                messages.texts.clear();
+                Main()->SendCommand(ID_FILE_SAVE);
+                EXPECT_TRUE(messages.texts.empty());
+                EXPECT_EQ(ReadAll(path), ActiveView()->GetWindowText());
+            }
+            ActiveDoc()->OnCloseDocument();
+        }
+    }
+}
+
+TEST_F(DiskChangesTest, AFileLeftAsItWasOrRewrittenWithTheSameTextIsSavedUnasked) {
+    const QString path = Path("same.txt");
+    ASSERT_TRUE(Start());
+    OpenEditAndChange(path, "old");  // rewritten with what it held
+    Main()->SendCommand(ID_FILE_SAVE);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(ReadAll(path), "xold");
+    // Gone: saving makes it again, nothing is lost.
+    Type("y");
+    ASSERT_TRUE(QFile::remove(path));
+    Main()->SendCommand(ID_FILE_SAVE);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(ReadAll(path), "xyold");
+}
+
+TEST_F(DiskChangesTest, ActivatingTheWindowOffersToReloadOncePerChange) {
+    const QString a = Path("a.txt");
+    const QString b = Path("b.txt");
+    ASSERT_TRUE(WriteAll(a, "first"));
+    ASSERT_TRUE(WriteAll(b, "second"));
+    ASSERT_TRUE(Start({a}));
+    ASSERT_NE(app->OpenDocumentFile(b), nullptr);
+    CMDIChildWnd* windowA = Main()->Children().front();
+    CMDIChildWnd* windowB = Main()->Children().back();
+    QApplication::processEvents();
+    messages.texts.clear();
+
+    struct Step {
+        const char* name;
+        QByteArray writeToA;  // written before the activation; null: nothing
+        CMDIChildWnd* activate;
+        int answer;
+        bool asked;
+        QByteArray textOfA;
+    };
+    const Step steps[] = {
+        {"changed, declined", "changed once", windowA, IDNO, true, "first"},
+        {"same change again", {}, windowB, IDNO, false, "first"},
+        {"back to the window", {}, windowA, IDNO, false, "first"},
+        {"changed again, reloaded", "changed twice", windowB, IDYES, false, "first"},
+        {"", {}, windowA, IDYES, true, "changed twice"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (!step.writeToA.isNull()) {
+            ASSERT_TRUE(WriteAll(a, step.writeToA));
+        }
+        messages.texts.clear();
+        messages.answers = {step.answer};
+        Main()->ActivateChild(step.activate);
+        QApplication::processEvents();
+        ASSERT_EQ(messages.texts.size(), step.asked ? 1u : 0u);
+        if (step.asked) {
+            EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+                      AfxString(IDS_FILE_CHANGED_RELOAD, a));
+        }
+        auto* viewA = dynamic_cast<CEditView*>(windowA->GetActiveView());
+        EXPECT_EQ(viewA->GetWindowText(), step.textOfA);
+        EXPECT_FALSE(viewA->GetDocument()->IsModified());
+    }
+}
+
+TEST_F(DiskChangesTest, ReloadOfferOnAModifiedDocumentSaysTheEditsWouldBeLost) {
+    const QString path = Path("edited.txt");
+    ASSERT_TRUE(Start());
+    OpenEditAndChange(path, "changed");
+    messages.answers = {IDYES};
+    Main()->ScheduleDiskCheck();
+    QApplication::processEvents();
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(
+        QString::fromStdString(messages.texts[0]),
+        AfxString(IDS_FILE_CHANGED_RELOAD, path) + "\n" + AfxString(IDS_FILE_CHANGED_EDITS_LOST));
+    EXPECT_EQ(ActiveView()->GetWindowText(), "changed");
+    EXPECT_FALSE(ActiveDoc()->IsModified());
+}
+
+TEST_F(DiskChangesTest, SavingKeepsHardLinksOwnerGroupAndMode) {
+    const QString path = Path("linked.txt");
+    const QString other = Path("other-name.txt");
+    ASSERT_TRUE(WriteAll(path, "old"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    const QByteArray single = QFile::encodeName(Path("single.txt"));
+    ASSERT_TRUE(WriteAll(Path("single.txt"), "old"));
+    // Another user's files, which only root may save for them.
+    const bool root = geteuid() == 0;
+    const uid_t owner = root ? 65534 : geteuid();
+    const gid_t group = root ? 65534 : getegid();
+    for (const QByteArray& name : {QFile::encodeName(path), single}) {
+        ASSERT_EQ(::chown(name.constData(), owner, group), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    ASSERT_TRUE(Start({path}));
+    ASSERT_NE(app->OpenDocumentFile(Path("single.txt")), nullptr);
+    for (const QString& saved : {Path("single.txt"), path}) {
+        SCOPED_TRACE(saved.toStdString());
+        app->OpenDocumentFile(saved);
+        Type("new ");
+        ASSERT_TRUE(Main()->SendCommand(ID_FILE_SAVE));
+        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_EQ(ReadAll(saved), "new old");
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(saved).constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, owner);
+        EXPECT_EQ(after.st_gid, group);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+    }
+    // Both names still show one file, with the new text.
+    EXPECT_EQ(ReadAll(other), "new old");
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    // Nothing is left beside the files.
+    EXPECT_EQ(QDir(Path("")).entryList(QDir::Files | QDir::Hidden).filter("txt").size(), 3);
+}
