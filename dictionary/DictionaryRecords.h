@@ -23,12 +23,6 @@ void StoreDictionaryField(uint8_t* field, int size, const std::string& text, int
 // last place counts as a single byte; no cleaned text ends with a lone lead byte.
 void CleanDictionaryRecord(const uint8_t* record, uint8_t* out);
 
-// Opens the dictionary file at store's path as the registration dialog does (a missing
-// file is created, an empty one filled, both holding no words and store's speed) and
-// reads its whole image under the lock. Failures are told by message boxes; on false
-// the image could not be read and file is closed, otherwise it is left open.
-bool OpenDictionaryImage(DictionaryStore& store, CRetryFile& file, DictionaryImage& image);
-
 // Words written into the free records of the dictionary file.
 struct WordEntry {
     std::string word;  // code page 932
@@ -39,6 +33,7 @@ struct RegisterResult {
     int registered = 0;      // entries that went into records
     int withoutReading = 0;  // skipped: the word or the reading is empty once cleaned
     int withoutRoom = 0;     // skipped: no free record was left
+    DictionaryFailures failures;
 };
 
 // Puts entries, in order, into the free records of image (records whose word and reading
@@ -46,8 +41,8 @@ struct RegisterResult {
 // cleaned as 登 録 cleans it. Only words and readings change; written stays false.
 RegisterResult PlaceWords(DictionaryImage& image, const std::vector<WordEntry>& entries);
 
-// PlaceWords on the file at store's path. The whole image is read and written back under
-// the lock as the dialog moves it, with the speed the file held; nothing else in it
-// changes. Failures are told by message boxes. The caller reloads the dictionary.
-RegisterResult RegisterWords(DictionaryStore& store, CRetryFile& file,
+// PlaceWords on the dictionary file at path (a missing one is made holding newSpeed).
+// The whole image is read and written back, with the speed the file held; nothing else
+// in it changes. The caller reloads the dictionary.
+RegisterResult RegisterWords(CRetryFile& file, const std::string& path, int32_t newSpeed,
                              const std::vector<WordEntry>& entries);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/MessageBox.h"
-#include "core/TimerInterval.h"
+#include "dictionary/dialogs/DictionaryMessages.h"
 #include "framework/Cp932Text.h"
 #include "framework/Document.h"
 #include "framework/Gui.h"
@@ -73,12 +73,16 @@ const char* CDictionaryEditorDlg::StateOf(const uint8_t* record) {
 bool CDictionaryEditorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_undo.clear();
-    m_readable = OpenDictionaryImage(m_store, m_file, *m_opened);
+    DictionaryFailures failures;
+    DictionaryFileAccess access(m_file, m_store.path, failures);
+    access.Open(FreshImage(m_engine.Speed()), DictionaryOpen::kForWriting);
+    m_readable = access.Read(*m_opened);
+    access.Close();  // opened again to save
+    TellDictionaryFailures(failures);
     if (!m_readable) {
         EndDialog(IDCANCEL);
         return true;
     }
-    m_file.CloseFile();  // opened again to save
     std::memcpy(m_working->bytes, m_opened->bytes, sizeof m_working->bytes);
 
     QWidget* frame = GetDlgItem(IDC_DICT_LIST);
@@ -285,7 +289,7 @@ void CDictionaryEditorDlg::Audition() {
     // reads; the engine ends another window's run first, or restarts this one.
     const int32_t interval = m_engine.Speak(this, reading.data(), reading.size());
     m_engine.PrepareOutput();
-    m_auditionTimer->start(TimerInterval(interval));
+    m_auditionTimer->start(interval);
 }
 
 void CDictionaryEditorDlg::AuditionTick() {
@@ -404,20 +408,21 @@ void CDictionaryEditorDlg::OnCancel() {
 
 void CDictionaryEditorDlg::OnOK() {
     auto current = std::make_unique<DictionaryImage>();
-    if (!OpenDictionaryImage(m_store, m_file, *current)) return;
-    if (std::memcmp(current->bytes, m_opened->bytes, sizeof current->bytes) != 0 &&
+    DictionaryFailures failures;
+    DictionaryFileAccess access(m_file, m_store.path, failures);
+    access.Open(FreshImage(m_engine.Speed()), DictionaryOpen::kForWriting);
+    bool saved = access.Read(*current);
+    if (saved && std::memcmp(current->bytes, m_opened->bytes, sizeof current->bytes) != 0 &&
         AfxMessageBox(std::string_view(kChangedElsewhere), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        m_file.CloseFile();
+        access.Close();
         return;
     }
     // The speed as it was when the editor opened, as the registration dialog writes it.
     m_working->SetSpeed(m_opened->Speed());
-    if (m_file.WriteRecord(m_working->bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
-        AfxMessageBox(std::string_view(kDictionaryCannotWrite), MB_OK | MB_ICONSTOP);
-        m_file.CloseFile();
-        return;
-    }
-    m_file.CloseFile();
+    saved = saved && access.Write(*m_working);
+    access.Close();
+    TellDictionaryFailures(failures);
+    if (!saved) return;
     EndAudition();
     CDialog::OnOK();
 }

@@ -65,9 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WordTable table;
     table.Reset();
     SpeechSettings settings;
-    DictionaryStore store(table, settings);
+    DictionaryStore store;
     store.path = path;
-    LoadDictionary(store);
+    const DictionaryLoad load = LoadDictionary(store, settings.speed);
+    if (load.opened) RebuildWordTable(store.image, table);
+    if (load.speed) settings.speed = *load.speed;
 
     const std::vector<uint8_t> loaded = ReadAll(path);
     if (size == 0) {
@@ -87,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check((word == 0) == (reading == 0));
     }
 
-    SaveSpeechSettings(store, 777, REPEAT_OFF);
+    SaveSpeechSettings(store, 777);
     const std::vector<uint8_t> saved = ReadAll(path);
     const std::vector<uint8_t>& before = size == 0 ? loaded : original;
     Check(saved.size() == std::max<size_t>(before.size(), DICTIONARY_FILE_SIZE));

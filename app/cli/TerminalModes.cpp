@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "audio/SdlAudioOutput.h"
-#include "core/TimerInterval.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryRecords.h"
 #include "reading/AutoKanji.h"
@@ -183,7 +182,7 @@ int WriteFileWhole(const char* path, const std::vector<uint8_t>& bytes) {
 
 int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
     return WriteFileWhole(
-        outPath, RenderRunWave(engine.Words(), engine.Settings(), text.data(), text.size()));
+        outPath, RenderRunWave(engine.Words(), engine.Interval(), text.data(), text.size()));
 }
 
 int RunSpeak(SpeechEngine& engine, const std::string& text) {
@@ -197,7 +196,7 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
     engine.PrepareOutput();
     if (opening && engine.Audio().IsReady()) std::this_thread::sleep_for(kDeviceSettling);
     const auto interval =
-        std::chrono::milliseconds(TimerInterval(engine.Speak(nullptr, text.data(), text.size())));
+        std::chrono::milliseconds(engine.Speak(nullptr, text.data(), text.size()));
     const Clock::time_point start = Clock::now();
     Clock::time_point soundEnd = start;
     bool anyPlayed = false;
@@ -243,18 +242,30 @@ bool IsOption(const char* arg) {
     return arg[0] == '-' && arg[1] != 0;
 }
 
+// What went wrong with the dictionary file, a line each on standard error.
+void TellDictionaryFailures(const DictionaryFailures& failures) {
+    for (const DictionaryFailure& f : failures) {
+        std::string line = DictionaryFaultText(f.fault);
+        if (!f.path.empty()) line += " " + f.path;
+        if (!f.cause.empty()) line += " (" + f.cause + ")";
+        std::fprintf(stderr, "murmo: %s\n", line.c_str());
+    }
+}
+
 // MURM.DIC of the current folder with its whole image read, for the CSV modes.
 struct FolderDictionary {
-    WordTable words;
-    SpeechSettings settings;  // a file made here holds the default speed
-    DictionaryStore store{words, settings};
+    DictionaryStore store;
     std::unique_ptr<DictionaryImage> image = std::make_unique<DictionaryImage>();
 
-    // Reads the image (making a missing file); false when the user was told it failed.
+    // Reads the image (making a missing file with the default speed); false when it could
+    // not be read, which is told.
     bool Open() {
-        if (!OpenDictionaryImage(store, store.file, *image)) return false;
-        store.file.CloseFile();
-        return true;
+        DictionaryFailures failures;
+        const bool read = UpdateDictionary(
+            store.file, store.path, SpeechSettings{}.speed, *image,
+            [](DictionaryImage&) { return false; }, failures);
+        TellDictionaryFailures(failures);
+        return read;
     }
 };
 
@@ -287,7 +298,9 @@ int RunDictImport(int argc, char** argv) {
         std::fprintf(stderr, "murmo: %s\n", DescribeCsvRefusal(argv[2], r).c_str());
     RegisterResult result;
     if (!parsed.entries.empty()) {
-        result = RegisterWords(dictionary.store, dictionary.store.file, parsed.entries);
+        result = RegisterWords(dictionary.store.file, dictionary.store.path, SpeechSettings{}.speed,
+                               parsed.entries);
+        TellDictionaryFailures(result.failures);
         if (!result.written) return 1;
     }
     for (const std::string& line : DescribeCsvImportResult(parsed, result))
@@ -338,9 +351,12 @@ int RunTerminalMode(int argc, char** argv) {
         std::make_unique<SpeechEngine>(speak ? *device : static_cast<AudioOutput&>(silent));
     // MURM.DIC of the current directory, loaded as the first editor view loads it (created
     // when missing); its messages go to standard error. A terminal run is one pass.
-    DictionaryStore dictionary(engine->Words(), engine->Settings());
-    LoadDictionary(dictionary);
-    engine->Settings().repeat = REPEAT_OFF;
+    DictionaryStore dictionary;
+    const DictionaryLoad load = LoadDictionary(dictionary, engine->Speed());
+    if (load.opened) engine->SetUserWords(dictionary.image);
+    if (load.speed) engine->SetSpeed(*load.speed);
+    TellDictionaryFailures(load.failures);
+    engine->SetRepeat(REPEAT_OFF);
 
     SharedMorphAnalyzer analyzer;
     std::unique_ptr<SuggestedWordsLoan> loan =

@@ -7,6 +7,7 @@
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
+#include "dictionary/dialogs/DictionaryMessages.h"
 #include "resources/ResourceIds.h"
 
 // Not delegating: the own file is bound once it exists (before m_file, by declaration).
@@ -35,7 +36,13 @@ int CWordRegisterDlg::DoModal() {
 bool CWordRegisterDlg::OnInitDialog() {
     m_scrollBar = nullptr;  // the controls of this showing
     CDialog::OnInitDialog();
-    if (!OpenDictionaryImage(m_store, m_file, m_working)) {
+    DictionaryFailures failures;
+    DictionaryFileAccess access(m_file, m_store.path, failures);
+    access.Open(FreshImage(m_newFileSpeed), DictionaryOpen::kForWriting);
+    const bool read = access.Read(m_working);
+    if (!read) access.Close();
+    TellDictionaryFailures(failures);
+    if (!read) {
         EndDialog(IDOK);  // the view reloads, which tells again what is wrong
         return true;
     }
@@ -118,9 +125,11 @@ void CWordRegisterDlg::OnOK() {
         CleanDictionaryRecord(m_working.Record(r), m_output.Record(r));
     // The speed as it was when the dialog opened, whatever another copy wrote since.
     m_output.SetSpeed(m_storedSpeed);
-    if (m_file.WriteRecord(m_output.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
-        AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);
-    m_file.CloseFile();
+    DictionaryFailures failures;
+    DictionaryFileAccess access(m_file, m_store.path, failures);
+    access.Write(m_output);
+    access.Close();
+    TellDictionaryFailures(failures);
     CDialog::OnOK();
 }
 

@@ -11,6 +11,7 @@
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryRecords.h"
 #include "dictionary/RetryFile.h"
+#include "dictionary/SpeechSettings.h"
 #include "framework/Dialog.h"
 
 class CWordRegisterDlg : public CDialog {
@@ -18,7 +19,7 @@ public:
     static constexpr int kRows = 5;
     static constexpr int kMaxTopRow = DICTIONARY_RECORD_COUNT - kRows;  // 1019
 
-    // The dialog opens the file at store's path; a file it creates holds store's speed.
+    // The dialog opens the file at store's path; a file it creates holds m_newFileSpeed.
     explicit CWordRegisterDlg(DictionaryStore& store, QWidget* parent = nullptr);
     // The same with a file object of the caller's (tests).
     CWordRegisterDlg(DictionaryStore& store, CRetryFile& file, QWidget* parent = nullptr);
@@ -35,6 +36,7 @@ public:
     const DictionaryImage& WorkingCopy() const { return m_working; }
 
     CScrollBar* m_scrollBar = nullptr;
+    int32_t m_newFileSpeed = SpeechSettings{}.speed;
     std::string m_number[kRows];
     std::string m_word[kRows];
     std::string m_reading[kRows];

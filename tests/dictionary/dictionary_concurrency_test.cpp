@@ -73,7 +73,7 @@ struct Store {
     std::unique_ptr<DictionaryStore> store;
     explicit Store(const std::string& path) {
         table.Reset();
-        store = std::make_unique<DictionaryStore>(table, settings);
+        store = std::make_unique<DictionaryStore>();
         store->path = path;
     }
 };
@@ -96,7 +96,7 @@ TEST(DictionaryConcurrencyTest, ReadersNeverSeeHalfOfOneImageAndHalfOfAnother) {
                 const int g = 2 + (w * writes + i) % 200;
                 FillGeneration(s.store->image, g);
                 s.store->imageComplete = true;  // write this image, not the file's
-                SaveSpeechSettings(*s.store, g, REPEAT_OFF);
+                SaveFrom(*s.store, s.settings, g, REPEAT_OFF);
             }
             return recorder.shown.empty() ? 0 : 1;
         });
@@ -107,7 +107,7 @@ TEST(DictionaryConcurrencyTest, ReadersNeverSeeHalfOfOneImageAndHalfOfAnother) {
             MessageRecorder recorder;
             int torn = 0;
             for (int i = 0; i < reads; ++i) {
-                LoadDictionary(*s.store);
+                LoadInto(*s.store, s.table, s.settings);
                 if (GenerationOf(s.store->image) < 0) ++torn;
             }
             if (!recorder.shown.empty()) return 2;
@@ -135,7 +135,7 @@ TEST(DictionaryConcurrencyTest, CopiesCreatingTheFileAtOnceMakeOneWholeImage) {
         std::vector<std::function<int()>> bodies(8, [&] {
             Store s(path);
             MessageRecorder recorder;
-            LoadDictionary(*s.store);
+            LoadInto(*s.store, s.table, s.settings);
             if (!recorder.shown.empty()) return 1;
             return s.settings.speed == 200 && s.store->imageComplete ? 0 : 2;
         });

@@ -39,7 +39,7 @@ struct TestStore {
     std::unique_ptr<DictionaryStore> store;
     explicit TestStore(const std::string& path, CRetryFile* useFile = nullptr) {
         table.Reset();
-        store = std::make_unique<DictionaryStore>(table, settings, useFile ? *useFile : file);
+        store = std::make_unique<DictionaryStore>(useFile ? *useFile : file);
         store->path = path;
     }
 };
@@ -134,7 +134,7 @@ TEST(DictionaryFileTest, LoadsFixtures) {
         if (c.file) WriteBytes(path, *c.file);
         TestStore t(path);
         MessageRecorder recorder;
-        LoadDictionary(*t.store);
+        LoadInto(*t.store, t.table, t.settings);
         EXPECT_EQ(recorder.shown, c.messages);
         EXPECT_EQ(UserEntries(t.table), c.entries);
         EXPECT_TRUE(BuiltinsIntact(t.table));
@@ -153,8 +153,8 @@ TEST(DictionaryFileTest, EmptyFileIsFilledAsANewOne) {
     TestStore t(path);
     t.settings.speed = 350;
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_TRUE(recorder.shown.empty());
     EXPECT_EQ(ReadBytes(path), ImageBuilder().Speed(350).Take());
     EXPECT_EQ(t.settings.speed, 350);
@@ -168,7 +168,7 @@ TEST(DictionaryFileTest, MissingFileIsCreatedWithTheCurrentSpeed) {
         TestStore t(path);
         t.settings.speed = speed;
         MessageRecorder recorder;
-        LoadDictionary(*t.store);
+        LoadInto(*t.store, t.table, t.settings);
         EXPECT_TRUE(recorder.shown.empty());
         EXPECT_EQ(ReadBytes(path), ImageBuilder().Speed(speed).Take());  // low 16 bits
         EXPECT_TRUE(UserEntries(t.table).empty());
@@ -189,7 +189,7 @@ TEST(DictionaryFileTest, AllRecordsFilled) {
     }
     WriteBytes(path, image.Take());
     TestStore t(path);
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_EQ(UserEntries(t.table), expected);
     EXPECT_FALSE(t.table.IsEmptySlot(WORD_TABLE_CAPACITY - 1));
 }
@@ -204,10 +204,10 @@ TEST(DictionaryFileTest, ReloadEmptiesSlotsThatAreNoLongerFilled) {
     };
     WriteBytes(path, fileWith(30));
     TestStore t(path);
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     ASSERT_EQ(UserEntries(t.table).size(), 30u);
     WriteBytes(path, fileWith(10));
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_EQ(UserEntries(t.table).size(), 10u);
     for (int slot = 24; slot < WORD_TABLE_CAPACITY; ++slot) ASSERT_TRUE(t.table.IsEmptySlot(slot));
 }
@@ -218,12 +218,12 @@ TEST(DictionaryFileTest, UnopenableFileChangesNothing) {
     std::filesystem::create_directory(path);
     TestStore t(dir.File("elsewhere.dic"));
     WriteBytes(t.store->path, ImageBuilder().Entry(0, kGo, kGoReading).Speed(400).Take());
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     DictionaryImage before = t.store->image;
     t.store->path = path;
     t.store->pathIsFull = false;
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_EQ(recorder.shown, std::vector<ShownBox>{kCannotOpen});
     EXPECT_EQ(UserEntries(t.table), (Entries{{kGo, kGoReading}}));
     EXPECT_EQ(t.settings.speed, 400);
@@ -254,8 +254,8 @@ TEST(DictionaryFileTest, FileWithoutReadOrWritePermission) {
         chmod(path.c_str(), mode);
         TestStore t(path);
         MessageRecorder recorder;
-        LoadDictionary(*t.store);
-        SaveSpeechSettings(*t.store, 300, REPEAT_OFF);
+        LoadInto(*t.store, t.table, t.settings);
+        SaveFrom(*t.store, t.settings, 300, REPEAT_OFF);
         EXPECT_EQ(recorder.shown, c.messages);
         EXPECT_EQ(UserEntries(t.table), c.entries);
         chmod(path.c_str(), 0600);
@@ -269,7 +269,7 @@ TEST(DictionaryFileTest, FileReplacedOrRemovedBetweenLoads) {
     WriteBytes(path, ImageBuilder().Entry(0, kGo, kGoReading).Speed(300).Take());
     TestStore t(path);
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     ASSERT_EQ(UserEntries(t.table).size(), 1u);
 
     // Another program writes a new file and renames it over the old one.
@@ -277,14 +277,14 @@ TEST(DictionaryFileTest, FileReplacedOrRemovedBetweenLoads) {
         ImageBuilder().Entry(7, kNihon, kNihonReading).Speed(250).Take();
     WriteBytes(dir.File("new"), replacement);
     std::filesystem::rename(dir.File("new"), path);
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_EQ(UserEntries(t.table), (Entries{{kNihon, kNihonReading}}));
     EXPECT_EQ(t.settings.speed, 250);
     EXPECT_EQ(ReadBytes(path), replacement);
 
     // Removed: a new file is made with the current speed, and the entries are gone.
     std::filesystem::remove(path);
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_TRUE(UserEntries(t.table).empty());
     EXPECT_EQ(ReadBytes(path), ImageBuilder().Speed(250).Take());
     EXPECT_TRUE(recorder.shown.empty());
@@ -302,11 +302,11 @@ TEST(DictionaryFileTest, FullPathIsKeptAcrossFolderChanges) {
     std::filesystem::current_path(deep);
     TestStore t(kDictionaryFileName);
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     std::filesystem::current_path(dir.path());
     EXPECT_EQ(t.store->path, std::filesystem::canonical(deep + "/MURM.DIC").string());
     EXPECT_GT(t.store->path.size(), 80u);
-    SaveSpeechSettings(*t.store, 640, REPEAT_ON);
+    SaveFrom(*t.store, t.settings, 640, REPEAT_ON);
     std::filesystem::current_path(previous);
     EXPECT_TRUE(recorder.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(dir.File("MURM.DIC")));
@@ -320,10 +320,10 @@ TEST(DictionaryFileTest, SaveWritesTheLoadedImageWithTheNewSpeed) {
     WriteBytes(path, ImageBuilder().Entry(3, kGo, kGoReading).Speed(100).Take());
     TestStore t(path);
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     // A peer's later entries are replaced: the last writer wins.
     WriteBytes(path, ImageBuilder().Entry(8, kNihon, kNihonReading).Take());
-    SaveSpeechSettings(*t.store, 900, REPEAT_ON);
+    SaveFrom(*t.store, t.settings, 900, REPEAT_ON);
     EXPECT_TRUE(recorder.shown.empty());
     EXPECT_EQ(t.settings.speed, 900);
     EXPECT_EQ(t.settings.repeat, REPEAT_ON);
@@ -337,10 +337,10 @@ TEST(DictionaryFileTest, SaveAfterAFailedLoadKeepsTheFilesEntries) {
     std::filesystem::create_directory(path);
     TestStore t(path);
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     std::filesystem::remove(path);
     WriteBytes(path, ImageBuilder().Entry(3, kGo, kGoReading).Speed(100).Take());
-    SaveSpeechSettings(*t.store, 150, REPEAT_OFF);
+    SaveFrom(*t.store, t.settings, 150, REPEAT_OFF);
     EXPECT_EQ(recorder.shown, std::vector<ShownBox>{kCannotOpen});
     EXPECT_EQ(ReadBytes(path), ImageBuilder().Entry(3, kGo, kGoReading).Speed(150).Take());
 }
@@ -362,7 +362,7 @@ TEST(DictionaryFileTest, SaveFailures) {
         SCOPED_TRACE(c.name);
         TestStore t(c.path);
         MessageRecorder recorder;
-        SaveSpeechSettings(*t.store, 420, REPEAT_ON);
+        SaveFrom(*t.store, t.settings, 420, REPEAT_ON);
         EXPECT_EQ(recorder.shown, c.messages);
         EXPECT_EQ(t.settings.speed, 420);  // in effect for this run whatever happened
         EXPECT_EQ(t.settings.repeat, REPEAT_ON);
@@ -399,8 +399,8 @@ TEST(DictionaryFileTest, WritesAreFlushedBeforeSuccessIsReported) {
         file.failFlush = failFlush;
         TestStore t(path, &file);
         MessageRecorder recorder;
-        LoadDictionary(*t.store);
-        SaveSpeechSettings(*t.store, 300, REPEAT_OFF);
+        LoadInto(*t.store, t.table, t.settings);
+        SaveFrom(*t.store, t.settings, 300, REPEAT_OFF);
         EXPECT_EQ(file.events, "wf");
         EXPECT_EQ(recorder.shown,
                   failFlush ? std::vector<ShownBox>{kCannotWrite} : std::vector<ShownBox>{});
@@ -424,8 +424,8 @@ TEST(DictionaryFileTest, TwoProcessesLoadAndSaveAtOnce) {
             TestStore t(path);
             MessageRecorder recorder;  // messages may appear; nothing may hang or crash
             for (int round = 0; round < 30; ++round) {
-                LoadDictionary(*t.store);
-                SaveSpeechSettings(*t.store, 100 + i, REPEAT_OFF);
+                LoadInto(*t.store, t.table, t.settings);
+                SaveFrom(*t.store, t.settings, 100 + i, REPEAT_OFF);
             }
             _exit(t.file.IsOpen() ? 1 : 0);
         }
@@ -458,7 +458,7 @@ TEST(DictionaryFileTest, ReloadedWordsReachTheReadingConversion) {
     } cases[] = {{kNihonReading, kNihonReading}, {kNipponReading, kNipponReading}};
     for (const Case& c : cases) {
         WriteBytes(path, ImageBuilder().Entry(0, kNihon, c.reading).Take());
-        LoadDictionary(*t.store);
+        LoadInto(*t.store, t.table, t.settings);
         ConvertTextToReading(state, t.table, index, kNihon.data(), kNihon.size());
         EXPECT_EQ(std::string(state.reading, state.readingLength), c.expected);
     }

@@ -85,7 +85,7 @@ protected:
 
 TEST_F(DictionaryEditorTest, EditsAreCleanedAndSavedWithTheStoredSpeed) {
     WriteDictionary({{0, "山", "ﾔﾏ"}, {1, "川", ""}, {2, "", "ｿﾗ"}, {3, "紙", "ｰｰ"}}, 345);
-    m_engine->Settings().speed = 1000;
+    m_engine->SetSpeed(1000);
     const int result = Edit([&](CDictionaryEditorDlg& d) {
         ASSERT_EQ(d.Table()->rowCount(), DICTIONARY_RECORD_COUNT);
         EXPECT_EQ(Cell(d, 0, CDictionaryEditorDlg::kStateColumn), QString::fromUtf8("読む"));
@@ -207,8 +207,8 @@ TEST_F(DictionaryEditorTest, AuditionSpeaksTheReadingWithTheStoredSettings) {
     WriteDictionary({{0, "客", "ｷｬｸ"}, {1, "山", "ﾔﾏ"}}, 500);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine().Settings().speed = c.speed;
-        Engine().Settings().repeat = c.repeat;
+        Engine().SetSpeed(c.speed);
+        Engine().SetRepeat(c.repeat);
         m_audio.Clear();
         Edit([&](CDictionaryEditorDlg& d) {
             Select(d, 0);
