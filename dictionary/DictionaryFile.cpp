@@ -122,34 +122,71 @@ void DictionaryFileAccess::Fail(DictionaryFault fault, int error, std::string ca
         {fault, open.empty() ? m_path : open, cause.empty() ? CauseOf(error) : std::move(cause)});
 }
 
-bool DictionaryFileAccess::Open(const DictionaryImage& fresh, DictionaryOpen how) {
+bool DictionaryFileAccess::Open(const DictionaryImage& fresh) {
     const char* path = m_path.c_str();
-    m_writable = m_file.OpenExisting(path) == 0;
-    if (!m_writable) {
-        // A file this user may read but not write is still read by a load.
-        if (how == DictionaryOpen::kForLoading && m_file.OpenReadOnly(path) == 0) return true;
-        // A new file appears complete or not at all.
-        if (m_file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) != 0) {
-            const int error = m_file.LastError();
-            m_file.CloseFile();
-            Fail(DictionaryFault::kCannotOpen, error);
+    m_writable = false;
+    if (m_how == DictionaryOpen::kReadOnly) {
+        if (m_file.OpenReadOnly(path) == 0) return true;
+        if (m_file.LastError() != ENOENT) Fail(DictionaryFault::kCannotOpen, m_file.LastError());
+        return false;
+    }
+    m_writable = true;
+    if (m_file.OpenExisting(path) == 0) return true;
+    // A file this user may read but not write is still read by a load.
+    m_writable = false;
+    if (m_how == DictionaryOpen::kForLoading && m_file.OpenReadOnly(path) == 0) return true;
+    m_writable = true;
+    // A new file appears complete or not at all.
+    if (m_file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) == 0) return true;
+    const int error = m_file.LastError();
+    m_file.CloseFile();
+    Fail(DictionaryFault::kCannotOpen, error);
+    return false;
+}
+
+bool DictionaryFileAccess::Begin(const DictionaryImage& fresh) {
+    m_readWhole = false;
+    m_size = -1;
+    if (!m_file.IsOpen()) return false;
+    if (!m_locked) {
+        if (m_file.LockRecord(DICTIONARY_FILE_SIZE, 0) != 0) {
+            Fail(DictionaryFault::kCannotOpen, m_file.LastError() ? m_file.LastError() : EAGAIN);
+            Close();
             return false;
         }
-        m_writable = true;
-        return true;
+        m_locked = true;
     }
-    // An empty file (a first write that failed, say) holds nothing of the user's: it is
-    // filled as a new one.
     struct stat st {};
-    if (::fstat(m_file.Handle(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) Write(fresh);
+    if (::fstat(m_file.Handle(), &st) != 0) {
+        Fail(DictionaryFault::kCannotOpen, errno);
+        Close();
+        return false;
+    }
+    std::string refusal;
+    if (!S_ISREG(st.st_mode))
+        refusal = "辞書ファイルではありません (通常のファイルではありません)";
+    else if (st.st_size > DICTIONARY_FILE_SIZE)
+        refusal = "辞書ファイルではありません (" + std::to_string(st.st_size) +
+                  " バイトあります。辞書ファイルは " + std::to_string(DICTIONARY_FILE_SIZE) +
+                  " バイトです)";
+    if (!refusal.empty()) {
+        Fail(DictionaryFault::kCannotOpen, 0, refusal);
+        Close();
+        return false;
+    }
+    m_size = st.st_size;
+    // An empty file (a first write that failed, say) holds nothing of the user's: it is
+    // filled as a new one, under the lock, so that no other copy's words are filled over.
+    if (m_size == 0 && m_writable && m_how != DictionaryOpen::kReadOnly && WriteWhole(fresh))
+        m_size = DICTIONARY_FILE_SIZE;
     return true;
 }
 
 bool DictionaryFileAccess::Read(DictionaryImage& image, unsigned* bytesRead) {
-    // The whole image under the lock, so that no copy is read half written.
     unsigned count = 0;
-    const int result = m_file.ReadRecord(image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND, &count);
+    const int result = m_file.ReadRecord(image.bytes, DICTIONARY_FILE_SIZE, 0, Around(), &count);
     if (bytesRead) *bytesRead = count;
+    m_readWhole = result == 0;
     if (result == 0) return true;
     const bool shortFile = result == -1 && count < DICTIONARY_FILE_SIZE && m_file.LastError() == 0;
     Fail(DictionaryFault::kCannotRead, m_file.LastError(),
@@ -159,17 +196,59 @@ bool DictionaryFileAccess::Read(DictionaryImage& image, unsigned* bytesRead) {
     return false;
 }
 
-bool DictionaryFileAccess::Write(const DictionaryImage& image) {
-    if (m_file.WriteRecord(image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) == 0) return true;
+bool DictionaryFileAccess::WriteWhole(const DictionaryImage& image) {
+    if (m_how != DictionaryOpen::kReadOnly &&
+        m_file.WriteRecord(image.bytes, DICTIONARY_FILE_SIZE, 0, Around()) == 0)
+        return true;
     Fail(DictionaryFault::kCannotWrite, m_file.LastError());
     return false;
 }
 
+bool DictionaryFileAccess::Write(const DictionaryImage& image) {
+    // Never after a failed read: what would be written is not the file's.
+    if (m_file.IsOpen() && !m_readWhole) {
+        Fail(DictionaryFault::kCannotWrite, 0, "読み込めなかったファイルには書き込みません");
+        return false;
+    }
+    return WriteWhole(image);
+}
+
+bool DictionaryFileAccess::WriteSpeed(int32_t speed) {
+    if (m_file.IsOpen() && m_size != DICTIONARY_FILE_SIZE) {
+        Fail(DictionaryFault::kCannotOpen, 0,
+             "辞書ファイルではありません (" + std::to_string(m_size) + " バイトしかありません)");
+        Close();
+    }
+    DictionaryImage bytes{};
+    bytes.SetSpeed(speed);
+    if (m_how != DictionaryOpen::kReadOnly &&
+        m_file.WriteRecord(bytes.bytes + DICTIONARY_SPEED_OFFSET, 2, DICTIONARY_SPEED_OFFSET / 2,
+                           Around()) == 0)
+        return true;
+    Fail(DictionaryFault::kCannotWrite, m_file.LastError());
+    return false;
+}
+
+void DictionaryFileAccess::End() {
+    if (m_locked && m_file.IsOpen()) m_file.UnlockRecord(DICTIONARY_FILE_SIZE, 0);
+    m_locked = false;
+}
+
+void DictionaryFileAccess::Close() {
+    End();
+    m_file.CloseFile();
+}
+
 bool UpdateDictionary(CRetryFile& file, const std::string& path, int32_t newSpeed,
                       DictionaryImage& image, const std::function<bool(DictionaryImage&)>& change,
-                      DictionaryFailures& failures) {
-    DictionaryFileAccess access(file, path, failures);
-    access.Open(FreshImage(newSpeed), DictionaryOpen::kForWriting);
+                      DictionaryFailures& failures, DictionaryOpen how) {
+    DictionaryFileAccess access(file, path, failures, how);
+    const DictionaryImage fresh = FreshImage(newSpeed);
+    const size_t before = failures.size();
+    if (access.Open(fresh))
+        access.Begin(fresh);
+    else if (failures.size() == before)
+        return false;  // read only, and no file: nothing to read, nothing wrong
     bool ok = access.Read(image);
     if (ok && change(image)) ok = access.Write(image);
     access.Close();
@@ -182,23 +261,24 @@ DictionaryImage FreshImage(int32_t speed) {
     return fresh;
 }
 
-DictionaryLoad LoadDictionary(DictionaryStore& store, int32_t speed) {
+DictionaryLoad LoadDictionary(DictionaryStore& store, int32_t speed, DictionaryOpen how) {
     DictionaryLoad load;
     store.loaded = true;
-    DictionaryFileAccess access(store.file, store.path, load.failures);
-    if (!access.Open(FreshImage(speed), DictionaryOpen::kForLoading)) return load;
-    load.opened = true;
+    DictionaryFileAccess access(store.file, store.path, load.failures, how);
+    const DictionaryImage fresh = FreshImage(speed);
+    if (!access.Open(fresh)) return load;
     const std::string& full = store.file.GetFilePath();
     if (!store.pathIsFull && !full.empty()) {
         store.path = full;
         store.pathIsFull = true;
     }
+    if (!access.Begin(fresh)) return load;
+    load.opened = true;
 
     // What the read brought in replaces the front of the image; the rest keeps its
     // earlier content.
     unsigned bytesRead = 0;
     access.Read(store.image, &bytesRead);
-    store.imageComplete = bytesRead == DICTIONARY_FILE_SIZE;
 
     // The speed only from bytes this read brought in: an empty or short file keeps the
     // current speed. A negative value is nothing this program writes and would be a
@@ -214,17 +294,11 @@ DictionaryLoad LoadDictionary(DictionaryStore& store, int32_t speed) {
 DictionaryFailures SaveSpeechSettings(DictionaryStore& store, int32_t speed) {
     DictionaryFailures failures;
     DictionaryFileAccess access(store.file, store.path, failures);
-    // A missing file is made from the image of the last load; the write below then fails
-    // too when it cannot be.
-    if (access.Open(store.image, DictionaryOpen::kForWriting) && !store.imageComplete) {
-        // The last load did not get the whole file (or there was none): take the file's
-        // entries now rather than write an incomplete image over them.
-        unsigned bytesRead = 0;
-        store.file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND, &bytesRead);
-        store.imageComplete = bytesRead == DICTIONARY_FILE_SIZE;
-    }
+    // A missing or empty file becomes the image of the last load with the new speed; the
+    // write below fails too when the file cannot be had, and says so.
     store.image.SetSpeed(speed);
-    if (access.Write(store.image)) store.imageComplete = true;
+    if (access.Open(store.image)) access.Begin(store.image);
+    access.WriteSpeed(speed);
     access.Close();
     return failures;
 }

@@ -84,11 +84,15 @@ struct DictionaryStore {
     // Relative at start-up; the full path of the file once it has been opened.
     std::string path = kDictionaryFileName;
     bool pathIsFull = false;
-    // True once the image holds a complete read of the file (or the content of a file
-    // this store created), so that writing it back loses nothing of the file.
-    bool imageComplete = false;
     // True once LoadDictionary has run: the first editor view of the run loads it.
     bool loaded = false;
+};
+
+// How DictionaryFileAccess::Open opens the file.
+enum class DictionaryOpen {
+    kForWriting,  // reading and writing; a missing file is created, an empty one filled
+    kForLoading,  // the same, but a file that may only be read is still opened
+    kReadOnly,    // reading only: nothing is ever created, filled or written
 };
 
 // What a load gives its caller.
@@ -100,50 +104,72 @@ struct DictionaryLoad {
     DictionaryFailures failures;
 };
 
-// Opens or creates the file (a new one holds speed), reads its whole image into
-// store.image and tells what to take of it. Leaves the file closed.
-DictionaryLoad LoadDictionary(DictionaryStore& store, int32_t speed);
+// Opens the file (kForLoading creates a missing one holding speed), reads its whole
+// image into store.image and tells what to take of it. Leaves the file closed.
+DictionaryLoad LoadDictionary(DictionaryStore& store, int32_t speed,
+                              DictionaryOpen how = DictionaryOpen::kForLoading);
 
-// Writes speed into the file, with the image of the last load. Leaves the file closed.
+// Writes speed into the file: bytes 30-31 only, under the lock, so that whatever else
+// another copy wrote stays. A missing or empty file is made a copy of the image of the
+// last load with that speed. Leaves the file closed.
 DictionaryFailures SaveSpeechSettings(DictionaryStore& store, int32_t speed);
 
-// How DictionaryFileAccess::Open opens the file.
-enum class DictionaryOpen {
-    kForWriting,  // reading and writing; a missing file is created
-    kForLoading,  // the same, but a file that may only be read is still opened
-};
-
-// The one way the dictionary's readers and writers open and move the file. Open opens
-// the file at path; a missing one is created and an empty one filled, both as a copy of
-// fresh. Read reads the whole image under the lock, Write writes it. Every failure is
-// added to failures with the path and its cause.
+// The one way the dictionary's readers and writers open and move the file.
+//
+// Open opens the file at path; with kForWriting or kForLoading a missing one is created
+// as a copy of fresh. Begin takes the lock over the whole file and checks what is under
+// the name: only a regular file of 0 or 32768 bytes is a dictionary (a shorter one is
+// read as far as it goes, never written); anything else is refused with the open failure
+// and closed, so that nothing is written through a link into another program's file. An
+// empty file is filled as a copy of fresh. Read and Write move the whole image, Write
+// only after a complete Read; End gives the lock back. Every failure is added to
+// failures with the path and its cause.
 class DictionaryFileAccess {
 public:
-    DictionaryFileAccess(CRetryFile& file, std::string path, DictionaryFailures& failures)
-        : m_file(file), m_path(std::move(path)), m_failures(failures) {}
+    DictionaryFileAccess(CRetryFile& file, std::string path, DictionaryFailures& failures,
+                         DictionaryOpen how = DictionaryOpen::kForWriting)
+        : m_file(file), m_path(std::move(path)), m_failures(failures), m_how(how) {}
+    ~DictionaryFileAccess() { End(); }
+    DictionaryFileAccess(const DictionaryFileAccess&) = delete;
+    DictionaryFileAccess& operator=(const DictionaryFileAccess&) = delete;
 
     // False when the file could be neither opened nor created (the object is closed).
-    bool Open(const DictionaryImage& fresh, DictionaryOpen how);
+    // A missing file opened kReadOnly is no failure: there is nothing to read.
+    bool Open(const DictionaryImage& fresh);
+    // False when the file is refused or the lock cannot be had (the object is closed).
+    bool Begin(const DictionaryImage& fresh);
     // *bytesRead (if given) receives how many bytes reached image, also on failure.
     bool Read(DictionaryImage& image, unsigned* bytesRead = nullptr);
     bool Write(const DictionaryImage& image);
-    void Close() { m_file.CloseFile(); }
+    // Bytes 30-31 only; the file must hold a whole image.
+    bool WriteSpeed(int32_t speed);
+    void End();
+    void Close();
 
 private:
     void Fail(DictionaryFault fault, int error, std::string cause = std::string());
+    LockMode Around() const { return m_locked ? LOCK_NONE : LOCK_AROUND; }
+    bool WriteWhole(const DictionaryImage& image);
 
     CRetryFile& m_file;
     std::string m_path;
     DictionaryFailures& m_failures;
-    bool m_writable = false;
+    DictionaryOpen m_how;
+    bool m_writable = true;  // not opened for reading only
+    bool m_locked = false;
+    bool m_readWhole = false;  // the last Read brought the whole file
+    int64_t m_size = -1;       // of the file, as Begin found it
 };
 
 // A new file's content: no words and speed (its low 16 bits).
 DictionaryImage FreshImage(int32_t speed);
 
-// One read, change and write of the whole file at path: Open (with newSpeed), Read into
-// image, then change(image); when change returns true, Write. The file is closed after.
-// Returns false when the image could not be read or not be written.
+// One locked transaction on the whole file at path: Open and Begin (a missing or empty
+// file made a new one holding newSpeed), Read into image, then change(image); when
+// change returns true, Write. The lock is held from the read to the write, so no other
+// copy's write falls between them. Returns false when the image could not be read or not
+// be written, or (kReadOnly) when there is no file, which adds no failure.
 bool UpdateDictionary(CRetryFile& file, const std::string& path, int32_t newSpeed,
                       DictionaryImage& image, const std::function<bool(DictionaryImage&)>& change,
-                      DictionaryFailures& failures);
+                      DictionaryFailures& failures,
+                      DictionaryOpen how = DictionaryOpen::kForWriting);

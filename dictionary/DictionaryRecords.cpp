@@ -104,6 +104,41 @@ RegisterResult PlaceWords(DictionaryImage& image, const std::vector<WordEntry>& 
     return result;
 }
 
+std::vector<int> MergeChangedRecords(DictionaryImage& current, const DictionaryImage& opened,
+                                     const DictionaryImage& mine, bool overwrite) {
+    std::vector<int> conflicts;
+    constexpr size_t kFields = DICTIONARY_SPEED_OFFSET;  // word and reading
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
+        if (std::memcmp(mine.Record(r), opened.Record(r), kFields) == 0) continue;
+        if (std::memcmp(current.Record(r), mine.Record(r), kFields) == 0) continue;
+        if (std::memcmp(current.Record(r), opened.Record(r), kFields) != 0) {
+            conflicts.push_back(r);
+            if (!overwrite) continue;
+        }
+        std::memcpy(current.Record(r), mine.Record(r), kFields);
+    }
+    return conflicts;
+}
+
+SaveOutcome SaveChangedRecords(DictionaryFileAccess& access, const DictionaryImage& fresh,
+                               const DictionaryImage& opened, const DictionaryImage& mine,
+                               const std::function<bool()>& overwrite,
+                               const std::function<void(DictionaryImage&)>& finish) {
+    auto current = std::make_unique<DictionaryImage>();
+    for (bool overwriting = false;;) {
+        if (!access.Begin(fresh) || !access.Read(*current)) return SaveOutcome::kFailed;
+        const bool conflicts = !MergeChangedRecords(*current, opened, mine, overwriting).empty();
+        if (conflicts && !overwriting) {
+            access.End();  // nobody waits on the lock while the user thinks
+            if (!overwrite()) return SaveOutcome::kDeclined;
+            overwriting = true;
+            continue;
+        }
+        finish(*current);
+        return access.Write(*current) ? SaveOutcome::kSaved : SaveOutcome::kFailed;
+    }
+}
+
 RegisterResult RegisterWords(CRetryFile& file, const std::string& path, int32_t newSpeed,
                              const std::vector<WordEntry>& entries) {
     RegisterResult result;

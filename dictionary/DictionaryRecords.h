@@ -3,6 +3,7 @@
 // them, and the registration of words into its free records: shared by the dialog, the
 // list of unknown words and the terminal modes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,27 @@ void StoreDictionaryField(uint8_t* field, int size, const std::string& text, int
 // MAX_WORD_BYTES / MAX_READING_BYTES bytes up to its first zero, and a lead byte in the
 // last place counts as a single byte; no cleaned text ends with a lone lead byte.
 void CleanDictionaryRecord(const uint8_t* record, uint8_t* out);
+
+// Puts into current (the file as it is now) the records that mine changed from opened
+// (the file as it was when mine was taken from it): word and reading, never the speed.
+// Returns the records of those that current holds otherwise than opened did, another
+// copy having changed them meanwhile; they keep current's content unless overwrite.
+std::vector<int> MergeChangedRecords(DictionaryImage& current, const DictionaryImage& opened,
+                                     const DictionaryImage& mine, bool overwrite);
+
+// How a save of changed records ended.
+enum class SaveOutcome { kSaved, kDeclined, kFailed };
+
+// Saves the records that mine changed from opened into the file that access has open, in
+// one locked transaction: the file read again, the changes merged in
+// (MergeChangedRecords), finish applied to the result, and the result written. When
+// another copy changed one of those records meanwhile, the lock is given back and
+// overwrite is asked; true merges again with the user's records winning, false ends
+// with kDeclined and nothing written.
+SaveOutcome SaveChangedRecords(DictionaryFileAccess& access, const DictionaryImage& fresh,
+                               const DictionaryImage& opened, const DictionaryImage& mine,
+                               const std::function<bool()>& overwrite,
+                               const std::function<void(DictionaryImage&)>& finish);
 
 // Words written into the free records of the dictionary file.
 struct WordEntry {

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr char kChangedElsewhere[] =
-    "辞書ファイルは、この編集を開いた後にほかで書き換えられています。上書きしますか？";
-
 // A CSV of every record is far smaller; a bigger file is no dictionary's.
 constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
 // Refused lines shown in the import's report; the rest are counted.
@@ -74,10 +71,9 @@ bool CDictionaryEditorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_undo.clear();
     DictionaryFailures failures;
-    DictionaryFileAccess access(m_file, m_store.path, failures);
-    access.Open(FreshImage(m_engine.Speed()), DictionaryOpen::kForWriting);
-    m_readable = access.Read(*m_opened);
-    access.Close();  // opened again to save
+    m_readable = UpdateDictionary(
+        m_file, m_store.path, m_engine.Speed(), *m_opened, [](DictionaryImage&) { return false; },
+        failures);
     TellDictionaryFailures(failures);
     if (!m_readable) {
         EndDialog(IDCANCEL);
@@ -407,19 +403,19 @@ void CDictionaryEditorDlg::OnCancel() {
 }
 
 void CDictionaryEditorDlg::OnOK() {
-    auto current = std::make_unique<DictionaryImage>();
+    // The file read again under the lock and only the records this editor changed put in,
+    // so that what other copies wrote to other records or the speed stays.
     DictionaryFailures failures;
     DictionaryFileAccess access(m_file, m_store.path, failures);
-    access.Open(FreshImage(m_engine.Speed()), DictionaryOpen::kForWriting);
-    bool saved = access.Read(*current);
-    if (saved && std::memcmp(current->bytes, m_opened->bytes, sizeof current->bytes) != 0 &&
-        AfxMessageBox(std::string_view(kChangedElsewhere), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        access.Close();
-        return;
-    }
-    // The speed as it was when the editor opened, as the registration dialog writes it.
-    m_working->SetSpeed(m_opened->Speed());
-    saved = saved && access.Write(*m_working);
+    const DictionaryImage fresh = FreshImage(m_engine.Speed());
+    const bool saved = access.Open(fresh) &&
+                       SaveChangedRecords(
+                           access, fresh, *m_opened, *m_working,
+                           [] {
+                               return AfxMessageBox(std::string_view(kDictionaryChangedElsewhere),
+                                                    MB_YESNO | MB_ICONQUESTION) == IDYES;
+                           },
+                           [](DictionaryImage&) {}) == SaveOutcome::kSaved;
     access.Close();
     TellDictionaryFailures(failures);
     if (!saved) return;

@@ -252,24 +252,8 @@ void TellDictionaryFailures(const DictionaryFailures& failures) {
     }
 }
 
-// MURM.DIC of the current folder with its whole image read, for the CSV modes.
-struct FolderDictionary {
-    DictionaryStore store;
-    std::unique_ptr<DictionaryImage> image = std::make_unique<DictionaryImage>();
-
-    // Reads the image (making a missing file with the default speed); false when it could
-    // not be read, which is told.
-    bool Open() {
-        DictionaryFailures failures;
-        const bool read = UpdateDictionary(
-            store.file, store.path, SpeechSettings{}.speed, *image,
-            [](DictionaryImage&) { return false; }, failures);
-        TellDictionaryFailures(failures);
-        return read;
-    }
-};
-
-// --dict-export FILE [utf-8|cp932]: the entries of MURM.DIC as CSV.
+// --dict-export FILE [utf-8|cp932]: the entries of MURM.DIC as CSV. The dictionary is
+// only read: a missing one has no entries.
 int RunDictExport(int argc, char** argv) {
     if (argc < 3 || argc > 4 || IsOption(argv[2])) return UsageError();
     CsvEncoding encoding = CsvEncoding::Utf8;
@@ -279,30 +263,43 @@ int RunDictExport(int argc, char** argv) {
         else if (std::strcmp(argv[3], "utf-8") != 0)
             return UsageError();
     }
-    FolderDictionary dictionary;
-    if (!dictionary.Open()) return 1;
-    const std::string csv = ExportDictionaryCsv(*dictionary.image, encoding);
+    DictionaryStore store;
+    auto image = std::make_unique<DictionaryImage>();
+    DictionaryFailures failures;
+    const bool read = UpdateDictionary(
+        store.file, store.path, SpeechSettings{}.speed, *image,
+        [](DictionaryImage&) { return false; }, failures, DictionaryOpen::kReadOnly);
+    TellDictionaryFailures(failures);
+    if (!read && !failures.empty()) return 1;
+    const std::string csv = ExportDictionaryCsv(*image, encoding);
     return WriteFileWhole(argv[2], std::vector<uint8_t>(csv.begin(), csv.end()));
 }
 
-// --dict-import FILE: the CSV's entries into the free records of MURM.DIC; every line
-// refused is told with its reason. Exit status 1 when a line was refused or left out.
+// --dict-import FILE: the CSV's entries into the free records of MURM.DIC, checked against
+// the file and placed in one locked transaction (a missing file is made with the default
+// speed); every line refused is told with its reason, and so is a file that could not
+// be read or written. Exit status 1 when anything was refused, left out or failed.
 int RunDictImport(int argc, char** argv) {
     if (argc != 3 || IsOption(argv[2])) return UsageError();
     std::string csv;
     if (!ReadInput(argv[2], &csv, SIZE_MAX)) return 1;
-    FolderDictionary dictionary;
-    if (!dictionary.Open()) return 1;
-    const CsvImport parsed = ParseDictionaryCsv(csv, *dictionary.image);
+    DictionaryStore store;
+    auto image = std::make_unique<DictionaryImage>();
+    CsvImport parsed;
+    RegisterResult result;
+    DictionaryFailures failures;
+    const bool done = UpdateDictionary(
+        store.file, store.path, SpeechSettings{}.speed, *image,
+        [&](DictionaryImage& current) {
+            parsed = ParseDictionaryCsv(csv, current);
+            result = PlaceWords(current, parsed.entries);
+            return result.registered > 0;
+        },
+        failures);
     for (const CsvRefusal& r : parsed.refused)
         std::fprintf(stderr, "murmo: %s\n", DescribeCsvRefusal(argv[2], r).c_str());
-    RegisterResult result;
-    if (!parsed.entries.empty()) {
-        result = RegisterWords(dictionary.store.file, dictionary.store.path, SpeechSettings{}.speed,
-                               parsed.entries);
-        TellDictionaryFailures(result.failures);
-        if (!result.written) return 1;
-    }
+    TellDictionaryFailures(failures);
+    if (!done) return 1;
     for (const std::string& line : DescribeCsvImportResult(parsed, result))
         std::fprintf(stderr, "murmo: %s\n", line.c_str());
     return parsed.refused.empty() && result.withoutRoom == 0 ? 0 : 1;
@@ -349,10 +346,12 @@ int RunTerminalMode(int argc, char** argv) {
     std::unique_ptr<SdlAudioOutput> device = speak ? std::make_unique<SdlAudioOutput>() : nullptr;
     auto engine =
         std::make_unique<SpeechEngine>(speak ? *device : static_cast<AudioOutput&>(silent));
-    // MURM.DIC of the current directory, loaded as the first editor view loads it (created
-    // when missing); its messages go to standard error. A terminal run is one pass.
+    // MURM.DIC of the current directory, loaded as the first editor view loads it, but only
+    // read: these modes never create or write it. Its messages go to standard error. A
+    // terminal run is one pass.
     DictionaryStore dictionary;
-    const DictionaryLoad load = LoadDictionary(dictionary, engine->Speed());
+    const DictionaryLoad load =
+        LoadDictionary(dictionary, engine->Speed(), DictionaryOpen::kReadOnly);
     if (load.opened) engine->SetUserWords(dictionary.image);
     if (load.speed) engine->SetSpeed(*load.speed);
     TellDictionaryFailures(load.failures);

@@ -3,4 +3,9 @@
 // failure, in order, with its fixed text, the file's path and the cause.
 #include "dictionary/DictionaryFile.h"
 
+// Asked before a save writes records that another copy changed since the dialog read
+// them.
+constexpr char kDictionaryChangedElsewhere[] =
+    "辞書ファイルのうち、ここで変えた行が、開いた後にほかで書き換えられています。上書きしますか？";
+
 void TellDictionaryFailures(const DictionaryFailures& failures);

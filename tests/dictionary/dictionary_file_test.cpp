@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "DictionaryTestSupport.h"
+#include "dictionary/DictionaryRecords.h"
 #include "gtest/gtest.h"
 #include "speech/ReadingConverter.h"
 #include "speech/WordIndex.h"
@@ -314,20 +315,20 @@ TEST(DictionaryFileTest, FullPathIsKeptAcrossFolderChanges) {
               ImageBuilder().Entry(0, kGo, kGoReading).Speed(640).Take());
 }
 
-TEST(DictionaryFileTest, SaveWritesTheLoadedImageWithTheNewSpeed) {
+// Saving the speed writes bytes 30-31 only: what another copy wrote since the load stays.
+TEST(DictionaryFileTest, SaveWritesOnlyTheSpeed) {
     ScratchDir dir;
     std::string path = dir.File("MURM.DIC");
     WriteBytes(path, ImageBuilder().Entry(3, kGo, kGoReading).Speed(100).Take());
     TestStore t(path);
     MessageRecorder recorder;
     LoadInto(*t.store, t.table, t.settings);
-    // A peer's later entries are replaced: the last writer wins.
     WriteBytes(path, ImageBuilder().Entry(8, kNihon, kNihonReading).Take());
     SaveFrom(*t.store, t.settings, 900, REPEAT_ON);
     EXPECT_TRUE(recorder.shown.empty());
     EXPECT_EQ(t.settings.speed, 900);
     EXPECT_EQ(t.settings.repeat, REPEAT_ON);
-    EXPECT_EQ(ReadBytes(path), ImageBuilder().Entry(3, kGo, kGoReading).Speed(900).Take());
+    EXPECT_EQ(ReadBytes(path), ImageBuilder().Entry(8, kNihon, kNihonReading).Speed(900).Take());
     EXPECT_FALSE(t.file.IsOpen());
 }
 
@@ -355,7 +356,7 @@ TEST(DictionaryFileTest, SaveFailures) {
     } cases[] = {
         {"missing file is created", dir.File("MURM.DIC"), {}},
         {"a folder in its place", dir.File("folder"), {kCannotOpen, kCannotWrite}},
-        {"a device that refuses writes", "/dev/full", {kCannotWrite}},
+        {"a device that refuses writes", "/dev/full", {kCannotOpen, kCannotWrite}},
         {"no such folder", dir.File("none/MURM.DIC"), {kCannotOpen, kCannotWrite}},
     };
     for (const Case& c : cases) {
@@ -404,6 +405,65 @@ TEST(DictionaryFileTest, WritesAreFlushedBeforeSuccessIsReported) {
         EXPECT_EQ(file.events, "wf");
         EXPECT_EQ(recorder.shown,
                   failFlush ? std::vector<ShownBox>{kCannotWrite} : std::vector<ShownBox>{});
+    }
+}
+
+// Only a regular file of 0 or 32768 bytes is ever written, also through a link: a link
+// to a program or a note is refused with the open message naming the file, and nothing
+// is written after a read that failed. A mode that only reads never writes at all.
+TEST(DictionaryFileTest, OnlyADictionaryIsWrittenAndReadersNeverWrite) {
+    struct Case {
+        const char* name;
+        size_t size;    // of the file the link points to
+        bool refused;   // told with the open message by every writer
+        bool writable;  // a writer may fill it
+    } cases[] = {
+        {"a program", 40000, true, false},
+        {"one byte too many", DICTIONARY_FILE_SIZE + 1, true, false},
+        {"a note", 46, false, false},
+        {"an empty file", 0, false, true},
+        {"a dictionary", DICTIONARY_FILE_SIZE, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string target = dir.File("target"), path = dir.File("MURM.DIC");
+        const std::vector<uint8_t> content(c.size, c.size == DICTIONARY_FILE_SIZE ? 0 : 0x41);
+        WriteBytes(target, content);
+        ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+
+        // Reading only: nothing changes, whatever the file.
+        TestStore reader(path);
+        const DictionaryLoad load = LoadDictionary(*reader.store, 350, DictionaryOpen::kReadOnly);
+        EXPECT_EQ(ReadBytes(target), content);
+        EXPECT_EQ(!load.failures.empty() && load.failures[0].fault == DictionaryFault::kCannotOpen,
+                  c.refused);
+
+        // The three writers: the speed, a registration, a load that fills an empty file.
+        TestStore t(path);
+        const DictionaryFailures saved = SaveSpeechSettings(*t.store, 420);
+        const RegisterResult registered = RegisterWords(t.file, path, 200, {{kGo, kGoReading}});
+        const DictionaryLoad loaded = LoadDictionary(*t.store, 200);
+        for (const DictionaryFailures* failures :
+             {&saved, &registered.failures, &loaded.failures}) {
+            if (!c.refused) continue;
+            ASSERT_FALSE(failures->empty());
+            EXPECT_EQ((*failures)[0].fault, DictionaryFault::kCannotOpen);
+            EXPECT_EQ((*failures)[0].path, std::filesystem::canonical(target).string());
+            EXPECT_NE((*failures)[0].cause.find("辞書ファイルではありません"), std::string::npos);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        if (c.writable) {
+            EXPECT_TRUE(saved.empty());
+            EXPECT_TRUE(registered.written);
+            const std::vector<uint8_t> after = ReadBytes(target);
+            ASSERT_EQ(after.size(), static_cast<size_t>(DICTIONARY_FILE_SIZE));
+            EXPECT_EQ(after[DICTIONARY_SPEED_OFFSET], 420 & 0xFF);
+        } else {
+            EXPECT_FALSE(registered.written);
+            EXPECT_FALSE(saved.empty());
+            EXPECT_EQ(ReadBytes(target), content);
+        }
     }
 }
 

@@ -42,9 +42,10 @@ public:
     // The message's first line: its fixed text (the path and the cause follow).
     int Show(const std::string& text, unsigned type) override {
         shown.push_back({text.substr(0, text.find('\n')), type});
-        return IDOK;
+        return (type & MB_TYPEMASK) == MB_YESNO ? answer : IDOK;
     }
     std::vector<Box> shown;
+    int answer = IDNO;  // to a question
 };
 
 // A file object whose writes can be made to fail.
@@ -434,19 +435,47 @@ TEST_F(WordRegisterDlgTest, ClearedFieldDropsTheEntryFromTheNextLoad) {
     EXPECT_TRUE(table.IsEmptySlot(BUILTIN_WORD_COUNT + 1));
 }
 
-TEST_F(WordRegisterDlgTest, TheSpeedFoundOnOpeningIsWrittenBack) {
-    WriteDictionary({{3, Sjis("雪"), Sjis("ﾕｷ")}}, 300);
-    CWordRegisterDlg dlg(store);
-    dlg.m_newFileSpeed = settings.speed;
-    Run(dlg, [&](CWordRegisterDlg& d) {
-        // Another copy writes meanwhile: the dialog's image replaces it whole.
-        WriteDictionary({{4, Sjis("月"), Sjis("ﾂｷ")}}, 500);
-        d.PressButton(IDOK);
-    });
-    const Bytes file = FileBytes();
-    EXPECT_EQ(Speed(file), 300);
-    EXPECT_EQ(Word(file, 3), Sjis("雪"));
-    EXPECT_EQ(Word(file, 4), "");
+// 登 録 reads the file again and writes only the records the user changed: what another
+// copy wrote meanwhile to other records and to the speed stays. A record both changed is
+// only overwritten when the user says so; otherwise nothing is written and the dialog
+// stays open.
+TEST_F(WordRegisterDlgTest, WhatAnotherCopyWroteMeanwhileIsKept) {
+    struct Case {
+        const char* name;
+        int editedRow;  // -1: no edit
+        int answer;
+        bool asked, ends;
+        std::vector<std::pair<int, std::string>> words;  // afterwards, by record
+        int speed;
+    } cases[] = {
+        {"no edit", -1, IDNO, false, true, {{1, ""}, {3, ""}, {4, "月"}}, 500},
+        {"another record edited", 1, IDNO, false, true, {{1, "雨"}, {3, ""}, {4, "月"}}, 500},
+        {"the same record, kept", 4, IDNO, true, false, {{3, ""}, {4, "月"}}, 500},
+        {"the same record, overwritten", 4, IDYES, true, true, {{3, ""}, {4, "雨"}}, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDictionary({{3, Sjis("雪"), Sjis("ﾕｷ")}}, 300);
+        messages.shown.clear();
+        messages.answer = c.answer;
+        CWordRegisterDlg dlg(store);
+        Run(dlg, [&](CWordRegisterDlg& d) {
+            if (c.editedRow >= 0) {
+                Type(d, IDC_WORD_ROW_WORD[c.editedRow], "雨");
+                Type(d, IDC_WORD_ROW_READING[c.editedRow], "ｱﾒ");
+            }
+            // Another copy replaces the file meanwhile.
+            WriteDictionary({{4, Sjis("月"), Sjis("ﾂｷ")}}, 500);
+            d.PressButton(IDOK);
+            EXPECT_EQ(d.IsEnded(), c.ends);
+            if (!d.IsEnded()) d.PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(messages.shown.size(), c.asked ? 1u : 0u);
+        const Bytes file = FileBytes();
+        for (const auto& [record, word] : c.words)
+            EXPECT_EQ(Word(file, record), Sjis(word.c_str()));
+        EXPECT_EQ(Speed(file), c.speed);
+    }
 }
 
 TEST_F(WordRegisterDlgTest, FailuresTellTheUserAndTheFileIsClosed) {
