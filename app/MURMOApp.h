@@ -25,7 +25,7 @@ public:
 private:
     SdlAudioOutput m_audio;
     SpeechEngine m_engine{m_audio};
-    DictionaryStore m_dictionary{m_engine.Words(), m_engine.Settings()};
+    DictionaryStore m_dictionary;
     ViewSettings m_viewSettings{};
     SharedMorphAnalyzer m_analyzer;
     EditorContext m_context{m_engine, m_dictionary, m_viewSettings, m_analyzer};

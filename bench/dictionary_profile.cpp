@@ -38,14 +38,13 @@ void BM_LoadFullDictionary(benchmark::State& state) {
     std::string folder = mkdtemp(pattern);
     WordTable table;
     table.Reset();
-    SpeechSettings settings;
     CRetryFile file;
-    DictionaryStore store{table, settings, file};
+    DictionaryStore store{file};
     store.path = FullDictionary(folder);
     SilentMessages silent;
     MessageBoxHandler* previous = SetMessageBoxHandler(&silent);
     for (auto _ : state) {
-        LoadDictionary(store);
+        if (LoadDictionary(store, 200).opened) RebuildWordTable(store.image, table);
         benchmark::DoNotOptimize(table.reading[WORD_TABLE_CAPACITY - 1][0]);
     }
     SetMessageBoxHandler(previous);

@@ -152,7 +152,7 @@ private:
     SdlAudioOutput m_sdl;
     TimingOutput m_timing{m_sdl};
     SpeechEngine m_engine{m_timing};
-    DictionaryStore m_dictionary{m_engine.Words(), m_engine.Settings()};
+    DictionaryStore m_dictionary;
     ViewSettings m_settings{};
     SharedMorphAnalyzer m_analyzer;
     EditorContext m_context{m_engine, m_dictionary, m_settings, m_analyzer};
@@ -183,8 +183,8 @@ void BM_SpeechTicksInTheWindow(benchmark::State& state) {
     for (int i = 0; i <= kSteps; ++i) text += kana[i % 10];
     const std::string bytes = cp932::FromUtf8ToCp932(text);
     view->SetWindowText(QByteArray(bytes.data(), qsizetype(bytes.size())));
-    editor.Engine().Settings().speed = interval;
-    editor.Engine().Settings().repeat = REPEAT_OFF;
+    editor.Engine().SetSpeed(interval);
+    editor.Engine().SetRepeat(REPEAT_OFF);
 
     // Open the device before the run, as any earlier run would have, and let its clock
     // settle.

@@ -1,25 +1,17 @@
 #include "dictionary/DictionaryFile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
 
 namespace {
 
-constexpr const char* kCannotOpen = kDictionaryCannotOpen;
-constexpr const char* kCannotWrite = kDictionaryCannotWrite;
-constexpr const char* kCannotRead = kDictionaryCannotRead;
-
 constexpr int kSpeedLimit = 1000;
-
-bool IsEmpty(CFile& file) {
-    try {
-        return file.Seek(0, CFile::end) == 0;
-    } catch (const CFileException&) {
-        return false;
-    }
-}
 
 int FieldLength(const uint8_t* field, int size) {
     const void* zero = std::memchr(field, 0, static_cast<size_t>(size));
@@ -70,76 +62,243 @@ void RebuildWordTable(const DictionaryImage& image, WordTable& table) {
     }
 }
 
-void LoadDictionary(DictionaryStore& store) {
-    store.loaded = true;
-    CRetryFile& file = store.file;
-    // What a new file holds: no words and the current speed.
-    DictionaryImage fresh{};
-    fresh.SetSpeed(store.settings.speed);
-    const char* path = store.path.c_str();
-    // A file this user may read but not write is still read.
-    const bool writable = file.OpenExisting(path) == 0;
-    if (!writable && file.OpenReadOnly(path) != 0 &&
-        file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) != 0) {
-        file.CloseFile();
-        AfxMessageBox(kCannotOpen, MB_OK | MB_ICONSTOP);
-        return;
+const char* DictionaryFaultText(DictionaryFault fault) {
+    switch (fault) {
+        case DictionaryFault::kCannotOpen:
+            return kDictionaryCannotOpen;
+        case DictionaryFault::kCannotWrite:
+            return kDictionaryCannotWrite;
+        case DictionaryFault::kCannotRead:
+            break;
     }
+    return kDictionaryCannotRead;
+}
 
+unsigned DictionaryFaultBoxType(DictionaryFault fault) {
+    // The read failure asks for no icon: the message box adds its warning icon.
+    return fault == DictionaryFault::kCannotRead ? MB_OK : MB_OK | MB_ICONSTOP;
+}
+
+std::string DescribeDictionaryFailure(const DictionaryFailure& failure) {
+    std::string text = DictionaryFaultText(failure.fault);
+    if (!failure.path.empty()) text += "\n" + failure.path;
+    if (!failure.cause.empty()) text += "\n(" + failure.cause + ")";
+    return text;
+}
+
+namespace {
+
+// Why a file operation failed, in the user's words.
+std::string CauseOf(int error) {
+    switch (error) {
+        case 0:
+            return std::string();
+        case EACCES:
+        case EPERM:
+            return "アクセスが拒否されました";
+        case ENOENT:
+            return "ファイルまたはフォルダーがありません";
+        case ENOTDIR:
+            return "パスの途中がフォルダーではありません";
+        case EISDIR:
+            return "フォルダーです";
+        case ENOSPC:
+        case EDQUOT:
+            return "ディスクに空きがありません";
+        case EROFS:
+            return "読み取り専用のファイルシステムです";
+        case EAGAIN:
+            return "ほかのプログラムがロックしています";
+        default:
+            return std::strerror(error);
+    }
+}
+
+}  // namespace
+
+void DictionaryFileAccess::Fail(DictionaryFault fault, int error, std::string cause) {
+    const std::string& open = m_file.GetFilePath();
+    m_failures.push_back(
+        {fault, open.empty() ? m_path : open, cause.empty() ? CauseOf(error) : std::move(cause)});
+}
+
+bool DictionaryFileAccess::Open(const DictionaryImage& fresh) {
+    const char* path = m_path.c_str();
+    m_writable = false;
+    if (m_how == DictionaryOpen::kReadOnly) {
+        if (m_file.OpenReadOnly(path) == 0) return true;
+        if (m_file.LastError() != ENOENT) Fail(DictionaryFault::kCannotOpen, m_file.LastError());
+        return false;
+    }
+    m_writable = true;
+    if (m_file.OpenExisting(path) == 0) return true;
+    // A file this user may read but not write is still read by a load.
+    m_writable = false;
+    if (m_how == DictionaryOpen::kForLoading && m_file.OpenReadOnly(path) == 0) return true;
+    m_writable = true;
+    // A new file appears complete or not at all.
+    if (m_file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) == 0) return true;
+    const int error = m_file.LastError();
+    m_file.CloseFile();
+    Fail(DictionaryFault::kCannotOpen, error);
+    return false;
+}
+
+bool DictionaryFileAccess::Begin(const DictionaryImage& fresh) {
+    m_readWhole = false;
+    m_size = -1;
+    if (!m_file.IsOpen()) return false;
+    if (!m_locked) {
+        if (m_file.LockRecord(DICTIONARY_FILE_SIZE, 0) != 0) {
+            Fail(DictionaryFault::kCannotOpen, m_file.LastError() ? m_file.LastError() : EAGAIN);
+            Close();
+            return false;
+        }
+        m_locked = true;
+    }
+    struct stat st {};
+    if (::fstat(m_file.Handle(), &st) != 0) {
+        Fail(DictionaryFault::kCannotOpen, errno);
+        Close();
+        return false;
+    }
+    std::string refusal;
+    if (!S_ISREG(st.st_mode))
+        refusal = "辞書ファイルではありません (通常のファイルではありません)";
+    else if (st.st_size > DICTIONARY_FILE_SIZE)
+        refusal = "辞書ファイルではありません (" + std::to_string(st.st_size) +
+                  " バイトあります。辞書ファイルは " + std::to_string(DICTIONARY_FILE_SIZE) +
+                  " バイトです)";
+    if (!refusal.empty()) {
+        Fail(DictionaryFault::kCannotOpen, 0, refusal);
+        Close();
+        return false;
+    }
+    m_size = st.st_size;
     // An empty file (a first write that failed, say) holds nothing of the user's: it is
-    // filled as a new one.
-    if (writable && IsEmpty(file) &&
-        file.WriteRecord(fresh.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
-        AfxMessageBox(kCannotWrite, MB_OK | MB_ICONSTOP);
+    // filled as a new one, under the lock, so that no other copy's words are filled over.
+    if (m_size == 0 && m_writable && m_how != DictionaryOpen::kReadOnly && WriteWhole(fresh))
+        m_size = DICTIONARY_FILE_SIZE;
+    return true;
+}
 
-    if (!store.pathIsFull && !file.GetFilePath().empty()) {
-        store.path = file.GetFilePath();
+bool DictionaryFileAccess::Read(DictionaryImage& image, unsigned* bytesRead) {
+    unsigned count = 0;
+    const int result = m_file.ReadRecord(image.bytes, DICTIONARY_FILE_SIZE, 0, Around(), &count);
+    if (bytesRead) *bytesRead = count;
+    m_readWhole = result == 0;
+    if (result == 0) return true;
+    const bool shortFile = result == -1 && count < DICTIONARY_FILE_SIZE && m_file.LastError() == 0;
+    Fail(DictionaryFault::kCannotRead, m_file.LastError(),
+         shortFile ? std::to_string(DICTIONARY_FILE_SIZE) + " バイトのうち " +
+                         std::to_string(count) + " バイトしかありません"
+                   : std::string());
+    return false;
+}
+
+bool DictionaryFileAccess::WriteWhole(const DictionaryImage& image) {
+    if (m_how != DictionaryOpen::kReadOnly &&
+        m_file.WriteRecord(image.bytes, DICTIONARY_FILE_SIZE, 0, Around()) == 0)
+        return true;
+    Fail(DictionaryFault::kCannotWrite, m_file.LastError());
+    return false;
+}
+
+bool DictionaryFileAccess::Write(const DictionaryImage& image) {
+    // Never after a failed read: what would be written is not the file's.
+    if (m_file.IsOpen() && !m_readWhole) {
+        Fail(DictionaryFault::kCannotWrite, 0, "読み込めなかったファイルには書き込みません");
+        return false;
+    }
+    return WriteWhole(image);
+}
+
+bool DictionaryFileAccess::WriteSpeed(int32_t speed) {
+    if (m_file.IsOpen() && m_size != DICTIONARY_FILE_SIZE) {
+        Fail(DictionaryFault::kCannotOpen, 0,
+             "辞書ファイルではありません (" + std::to_string(m_size) + " バイトしかありません)");
+        Close();
+    }
+    DictionaryImage bytes{};
+    bytes.SetSpeed(speed);
+    if (m_how != DictionaryOpen::kReadOnly &&
+        m_file.WriteRecord(bytes.bytes + DICTIONARY_SPEED_OFFSET, 2, DICTIONARY_SPEED_OFFSET / 2,
+                           Around()) == 0)
+        return true;
+    Fail(DictionaryFault::kCannotWrite, m_file.LastError());
+    return false;
+}
+
+void DictionaryFileAccess::End() {
+    if (m_locked && m_file.IsOpen()) m_file.UnlockRecord(DICTIONARY_FILE_SIZE, 0);
+    m_locked = false;
+}
+
+void DictionaryFileAccess::Close() {
+    End();
+    m_file.CloseFile();
+}
+
+bool UpdateDictionary(CRetryFile& file, const std::string& path, int32_t newSpeed,
+                      DictionaryImage& image, const std::function<bool(DictionaryImage&)>& change,
+                      DictionaryFailures& failures, DictionaryOpen how) {
+    DictionaryFileAccess access(file, path, failures, how);
+    const DictionaryImage fresh = FreshImage(newSpeed);
+    const size_t before = failures.size();
+    if (access.Open(fresh))
+        access.Begin(fresh);
+    else if (failures.size() == before)
+        return false;  // read only, and no file: nothing to read, nothing wrong
+    bool ok = access.Read(image);
+    if (ok && change(image)) ok = access.Write(image);
+    access.Close();
+    return ok;
+}
+
+DictionaryImage FreshImage(int32_t speed) {
+    DictionaryImage fresh{};
+    fresh.SetSpeed(speed);
+    return fresh;
+}
+
+DictionaryLoad LoadDictionary(DictionaryStore& store, int32_t speed, DictionaryOpen how) {
+    DictionaryLoad load;
+    store.loaded = true;
+    DictionaryFileAccess access(store.file, store.path, load.failures, how);
+    const DictionaryImage fresh = FreshImage(speed);
+    if (!access.Open(fresh)) return load;
+    const std::string& full = store.file.GetFilePath();
+    if (!store.pathIsFull && !full.empty()) {
+        store.path = full;
         store.pathIsFull = true;
     }
+    if (!access.Begin(fresh)) return load;
+    load.opened = true;
 
-    // Whole images move under the lock, so no copy ever reads half of one image and
-    // half of another.
+    // What the read brought in replaces the front of the image; the rest keeps its
+    // earlier content.
     unsigned bytesRead = 0;
-    if (file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND, &bytesRead) != 0)
-        AfxMessageBox(kCannotRead, MB_OK);
-    store.imageComplete = bytesRead == DICTIONARY_FILE_SIZE;
-
-    RebuildWordTable(store.image, store.table);
-    // The reading conversion's word index sees the new table at its next refresh.
+    access.Read(store.image, &bytesRead);
 
     // The speed only from bytes this read brought in: an empty or short file keeps the
     // current speed. A negative value is nothing this program writes and would be a
     // negative timer interval, so it is ignored like one above the limit.
     if (bytesRead >= DICTIONARY_SPEED_OFFSET + 2) {
-        int16_t speed = store.image.Speed();
-        if (speed >= 0 && speed <= kSpeedLimit) store.settings.speed = speed;
+        const int16_t stored = store.image.Speed();
+        if (stored >= 0 && stored <= kSpeedLimit) load.speed = stored;
     }
-
-    file.CloseFile();
+    access.Close();
+    return load;
 }
 
-void SaveSpeechSettings(DictionaryStore& store, int32_t speed, int32_t repeat) {
-    store.settings.speed = speed;
-    store.settings.repeat = repeat;
-
-    CRetryFile& file = store.file;
-    bool opened = file.OpenExisting(store.path.c_str()) == 0;
-    if (opened && !store.imageComplete) {
-        // The last load did not get the whole file (or there was none): take the file's
-        // entries now rather than write an incomplete image over them.
-        unsigned bytesRead = 0;
-        file.ReadRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND, &bytesRead);
-        store.imageComplete = bytesRead == DICTIONARY_FILE_SIZE;
-    }
-    if (!opened &&
-        file.OpenOrCreate(store.path.c_str(), store.image.bytes, DICTIONARY_FILE_SIZE, 0) != 0)
-        AfxMessageBox(kCannotOpen, MB_OK | MB_ICONSTOP);
-
+DictionaryFailures SaveSpeechSettings(DictionaryStore& store, int32_t speed) {
+    DictionaryFailures failures;
+    DictionaryFileAccess access(store.file, store.path, failures);
+    // A missing or empty file becomes the image of the last load with the new speed; the
+    // write below fails too when the file cannot be had, and says so.
     store.image.SetSpeed(speed);
-    if (file.WriteRecord(store.image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
-        AfxMessageBox(kCannotWrite, MB_OK | MB_ICONSTOP);
-    else
-        store.imageComplete = true;
-
-    file.CloseFile();
+    if (access.Open(store.image)) access.Begin(store.image);
+    access.WriteSpeed(speed);
+    access.Close();
+    return failures;
 }

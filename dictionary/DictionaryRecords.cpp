@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "core/Cp932.h"
-#include "core/MessageBox.h"
 
 namespace {
 
@@ -69,42 +68,7 @@ void CleanField(const uint8_t* field, int scan, uint8_t* out, KeepPair keepPair,
     std::fill(out + kept, out + n, uint8_t{0});
 }
 
-bool IsEmptyFile(CFile& file) {
-    try {
-        return file.Seek(0, CFile::end) == 0;
-    } catch (const CFileException&) {
-        return false;
-    }
-}
-
 }  // namespace
-
-bool OpenDictionaryImage(DictionaryStore& store, CRetryFile& file, DictionaryImage& image) {
-    const char* path = store.path.c_str();
-    // What a new file holds: no words and the current speed.
-    DictionaryImage fresh{};
-    fresh.SetSpeed(store.settings.speed);
-    if (file.OpenExisting(path) != 0) {
-        // A new file appears complete or not at all; when it cannot be made, the read
-        // below fails as well and says so.
-        if (file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) != 0) {
-            file.CloseFile();
-            AfxMessageBox(kDictionaryCannotOpen, MB_OK | MB_ICONSTOP);
-        }
-    } else if (IsEmptyFile(file) &&
-               file.WriteRecord(fresh.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
-        // An empty file holds nothing of the user's: it is filled as a new one.
-        AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);
-    }
-
-    // The whole image under the lock, so that no copy is read half written.
-    if (file.ReadRecord(image.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
-        AfxMessageBox(kDictionaryCannotRead, MB_OK);
-        file.CloseFile();
-        return false;
-    }
-    return true;
-}
 
 RegisterResult PlaceWords(DictionaryImage& image, const std::vector<WordEntry>& entries) {
     RegisterResult result;
@@ -140,19 +104,56 @@ RegisterResult PlaceWords(DictionaryImage& image, const std::vector<WordEntry>& 
     return result;
 }
 
-RegisterResult RegisterWords(DictionaryStore& store, CRetryFile& file,
+std::vector<int> MergeChangedRecords(DictionaryImage& current, const DictionaryImage& opened,
+                                     const DictionaryImage& mine, bool overwrite) {
+    std::vector<int> conflicts;
+    constexpr size_t kFields = DICTIONARY_SPEED_OFFSET;  // word and reading
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
+        if (std::memcmp(mine.Record(r), opened.Record(r), kFields) == 0) continue;
+        if (std::memcmp(current.Record(r), mine.Record(r), kFields) == 0) continue;
+        if (std::memcmp(current.Record(r), opened.Record(r), kFields) != 0) {
+            conflicts.push_back(r);
+            if (!overwrite) continue;
+        }
+        std::memcpy(current.Record(r), mine.Record(r), kFields);
+    }
+    return conflicts;
+}
+
+SaveOutcome SaveChangedRecords(DictionaryFileAccess& access, const DictionaryImage& fresh,
+                               const DictionaryImage& opened, const DictionaryImage& mine,
+                               const std::function<bool()>& overwrite,
+                               const std::function<void(DictionaryImage&)>& finish) {
+    auto current = std::make_unique<DictionaryImage>();
+    for (bool overwriting = false;;) {
+        if (!access.Begin(fresh) || !access.Read(*current)) return SaveOutcome::kFailed;
+        const bool conflicts = !MergeChangedRecords(*current, opened, mine, overwriting).empty();
+        if (conflicts && !overwriting) {
+            access.End();  // nobody waits on the lock while the user thinks
+            if (!overwrite()) return SaveOutcome::kDeclined;
+            overwriting = true;
+            continue;
+        }
+        finish(*current);
+        return access.Write(*current) ? SaveOutcome::kSaved : SaveOutcome::kFailed;
+    }
+}
+
+RegisterResult RegisterWords(CRetryFile& file, const std::string& path, int32_t newSpeed,
                              const std::vector<WordEntry>& entries) {
+    RegisterResult result;
     // A whole image: off the stack.
     auto image = std::make_unique<DictionaryImage>();
-    if (!OpenDictionaryImage(store, file, *image)) return RegisterResult{};
-    RegisterResult result = PlaceWords(*image, entries);
-    if (result.registered > 0) {
-        if (file.WriteRecord(image->bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
-            AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);
-        else
-            result.written = true;
-    }
-    file.CloseFile();
+    DictionaryFailures failures;
+    const bool ok = UpdateDictionary(
+        file, path, newSpeed, *image,
+        [&](DictionaryImage& current) {
+            result = PlaceWords(current, entries);
+            return result.registered > 0;
+        },
+        failures);
+    result.written = ok && result.registered > 0;
+    result.failures = std::move(failures);
     return result;
 }
 

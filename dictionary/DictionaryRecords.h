@@ -3,6 +3,7 @@
 // them, and the registration of words into its free records: shared by the dialog, the
 // list of unknown words and the terminal modes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,26 @@ void StoreDictionaryField(uint8_t* field, int size, const std::string& text, int
 // last place counts as a single byte; no cleaned text ends with a lone lead byte.
 void CleanDictionaryRecord(const uint8_t* record, uint8_t* out);
 
-// Opens the dictionary file at store's path as the registration dialog does (a missing
-// file is created, an empty one filled, both holding no words and store's speed) and
-// reads its whole image under the lock. Failures are told by message boxes; on false
-// the image could not be read and file is closed, otherwise it is left open.
-bool OpenDictionaryImage(DictionaryStore& store, CRetryFile& file, DictionaryImage& image);
+// Puts into current (the file as it is now) the records that mine changed from opened
+// (the file as it was when mine was taken from it): word and reading, never the speed.
+// Returns the records of those that current holds otherwise than opened did, another
+// copy having changed them meanwhile; they keep current's content unless overwrite.
+std::vector<int> MergeChangedRecords(DictionaryImage& current, const DictionaryImage& opened,
+                                     const DictionaryImage& mine, bool overwrite);
+
+// How a save of changed records ended.
+enum class SaveOutcome { kSaved, kDeclined, kFailed };
+
+// Saves the records that mine changed from opened into the file that access has open, in
+// one locked transaction: the file read again, the changes merged in
+// (MergeChangedRecords), finish applied to the result, and the result written. When
+// another copy changed one of those records meanwhile, the lock is given back and
+// overwrite is asked; true merges again with the user's records winning, false ends
+// with kDeclined and nothing written.
+SaveOutcome SaveChangedRecords(DictionaryFileAccess& access, const DictionaryImage& fresh,
+                               const DictionaryImage& opened, const DictionaryImage& mine,
+                               const std::function<bool()>& overwrite,
+                               const std::function<void(DictionaryImage&)>& finish);
 
 // Words written into the free records of the dictionary file.
 struct WordEntry {
@@ -39,6 +55,7 @@ struct RegisterResult {
     int registered = 0;      // entries that went into records
     int withoutReading = 0;  // skipped: the word or the reading is empty once cleaned
     int withoutRoom = 0;     // skipped: no free record was left
+    DictionaryFailures failures;
 };
 
 // Puts entries, in order, into the free records of image (records whose word and reading
@@ -46,8 +63,8 @@ struct RegisterResult {
 // cleaned as 登 録 cleans it. Only words and readings change; written stays false.
 RegisterResult PlaceWords(DictionaryImage& image, const std::vector<WordEntry>& entries);
 
-// PlaceWords on the file at store's path. The whole image is read and written back under
-// the lock as the dialog moves it, with the speed the file held; nothing else in it
-// changes. Failures are told by message boxes. The caller reloads the dictionary.
-RegisterResult RegisterWords(DictionaryStore& store, CRetryFile& file,
+// PlaceWords on the dictionary file at path (a missing one is made holding newSpeed).
+// The whole image is read and written back, with the speed the file held; nothing else
+// in it changes. The caller reloads the dictionary.
+RegisterResult RegisterWords(CRetryFile& file, const std::string& path, int32_t newSpeed,
                              const std::vector<WordEntry>& entries);

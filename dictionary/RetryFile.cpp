@@ -22,13 +22,14 @@ void Pause() {
 }
 
 // Runs attempt until it succeeds (0), fails for good (-1) or has been refused
-// kMaxAttempts times (-1).
+// kMaxAttempts times (-1). A failure's error number goes to file.
 template <typename Attempt>
-int WithRetry(Attempt attempt) {
+int WithRetry(CRetryFile& file, Attempt attempt) {
     for (int tries = 1;; ++tries) {
         try {
             return attempt();
         } catch (const CFileException& e) {
+            file.SetLastError(e.m_lOsError);
             if (!IsTransient(e) || tries >= CRetryFile::kMaxAttempts) return -1;
         }
         Pause();
@@ -44,7 +45,8 @@ int64_t RecordOffset(int size, int index) {
 // the lock was taken releases it again: nobody else would.
 template <typename Transfer>
 int TransferRecord(CRetryFile& file, int size, int index, LockMode mode, Transfer transfer) {
-    if (!file.IsOpen()) return -2;
+    if (!file.IsOpen()) return -2;  // the last error says why it is not
+    file.SetLastError(0);
     if (size < 0) return -1;
     const bool locked = mode == LOCK_BEFORE || mode == LOCK_AROUND;
     if (locked && file.LockRecord(size, index) != 0) return -3;
@@ -54,11 +56,12 @@ int TransferRecord(CRetryFile& file, int size, int index, LockMode mode, Transfe
     };
     try {
         file.Seek(RecordOffset(size, index), CFile::begin);
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
+        file.SetLastError(e.m_lOsError);
         return fail(-2);
     }
     bool again = false;
-    const int result = WithRetry([&] {
+    const int result = WithRetry(file, [&] {
         if (again) file.Seek(RecordOffset(size, index), CFile::begin);
         again = true;
         return transfer();
@@ -73,12 +76,24 @@ int TransferRecord(CRetryFile& file, int size, int index, LockMode mode, Transfe
 
 CRetryFile::~CRetryFile() = default;
 
+namespace {
+
+// Open with the error number of a failure kept in file.
+bool OpenKeepingError(CRetryFile& file, const char* path, unsigned mode) {
+    CFileException error;
+    if (file.Open(path, mode, &error)) return true;
+    file.SetLastError(error.m_lOsError);
+    return false;
+}
+
+}  // namespace
+
 int CRetryFile::OpenExisting(const char* path) {
-    return Open(path, kOpenMode) ? 0 : -1;
+    return OpenKeepingError(*this, path, kOpenMode) ? 0 : -1;
 }
 
 int CRetryFile::OpenReadOnly(const char* path) {
-    return Open(path, kReadMode) ? 0 : -1;
+    return OpenKeepingError(*this, path, kReadMode) ? 0 : -1;
 }
 
 int CRetryFile::OpenOrCreate(const char* path, const void* record, int size, int lastIndex,
@@ -95,7 +110,10 @@ int CRetryFile::OpenOrCreate(const char* path, const void* record, int size, int
     if (!Open(temporary.c_str(), kOpenMode | modeCreate, &error)) {
         // No folder, or one we may not write in: path may still exist (another process
         // may have created it since the first attempt); open what is there.
-        return Open(path, kOpenMode) ? 0 : -1;
+        if (OpenKeepingError(*this, path, kOpenMode)) return 0;
+        // Of a name that exists, why it cannot be opened; else why none can be made.
+        if (m_lastError == ENOENT) m_lastError = error.m_lOsError;
+        return -1;
     }
     bool filled = true;
     for (int index = 0; index <= lastIndex && filled; ++index)
@@ -152,7 +170,7 @@ int CRetryFile::WriteRecord(const void* buffer, int size, int index, LockMode mo
 
 int CRetryFile::LockRecord(int size, int index) {
     if (!IsOpen() || size < 0 || index < 0) return -1;
-    return WithRetry([&] {
+    return WithRetry(*this, [&] {
         LockRange(static_cast<uint64_t>(RecordOffset(size, index)), static_cast<uint64_t>(size));
         return 0;
     });

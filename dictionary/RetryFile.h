@@ -41,7 +41,13 @@ public:
     int LockRecord(int size, int index);
     int UnlockRecord(int size, int index);
     int CloseFile();
+    // The system's error number of the last failure (0 when it had none, as for a short
+    // read).
+    int LastError() const { return m_lastError; }
+    void SetLastError(int error) { m_lastError = error; }
 
 private:
     int CreateInPlace(const char* path, const void* record, int size, int lastIndex, bool* created);
+
+    int m_lastError = 0;
 };

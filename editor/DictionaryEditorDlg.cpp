@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/MessageBox.h"
-#include "core/TimerInterval.h"
+#include "dictionary/dialogs/DictionaryMessages.h"
 #include "framework/Cp932Text.h"
 #include "framework/Document.h"
 #include "framework/Gui.h"
@@ -21,9 +21,6 @@
 #include "speech/SyllableTable.h"
 
 namespace {
-
-constexpr char kChangedElsewhere[] =
-    "辞書ファイルは、この編集を開いた後にほかで書き換えられています。上書きしますか？";
 
 // A CSV of every record is far smaller; a bigger file is no dictionary's.
 constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
@@ -73,12 +70,15 @@ const char* CDictionaryEditorDlg::StateOf(const uint8_t* record) {
 bool CDictionaryEditorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_undo.clear();
-    m_readable = OpenDictionaryImage(m_store, m_file, *m_opened);
+    DictionaryFailures failures;
+    m_readable = UpdateDictionary(
+        m_file, m_store.path, m_engine.Speed(), *m_opened, [](DictionaryImage&) { return false; },
+        failures);
+    TellDictionaryFailures(failures);
     if (!m_readable) {
         EndDialog(IDCANCEL);
         return true;
     }
-    m_file.CloseFile();  // opened again to save
     std::memcpy(m_working->bytes, m_opened->bytes, sizeof m_working->bytes);
 
     QWidget* frame = GetDlgItem(IDC_DICT_LIST);
@@ -285,7 +285,7 @@ void CDictionaryEditorDlg::Audition() {
     // reads; the engine ends another window's run first, or restarts this one.
     const int32_t interval = m_engine.Speak(this, reading.data(), reading.size());
     m_engine.PrepareOutput();
-    m_auditionTimer->start(TimerInterval(interval));
+    m_auditionTimer->start(interval);
 }
 
 void CDictionaryEditorDlg::AuditionTick() {
@@ -403,21 +403,22 @@ void CDictionaryEditorDlg::OnCancel() {
 }
 
 void CDictionaryEditorDlg::OnOK() {
-    auto current = std::make_unique<DictionaryImage>();
-    if (!OpenDictionaryImage(m_store, m_file, *current)) return;
-    if (std::memcmp(current->bytes, m_opened->bytes, sizeof current->bytes) != 0 &&
-        AfxMessageBox(std::string_view(kChangedElsewhere), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        m_file.CloseFile();
-        return;
-    }
-    // The speed as it was when the editor opened, as the registration dialog writes it.
-    m_working->SetSpeed(m_opened->Speed());
-    if (m_file.WriteRecord(m_working->bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0) {
-        AfxMessageBox(std::string_view(kDictionaryCannotWrite), MB_OK | MB_ICONSTOP);
-        m_file.CloseFile();
-        return;
-    }
-    m_file.CloseFile();
+    // The file read again under the lock and only the records this editor changed put in,
+    // so that what other copies wrote to other records or the speed stays.
+    DictionaryFailures failures;
+    DictionaryFileAccess access(m_file, m_store.path, failures);
+    const DictionaryImage fresh = FreshImage(m_engine.Speed());
+    const bool saved = access.Open(fresh) &&
+                       SaveChangedRecords(
+                           access, fresh, *m_opened, *m_working,
+                           [] {
+                               return AfxMessageBox(std::string_view(kDictionaryChangedElsewhere),
+                                                    MB_YESNO | MB_ICONQUESTION) == IDYES;
+                           },
+                           [](DictionaryImage&) {}) == SaveOutcome::kSaved;
+    access.Close();
+    TellDictionaryFailures(failures);
+    if (!saved) return;
     EndAudition();
     CDialog::OnOK();
 }

@@ -6,9 +6,10 @@
 // reading suggested for a word without one. 「試聴」 speaks the selected row's reading on
 // the engine, stepped by the dialog's own timer. CSV files are imported into free records
 // (an edit that undoes and saves like the others) and the table as it stands is exported.
-// 「保存」 writes the whole image with the speed found on opening under the lock; when
-// another copy changed the file since the editor opened, the user is asked first. After
-// OK the caller reloads the dictionary.
+// 「保存」 reads the file again and writes the records changed here, under the lock, so that
+// what other copies wrote to other records or the speed stays; when another copy changed
+// one of those records since the editor opened, the user is asked first. After OK the
+// caller reloads the dictionary.
 #include <memory>
 #include <vector>
 

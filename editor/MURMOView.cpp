@@ -109,7 +109,7 @@ CMURMODoc* CMURMOView::GetDocument() const {
 bool CMURMOView::PreCreateWindow(CREATESTRUCT& cs) {
     // The first view of the run loads the dictionary, before its window exists, so any
     // message about the file comes before the main window is shown.
-    if (!m_context.dictionary.loaded) LoadDictionary(m_context.dictionary);
+    if (!m_context.dictionary.loaded) LoadDictionary();
     if (!CEditView::PreCreateWindow(cs)) return false;
     // The edit view's default style scrolls horizontally; wrapping views drop that.
     cs.style |= WS_HSCROLL | ES_AUTOHSCROLL;
@@ -387,7 +387,7 @@ void CMURMOView::OnFileExportWav() {
     CWaitCursor wait;
     const ReadingAids aids = PlacedReadings(text);
     const std::vector<uint8_t> wave = RenderRunWave(
-        m_context.engine.Words(), m_context.engine.Settings(), text.data(), text.size(), &aids);
+        m_context.engine.Words(), m_context.engine.Interval(), text.data(), text.size(), &aids);
     CDocument::SaveFileWhole(path, reinterpret_cast<const char*>(wave.data()),
                              static_cast<qint64>(wave.size()));
 }

@@ -91,6 +91,8 @@ protected:
 
 private:
     void EndStepping() override;
+    // Loads the dictionary file into the engine's words and speed; tells what failed.
+    void LoadDictionary();
     // Begins a run on the control's bytes from byte offset base on. fromCaret: a run
     // that may go on past its cut with the option 「続けて読む」.
     // continuing: the run follows the one that just ended, on its beat.

@@ -1,9 +1,10 @@
 // The view's settings dialogs: speed and repeat, word registration, the list of unknown
-// words, page layout.
+// words, page layout; and the loading of the dictionary into the engine.
 #include <memory>
 
 #include "core/MessageBox.h"
 #include "dictionary/DictionaryFile.h"
+#include "dictionary/dialogs/DictionaryMessages.h"
 #include "dictionary/dialogs/SpeechSettingsDlg.h"
 #include "dictionary/dialogs/WordRegisterDlg.h"
 #include "editor/DictionaryEditorDlg.h"
@@ -18,22 +19,34 @@
 #include "reading/AozoraNotation.h"
 #include "reading/MorphAnalyzer.h"
 #include "reading/UnknownWords.h"
+#include "speech/SpeechEngine.h"
 #include "speech/WordIndex.h"
 
+void CMURMOView::LoadDictionary() {
+    SpeechEngine& engine = m_context.engine;
+    const DictionaryLoad load = ::LoadDictionary(m_context.dictionary, engine.Speed());
+    if (load.opened) engine.SetUserWords(m_context.dictionary.image);
+    if (load.speed) engine.SetSpeed(*load.speed);
+    TellDictionaryFailures(load.failures);
+}
+
 void CMURMOView::OnSpeechSetting() {
-    const SpeechSettings& current = m_context.engine.Settings();
+    SpeechEngine& engine = m_context.engine;
     CSpeechSettingsDlg dialog(AfxGetMainWnd());
-    dialog.m_speed = current.speed;
-    dialog.m_repeat = current.repeat;
+    dialog.m_speed = engine.Speed();
+    dialog.m_repeat = engine.Repeat();
     if (dialog.DoModal() != IDOK) return;
     // Both take effect at the next speak command; only the speed goes into the file.
-    SaveSpeechSettings(m_context.dictionary, dialog.m_speed, dialog.m_repeat);
+    engine.SetSpeed(dialog.m_speed);
+    engine.SetRepeat(dialog.m_repeat);
+    TellDictionaryFailures(SaveSpeechSettings(m_context.dictionary, dialog.m_speed));
 }
 
 void CMURMOView::OnWordRegister() {
     // Two images of the whole file: off the stack.
     auto dialog = std::make_unique<CWordRegisterDlg>(m_context.dictionary, AfxGetMainWnd());
-    if (dialog->DoModal() == IDOK) LoadDictionary(m_context.dictionary);
+    dialog->m_newFileSpeed = m_context.engine.Speed();
+    if (dialog->DoModal() == IDOK) LoadDictionary();
 }
 
 void CMURMOView::OnUnknownWords() {
@@ -48,15 +61,15 @@ void CMURMOView::OnUnknownWords() {
         FindUnknownWords(text, m_context.engine.Words(), *index, &analyzer, &notation);
     auto dialog = std::make_unique<CUnknownWordsDlg>(m_context.dictionary, std::move(words),
                                                      analyzer.Available(), AfxGetMainWnd());
-    if (dialog->DoModal() == IDOK && dialog->Result().registered > 0)
-        LoadDictionary(m_context.dictionary);
+    dialog->m_newFileSpeed = m_context.engine.Speed();
+    if (dialog->DoModal() == IDOK && dialog->Result().registered > 0) LoadDictionary();
 }
 
 void CMURMOView::OnDictionaryEditor() {
     const MorphAnalyzer& analyzer = m_context.analyzer.Get();  // tells once when missing
     auto dialog = std::make_unique<CDictionaryEditorDlg>(m_context.dictionary, m_context.engine,
                                                          &analyzer, AfxGetMainWnd());
-    if (dialog->DoModal() == IDOK) LoadDictionary(m_context.dictionary);
+    if (dialog->DoModal() == IDOK) LoadDictionary();
 }
 
 void CMURMOView::OnPageLayout() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/MessageBox.h"
+#include "dictionary/dialogs/DictionaryMessages.h"
 #include "framework/Cp932Text.h"
 #include "resources/ResourceIds.h"
 
@@ -88,7 +89,8 @@ void CUnknownWordsDlg::OnOK() {
         entries.push_back({m_words[static_cast<size_t>(row)].word,
                            reading != nullptr ? Cp932FromQString(reading->text()) : std::string()});
     }
-    m_result = RegisterWords(m_store, m_file, entries);
+    m_result = RegisterWords(m_file, m_store.path, m_newFileSpeed, entries);
+    TellDictionaryFailures(m_result.failures);
     if (m_result.withoutReading > 0)
         AfxMessageBox(
             "読みのない " + std::to_string(m_result.withoutReading) + " 語は登録しませんでした。",

@@ -8,6 +8,7 @@
 
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/RetryFile.h"
+#include "dictionary/SpeechSettings.h"
 #include "dictionary/dialogs/WordRegisterDlg.h"
 #include "framework/Dialog.h"
 #include "reading/UnknownWords.h"
@@ -30,6 +31,9 @@ public:
 
     QTableWidget* Table() const { return m_table; }
     const RegisterResult& Result() const { return m_result; }
+
+    // The speed a dictionary file this dialog has to create holds.
+    int32_t m_newFileSpeed = SpeechSettings{}.speed;
 
 private:
     CRetryFile m_ownFile;

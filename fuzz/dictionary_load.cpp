@@ -1,6 +1,7 @@
 // The dictionary loader on any file of 0 to 40,000 bytes: loading never writes the file
-// (an empty one is filled as new), saving the speed changes nothing but bytes 30-31 (and
-// fills a short file up with zeros), and the word table holds only what fits.
+// (an empty one is filled as new), saving the speed changes nothing but bytes 30-31 of a
+// whole image and nothing at all of a file of another size, and the word table holds
+// only what fits.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "core/MessageBox.h"
 #include "dictionary/DictionaryFile.h"
+#include "dictionary/SpeechSettings.h"
 
 namespace {
 
@@ -65,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WordTable table;
     table.Reset();
     SpeechSettings settings;
-    DictionaryStore store(table, settings);
+    DictionaryStore store;
     store.path = path;
-    LoadDictionary(store);
+    const DictionaryLoad load = LoadDictionary(store, settings.speed);
+    if (load.opened) RebuildWordTable(store.image, table);
+    if (load.speed) settings.speed = *load.speed;
 
     const std::vector<uint8_t> loaded = ReadAll(path);
     if (size == 0) {
@@ -87,10 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check((word == 0) == (reading == 0));
     }
 
-    SaveSpeechSettings(store, 777, REPEAT_OFF);
+    SaveSpeechSettings(store, 777);
     const std::vector<uint8_t> saved = ReadAll(path);
     const std::vector<uint8_t>& before = size == 0 ? loaded : original;
-    Check(saved.size() == std::max<size_t>(before.size(), DICTIONARY_FILE_SIZE));
+    if (before.size() != DICTIONARY_FILE_SIZE) {
+        Check(saved == before);  // no dictionary: never written
+        unlink(path.c_str());
+        SetMessageBoxHandler(nullptr);
+        return 0;
+    }
+    Check(saved.size() == before.size());
     for (size_t i = 0; i < saved.size(); ++i) {
         if (i == DICTIONARY_SPEED_OFFSET)
             Check(saved[i] == (777 & 0xFF));

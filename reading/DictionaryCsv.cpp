@@ -1,8 +1,10 @@
 #include "reading/DictionaryCsv.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "core/Cp932.h"
 #include "speech/SyllableTable.h"
@@ -19,26 +21,69 @@ std::string Quoted(const std::string& field) {
     return out + "\"";
 }
 
-bool IsValidUtf8(std::string_view s) {
+// The length of the UTF-8 sequence at s[i], or 0 when the byte there starts none.
+size_t Utf8Length(std::string_view s, size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t extra;
+    if (b < 0x80)
+        return 1;
+    else if (b >= 0xC2 && b <= 0xDF)
+        extra = 1;
+    else if ((b & 0xF0) == 0xE0)
+        extra = 2;
+    else if (b >= 0xF0 && b <= 0xF4)
+        extra = 3;
+    else
+        return 0;
+    if (i + extra >= s.size()) return 0;
+    for (size_t k = 1; k <= extra; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return 1 + extra;
+}
+
+// The first byte of s that starts no UTF-8 sequence, or npos.
+size_t FirstNonUtf8(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        size_t extra;
-        if (b < 0x80)
-            extra = 0;
-        else if (b >= 0xC2 && b <= 0xDF)
-            extra = 1;
-        else if ((b & 0xF0) == 0xE0)
-            extra = 2;
-        else if (b >= 0xF0 && b <= 0xF4)
-            extra = 3;
-        else
-            return false;
-        if (i + extra >= s.size() && extra > 0) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += 1 + extra;
+        const size_t n = Utf8Length(s, i);
+        if (n == 0) return i;
+        i += n;
     }
-    return true;
+    return std::string_view::npos;
+}
+
+// The lines of s; a line ends with CR LF, CR or LF.
+std::vector<std::string_view> SplitLines(std::string_view s) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\r' && s[i] != '\n') continue;
+        lines.push_back(s.substr(start, i - start));
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < s.size()) lines.push_back(s.substr(start));
+    return lines;
+}
+
+std::string Hex(unsigned char b) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", b);
+    return text;
+}
+
+// Why field (code page 932 bytes) holds something that is not a character, or "".
+std::string NotACharacter(const std::string& field) {
+    const auto* b = reinterpret_cast<const uint8_t*>(field.data());
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (cp932::IsLeadByte(b[i]) && i + 1 < field.size() && cp932::DecodePair(b[i], b[i + 1])) {
+            ++i;
+        } else if (b[i] < 0x20 || b[i] == 0x7F) {
+            return "制御文字 " + Hex(b[i]) + " があります";
+        } else if (cp932::DecodeByte(b[i]) == 0 || cp932::IsEscape(cp932::DecodeByte(b[i]))) {
+            return "コードページ 932 の文字ではないバイト " + Hex(b[i]) + " があります";
+        }
+    }
+    return std::string();
 }
 
 // The fields of one line, or false when a quote is left open.
@@ -122,13 +167,11 @@ std::string ExportDictionaryCsv(const DictionaryImage& image, CsvEncoding encodi
     return csv;
 }
 
-CsvImport ParseDictionaryCsv(std::string_view csv, const DictionaryImage& existing) {
+namespace {
+
+CsvImport ParseAs(std::string_view csv, CsvEncoding encoding, const DictionaryImage& existing) {
     CsvImport result;
-    if (csv.substr(0, 3) == "\xEF\xBB\xBF") {
-        csv.remove_prefix(3);
-    } else if (!IsValidUtf8(csv)) {
-        result.encoding = CsvEncoding::Cp932;
-    }
+    result.encoding = encoding;
     std::map<std::string, int> seen;  // word: the line that brought it
     for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
         uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
@@ -138,17 +181,18 @@ CsvImport ParseDictionaryCsv(std::string_view csv, const DictionaryImage& existi
         if (!word.empty()) seen.emplace(word, 0);
     }
     int number = 0;
-    for (size_t start = 0; start < csv.size();) {
-        size_t end = csv.find('\n', start);
-        if (end == std::string_view::npos) end = csv.size();
-        std::string_view line = csv.substr(start, end - start);
-        start = end + 1;
+    for (const std::string_view line : SplitLines(csv)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
         auto refuse = [&](std::string reason) {
             result.refused.push_back({number, std::move(reason)});
         };
+        if (const size_t bad = FirstNonUtf8(line);
+            result.encoding == CsvEncoding::Utf8 && bad != std::string_view::npos) {
+            refuse("UTF-8 として読めないバイト " + Hex(static_cast<unsigned char>(line[bad])) +
+                   " があります");
+            continue;
+        }
         std::vector<std::string> fields;
         if (!SplitFields(line, &fields) || fields.size() != 2) {
             refuse("「語,読み」の形ではありません");
@@ -158,6 +202,12 @@ CsvImport ParseDictionaryCsv(std::string_view csv, const DictionaryImage& existi
         if (!ToCp932(fields[0], result.encoding, &entry.word) ||
             !ToCp932(fields[1], result.encoding, &entry.reading)) {
             refuse("コードページ 932 にない文字があります");
+            continue;
+        }
+        const std::string wordFault = NotACharacter(entry.word);
+        const std::string readingFault = NotACharacter(entry.reading);
+        if (!wordFault.empty() || !readingFault.empty()) {
+            refuse(!wordFault.empty() ? "語に" + wordFault : "読みに" + readingFault);
             continue;
         }
         if (entry.word.empty()) {
@@ -184,6 +234,20 @@ CsvImport ParseDictionaryCsv(std::string_view csv, const DictionaryImage& existi
         }
     }
     return result;
+}
+
+}  // namespace
+
+CsvImport ParseDictionaryCsv(std::string_view csv, const DictionaryImage& existing) {
+    if (csv.substr(0, 3) == "\xEF\xBB\xBF")
+        return ParseAs(csv.substr(3), CsvEncoding::Utf8, existing);
+    // Japanese text in one encoding is refused line by line in the other (its readings
+    // then hold no half-width katakana), so the encoding that takes more lines is the
+    // file's; the words the dictionary holds already do not count here.
+    static const auto empty = std::make_unique<DictionaryImage>();
+    const size_t utf8 = ParseAs(csv, CsvEncoding::Utf8, *empty).entries.size();
+    const size_t sjis = ParseAs(csv, CsvEncoding::Cp932, *empty).entries.size();
+    return ParseAs(csv, sjis > utf8 ? CsvEncoding::Cp932 : CsvEncoding::Utf8, existing);
 }
 
 std::string DescribeCsvRefusal(const std::string& source, const CsvRefusal& refusal) {

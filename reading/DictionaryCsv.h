@@ -25,12 +25,15 @@ struct CsvImport {
     std::vector<CsvRefusal> refused;
 };
 
-// The entries of csv: UTF-8 when it starts with a byte order mark or is valid UTF-8,
-// code page 932 otherwise. Empty lines are skipped. A line is refused when it is not two
-// fields, has a character with no code page 932 form, an empty or too long word (over
-// MAX_WORD_BYTES bytes) or one with spaces, a too long reading (over MAX_READING_BYTES),
-// a reading with anything but half-width katakana and signs or with no mora to speak, or
-// a word that an earlier line or a record of existing holds already.
+// The entries of csv. The encoding is decided for the whole file: UTF-8 when it starts
+// with a byte order mark; otherwise the one of UTF-8 and code page 932 in which more
+// lines are entries (for an empty dictionary), UTF-8 when both take as many. Lines end
+// with CR LF, CR or LF; empty lines are skipped. A line is refused when it has a byte that is no
+// character (bad UTF-8, a byte that is no code page 932 character, a control character),
+// is not two fields, has a character with no code page 932 form, an empty or too long
+// word (over MAX_WORD_BYTES bytes) or one with spaces, a too long reading (over
+// MAX_READING_BYTES), a reading with anything but half-width katakana and signs or with
+// no mora to speak, or a word that an earlier line or a record of existing holds already.
 CsvImport ParseDictionaryCsv(std::string_view csv, const DictionaryImage& existing);
 
 // What an import of source tells of a refused line (UTF-8).

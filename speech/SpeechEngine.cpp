@@ -15,12 +15,16 @@ int32_t SpeechEngine::Speak(Stepper* stepper, const char* text, size_t length,
         previous->EndStepping();
     }
     m_stepper = stepper;
-    const int32_t interval =
-        BeginSpeaking(m_state, m_words, m_index, m_settings, text, length, &m_aids);
+    BeginSpeaking(m_state, m_words, m_index, m_settings, text, length, &m_aids);
+    const int32_t interval = Interval();
     m_runStart = start;
-    m_interval = std::chrono::milliseconds(TimerInterval(interval));
+    m_interval = std::chrono::milliseconds(interval);
     m_ticks = 0;
     return interval;
+}
+
+int32_t SpeechEngine::Interval() const {
+    return TimerInterval(m_settings.speed);
 }
 
 int32_t SpeechEngine::Continue(Stepper* stepper, const char* text, size_t length) {

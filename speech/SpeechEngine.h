@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "audio/AudioOutput.h"
+#include "dictionary/DictionaryFile.h"
 #include "dictionary/SpeechSettings.h"
 #include "dictionary/WordTable.h"
 #include "speech/ReadingAids.h"
@@ -42,10 +43,21 @@ public:
     SpeechEngine(const SpeechEngine&) = delete;
     SpeechEngine& operator=(const SpeechEngine&) = delete;
 
+    // The word table; the non-const one for a loan of words that is taken back (the
+    // suggested readings of a run).
     WordTable& Words() { return m_words; }
     const WordTable& Words() const { return m_words; }
-    SpeechSettings& Settings() { return m_settings; }
     const SpeechSettings& Settings() const { return m_settings; }
+    int32_t Speed() const { return m_settings.speed; }
+    int32_t Repeat() const { return m_settings.repeat; }
+    // The speed in milliseconds (0 to 1000), taken at the next speak command.
+    void SetSpeed(int32_t speed) { m_settings.speed = speed; }
+    void SetRepeat(int32_t repeat) { m_settings.repeat = repeat; }
+    // The interval between two steps of a run at the current speed, in milliseconds: the
+    // speed, raised to the shortest interval a timer runs at.
+    int32_t Interval() const;
+    // The user's words: slots BUILTIN_WORD_COUNT onward rebuilt from a dictionary image.
+    void SetUserWords(const DictionaryImage& image) { RebuildWordTable(image, m_words); }
     const SpeechState& State() const { return m_state; }
     AudioOutput& Audio() const { return m_audio; }
 
@@ -56,8 +68,8 @@ public:
 
     // The speak command: begins a run on text (see BeginSpeaking) whose ticks stepper's
     // timer will give; another stepper's timer is ended first. stepper may be null for a
-    // caller that steps by itself. Returns the timer interval in milliseconds. The first
-    // step is due one interval after start.
+    // caller that steps by itself. Returns the timer interval in milliseconds (Interval).
+    // The first step is due one interval after start.
     int32_t Speak(Stepper* stepper, const char* text, size_t length,
                   Clock::time_point start = Clock::now());
     // As Speak, for a run that follows the last one without a gap: its first step is

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "core/TimerInterval.h"
 #include "speech/SpeechSequencer.h"
 #include "speech/SpeechState.h"
 #include "speech/VoiceSample.h"
@@ -44,14 +43,13 @@ std::vector<uint8_t> WaveImage(const std::vector<uint8_t>& pcm) {
     return out;
 }
 
-std::vector<uint8_t> RenderRunWave(const WordTable& words, const SpeechSettings& settings,
-                                   const char* text, size_t length, const ReadingAids* aids) {
+std::vector<uint8_t> RenderRunWave(const WordTable& words, int32_t intervalMs, const char* text,
+                                   size_t length, const ReadingAids* aids) {
     auto state = std::make_unique<SpeechState>();
     auto index = std::make_unique<WordIndex>();
-    SpeechSettings once = settings;
-    once.repeat = REPEAT_OFF;
-    const int64_t interval =
-        TimerInterval(BeginSpeaking(*state, words, *index, once, text, length, aids));
+    const SpeechSettings once{intervalMs, REPEAT_OFF};
+    BeginSpeaking(*state, words, *index, once, text, length, aids);
+    const int64_t interval = intervalMs;
     const int64_t tickSamples = interval * WAVE_OUTPUT_RATE / 1000;
 
     std::vector<uint8_t> pcm;

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "audio/SdlAudioOutput.h"
-#include "core/TimerInterval.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryRecords.h"
 #include "reading/AozoraNotation.h"
@@ -183,7 +182,7 @@ int WriteFileWhole(const char* path, const std::vector<uint8_t>& bytes) {
 }
 
 int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
-    return WriteFileWhole(outPath, RenderRunWave(engine.Words(), engine.Settings(), text.data(),
+    return WriteFileWhole(outPath, RenderRunWave(engine.Words(), engine.Interval(), text.data(),
                                                  text.size(), &engine.Aids()));
 }
 
@@ -198,7 +197,7 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
     engine.PrepareOutput();
     if (opening && engine.Audio().IsReady()) std::this_thread::sleep_for(kDeviceSettling);
     const auto interval =
-        std::chrono::milliseconds(TimerInterval(engine.Speak(nullptr, text.data(), text.size())));
+        std::chrono::milliseconds(engine.Speak(nullptr, text.data(), text.size()));
     const Clock::time_point start = Clock::now();
     Clock::time_point soundEnd = start;
     bool anyPlayed = false;
@@ -247,22 +246,18 @@ bool IsOption(const char* arg) {
     return arg[0] == '-' && arg[1] != 0;
 }
 
-// MURM.DIC of the current folder with its whole image read, for the CSV modes.
-struct FolderDictionary {
-    WordTable words;
-    SpeechSettings settings;  // a file made here holds the default speed
-    DictionaryStore store{words, settings};
-    std::unique_ptr<DictionaryImage> image = std::make_unique<DictionaryImage>();
-
-    // Reads the image (making a missing file); false when the user was told it failed.
-    bool Open() {
-        if (!OpenDictionaryImage(store, store.file, *image)) return false;
-        store.file.CloseFile();
-        return true;
+// What went wrong with the dictionary file, a line each on standard error.
+void TellDictionaryFailures(const DictionaryFailures& failures) {
+    for (const DictionaryFailure& f : failures) {
+        std::string line = DictionaryFaultText(f.fault);
+        if (!f.path.empty()) line += " " + f.path;
+        if (!f.cause.empty()) line += " (" + f.cause + ")";
+        std::fprintf(stderr, "murmo: %s\n", line.c_str());
     }
-};
+}
 
-// --dict-export FILE [utf-8|cp932]: the entries of MURM.DIC as CSV.
+// --dict-export FILE [utf-8|cp932]: the entries of MURM.DIC as CSV. The dictionary is
+// only read: a missing one has no entries.
 int RunDictExport(int argc, char** argv) {
     if (argc < 3 || argc > 4 || IsOption(argv[2])) return UsageError();
     CsvEncoding encoding = CsvEncoding::Utf8;
@@ -272,28 +267,43 @@ int RunDictExport(int argc, char** argv) {
         else if (std::strcmp(argv[3], "utf-8") != 0)
             return UsageError();
     }
-    FolderDictionary dictionary;
-    if (!dictionary.Open()) return 1;
-    const std::string csv = ExportDictionaryCsv(*dictionary.image, encoding);
+    DictionaryStore store;
+    auto image = std::make_unique<DictionaryImage>();
+    DictionaryFailures failures;
+    const bool read = UpdateDictionary(
+        store.file, store.path, SpeechSettings{}.speed, *image,
+        [](DictionaryImage&) { return false; }, failures, DictionaryOpen::kReadOnly);
+    TellDictionaryFailures(failures);
+    if (!read && !failures.empty()) return 1;
+    const std::string csv = ExportDictionaryCsv(*image, encoding);
     return WriteFileWhole(argv[2], std::vector<uint8_t>(csv.begin(), csv.end()));
 }
 
-// --dict-import FILE: the CSV's entries into the free records of MURM.DIC; every line
-// refused is told with its reason. Exit status 1 when a line was refused or left out.
+// --dict-import FILE: the CSV's entries into the free records of MURM.DIC, checked against
+// the file and placed in one locked transaction (a missing file is made with the default
+// speed); every line refused is told with its reason, and so is a file that could not
+// be read or written. Exit status 1 when anything was refused, left out or failed.
 int RunDictImport(int argc, char** argv) {
     if (argc != 3 || IsOption(argv[2])) return UsageError();
     std::string csv;
     if (!ReadInput(argv[2], &csv, SIZE_MAX)) return 1;
-    FolderDictionary dictionary;
-    if (!dictionary.Open()) return 1;
-    const CsvImport parsed = ParseDictionaryCsv(csv, *dictionary.image);
+    DictionaryStore store;
+    auto image = std::make_unique<DictionaryImage>();
+    CsvImport parsed;
+    RegisterResult result;
+    DictionaryFailures failures;
+    const bool done = UpdateDictionary(
+        store.file, store.path, SpeechSettings{}.speed, *image,
+        [&](DictionaryImage& current) {
+            parsed = ParseDictionaryCsv(csv, current);
+            result = PlaceWords(current, parsed.entries);
+            return result.registered > 0;
+        },
+        failures);
     for (const CsvRefusal& r : parsed.refused)
         std::fprintf(stderr, "murmo: %s\n", DescribeCsvRefusal(argv[2], r).c_str());
-    RegisterResult result;
-    if (!parsed.entries.empty()) {
-        result = RegisterWords(dictionary.store, dictionary.store.file, parsed.entries);
-        if (!result.written) return 1;
-    }
+    TellDictionaryFailures(failures);
+    if (!done) return 1;
     for (const std::string& line : DescribeCsvImportResult(parsed, result))
         std::fprintf(stderr, "murmo: %s\n", line.c_str());
     return parsed.refused.empty() && result.withoutRoom == 0 ? 0 : 1;
@@ -354,11 +364,16 @@ int RunTerminalMode(int argc, char** argv) {
     std::unique_ptr<SdlAudioOutput> device = speak ? std::make_unique<SdlAudioOutput>() : nullptr;
     auto engine =
         std::make_unique<SpeechEngine>(speak ? *device : static_cast<AudioOutput&>(silent));
-    // MURM.DIC of the current directory, loaded as the first editor view loads it (created
-    // when missing); its messages go to standard error. A terminal run is one pass.
-    DictionaryStore dictionary(engine->Words(), engine->Settings());
-    LoadDictionary(dictionary);
-    engine->Settings().repeat = REPEAT_OFF;
+    // MURM.DIC of the current directory, loaded as the first editor view loads it, but only
+    // read: these modes never create or write it. Its messages go to standard error. A
+    // terminal run is one pass.
+    DictionaryStore dictionary;
+    const DictionaryLoad load =
+        LoadDictionary(dictionary, engine->Speed(), DictionaryOpen::kReadOnly);
+    if (load.opened) engine->SetUserWords(dictionary.image);
+    if (load.speed) engine->SetSpeed(*load.speed);
+    TellDictionaryFailures(load.failures);
+    engine->SetRepeat(REPEAT_OFF);
 
     SharedMorphAnalyzer analyzer;
     if (withReadings)

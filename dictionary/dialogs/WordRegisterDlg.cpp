@@ -7,6 +7,7 @@
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
+#include "dictionary/dialogs/DictionaryMessages.h"
 #include "resources/ResourceIds.h"
 
 // Not delegating: the own file is bound once it exists (before m_file, by declaration).
@@ -35,11 +36,21 @@ int CWordRegisterDlg::DoModal() {
 bool CWordRegisterDlg::OnInitDialog() {
     m_scrollBar = nullptr;  // the controls of this showing
     CDialog::OnInitDialog();
-    if (!OpenDictionaryImage(m_store, m_file, m_working)) {
+    DictionaryFailures failures;
+    bool read = false;
+    {
+        DictionaryFileAccess access(m_file, m_store.path, failures);
+        const DictionaryImage fresh = FreshImage(m_newFileSpeed);
+        if (access.Open(fresh)) access.Begin(fresh);
+        read = access.Read(m_working);
+        if (!read) access.Close();  // else held open, without the lock, while shown
+    }
+    TellDictionaryFailures(failures);
+    if (!read) {
         EndDialog(IDOK);  // the view reloads, which tells again what is wrong
         return true;
     }
-    m_storedSpeed = m_working.Speed();
+    m_opened = m_working;
 
     m_topRow = 0;
     if (m_scrollBar) {
@@ -112,15 +123,26 @@ void CWordRegisterDlg::OnCommand(unsigned id) {
 }
 
 void CWordRegisterDlg::OnOK() {
-    std::memset(m_output.bytes, 0, sizeof m_output.bytes);
     SaveRows(m_topRow);
-    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r)
-        CleanDictionaryRecord(m_working.Record(r), m_output.Record(r));
-    // The speed as it was when the dialog opened, whatever another copy wrote since.
-    m_output.SetSpeed(m_storedSpeed);
-    if (m_file.WriteRecord(m_output.bytes, DICTIONARY_FILE_SIZE, 0, LOCK_AROUND) != 0)
-        AfxMessageBox(kDictionaryCannotWrite, MB_OK | MB_ICONSTOP);
-    m_file.CloseFile();
+    DictionaryFailures failures;
+    DictionaryFileAccess access(m_file, m_store.path, failures);
+    const SaveOutcome outcome = SaveChangedRecords(
+        access, FreshImage(m_newFileSpeed), m_opened, m_working,
+        [] {
+            return AfxMessageBox(std::string_view(kDictionaryChangedElsewhere),
+                                 MB_YESNO | MB_ICONQUESTION) == IDYES;
+        },
+        [](DictionaryImage& image) {
+            // Every record cleaned; the speed stays as the file holds it now.
+            for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
+                uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
+                CleanDictionaryRecord(image.Record(r), cleaned);
+                std::memcpy(image.Record(r), cleaned, DICTIONARY_SPEED_OFFSET);
+            }
+        });
+    if (outcome == SaveOutcome::kDeclined) return;  // nothing written; the dialog stays open
+    access.Close();
+    TellDictionaryFailures(failures);
     CDialog::OnOK();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The word registration dialog (template 133): the 1024 records of the dictionary file,
 // five at a time as numbered rows of word and reading. It works on its own copy of the
-// whole file, which it holds open while it is shown; 登 録 cleans every record and
-// writes the whole file back with the speed it found, anything else writes nothing.
-// After OK the caller reloads the dictionary.
+// whole file, which it holds open while it is shown. 登 録 reads the file again under the
+// lock, puts in the records the user changed (asking first when another copy changed one
+// of them meanwhile), cleans every record and writes the file back, all under the lock,
+// so that whatever others wrote to other records or the speed stays; anything else
+// writes nothing. After OK the caller reloads the dictionary.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryRecords.h"
 #include "dictionary/RetryFile.h"
+#include "dictionary/SpeechSettings.h"
 #include "framework/Dialog.h"
 
 class CWordRegisterDlg : public CDialog {
@@ -18,7 +21,7 @@ public:
     static constexpr int kRows = 5;
     static constexpr int kMaxTopRow = DICTIONARY_RECORD_COUNT - kRows;  // 1019
 
-    // The dialog opens the file at store's path; a file it creates holds store's speed.
+    // The dialog opens the file at store's path; a file it creates holds m_newFileSpeed.
     explicit CWordRegisterDlg(DictionaryStore& store, QWidget* parent = nullptr);
     // The same with a file object of the caller's (tests).
     CWordRegisterDlg(DictionaryStore& store, CRetryFile& file, QWidget* parent = nullptr);
@@ -35,6 +38,7 @@ public:
     const DictionaryImage& WorkingCopy() const { return m_working; }
 
     CScrollBar* m_scrollBar = nullptr;
+    int32_t m_newFileSpeed = SpeechSettings{}.speed;
     std::string m_number[kRows];
     std::string m_word[kRows];
     std::string m_reading[kRows];
@@ -47,7 +51,6 @@ private:
     DictionaryStore& m_store;
     CRetryFile& m_file;
     DictionaryImage m_working{};
-    DictionaryImage m_output{};
+    DictionaryImage m_opened{};  // the file as the dialog read it
     int m_topRow = 0;
-    int16_t m_storedSpeed = 0;
 };

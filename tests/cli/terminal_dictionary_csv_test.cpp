@@ -93,3 +93,31 @@ TEST(TerminalDictionaryCsvTest, ImportKeepsTheSpeedAndTellsRefusedLines) {
                              "--dict-import a b", "--auto-kanji --dict-export a.csv"})
         EXPECT_EQ(Murmo(dir, args).status, 2) << args;
 }
+
+// An import that cannot place its words says why on standard error and exits 1: a
+// dictionary without a free record, a file of 32769 bytes (no dictionary: never written).
+TEST(TerminalDictionaryCsvTest, AnImportThatCannotPlaceItsWordsSaysWhy) {
+    ImageBuilder full;
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r)
+        full.Entry(r, "w" + std::to_string(r), "\xB1");
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> dictionary;
+        const char* said;  // UTF-8
+    } cases[] = {
+        {"no free record", full.Take(), "辞書に空きがないため、1 語を登録できませんでした"},
+        {"32769 bytes", std::vector<uint8_t>(DICTIONARY_FILE_SIZE + 1, 0),
+         "辞書ファイルをオープンできません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        WriteBytes(dir.File("MURM.DIC"), c.dictionary);
+        const std::string csv = Sjis("雪,ﾕｷ\n");
+        WriteBytes(dir.File("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
+        const CsvRun run = Murmo(dir, "--dict-import in.csv");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(dir.File("MURM.DIC")), c.dictionary);
+    }
+}

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "dictionary/DictionaryTestSupport.h"
 #include "gtest/gtest.h"
@@ -40,13 +41,25 @@ TEST(TerminalDictionaryTest, ReadingUsesTheWordsOfTheFolderDictionary) {
     EXPECT_EQ(reading, "\xC6\xCE\xDD\xBA\xDE\xC9\xB6\xDD\xBC\xDE");  // ﾆﾎﾝｺﾞﾉｶﾝｼﾞ
 }
 
-TEST(TerminalDictionaryTest, MissingDictionaryIsCreated) {
-    ScratchDir dir;
-    WriteBytes(dir.File("text.txt"), {'a'});
-    int status = -1;
-    RunIn(dir.path(), std::string("'") + MURMO_BINARY + "' --reading text.txt", &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadBytes(dir.File("MURM.DIC")), ImageBuilder().Speed(200).Take());
+// The modes that read never create or write the dictionary: a missing one stays missing
+// (the built-in words and the default speed serve), and an empty file behind a link
+// stays empty.
+TEST(TerminalDictionaryTest, ReadingModesNeverWriteTheDictionary) {
+    for (const char* mode : {"--reading text.txt", "--steps text.txt", "--wav out.wav text.txt",
+                             "--dict-export out.csv"}) {
+        SCOPED_TRACE(mode);
+        ScratchDir dir;
+        WriteBytes(dir.File("text.txt"), {'a'});
+        int status = -1;
+        RunIn(dir.path(), std::string("'") + MURMO_BINARY + "' " + mode, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("MURM.DIC")));
+
+        WriteBytes(dir.File("empty"), {});
+        std::filesystem::create_symlink(dir.File("empty"), dir.File("MURM.DIC"));
+        RunIn(dir.path(), std::string("'") + MURMO_BINARY + "' " + mode, &status);
+        EXPECT_EQ(std::filesystem::file_size(dir.File("empty")), 0u);
+    }
 }
 
 // The speed of the folder's dictionary paces the rendered steps: one step at 1000 ms

@@ -15,6 +15,7 @@
 
 #include "core/MessageBox.h"
 #include "dictionary/DictionaryFile.h"
+#include "dictionary/SpeechSettings.h"
 
 namespace dicttest {
 
@@ -99,6 +100,28 @@ inline std::vector<std::pair<std::string, std::string>> UserEntries(const WordTa
          ++slot)
         entries.emplace_back(table.word[slot], table.reading[slot]);
     return entries;
+}
+
+// Failures shown as the editor shows them, by their fixed texts only.
+inline void ShowFailures(const DictionaryFailures& failures) {
+    for (const DictionaryFailure& f : failures)
+        AfxMessageBox(DictionaryFaultText(f.fault), DictionaryFaultBoxType(f.fault));
+}
+
+// A load as the speech engine takes it: the words and the speed into table and settings.
+inline void LoadInto(DictionaryStore& store, WordTable& table, SpeechSettings& settings) {
+    const DictionaryLoad load = LoadDictionary(store, settings.speed);
+    if (load.opened) RebuildWordTable(store.image, table);
+    if (load.speed) settings.speed = *load.speed;
+    ShowFailures(load.failures);
+}
+
+// The speed dialog's OK: both settings take effect, the speed goes into the file.
+inline void SaveFrom(DictionaryStore& store, SpeechSettings& settings, int32_t speed,
+                     int32_t repeat) {
+    settings.speed = speed;
+    settings.repeat = repeat;
+    ShowFailures(SaveSpeechSettings(store, speed));
 }
 
 }  // namespace dicttest

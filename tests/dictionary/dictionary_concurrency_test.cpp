@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "dictionary/DictionaryRecords.h"
 #include "dictionary/DictionaryTestSupport.h"
 #include "gtest/gtest.h"
 
@@ -73,7 +77,7 @@ struct Store {
     std::unique_ptr<DictionaryStore> store;
     explicit Store(const std::string& path) {
         table.Reset();
-        store = std::make_unique<DictionaryStore>(table, settings);
+        store = std::make_unique<DictionaryStore>();
         store->path = path;
     }
 };
@@ -90,15 +94,20 @@ TEST(DictionaryConcurrencyTest, ReadersNeverSeeHalfOfOneImageAndHalfOfAnother) {
     std::vector<std::function<int()>> bodies;
     for (int w = 0; w < writers; ++w) {
         bodies.push_back([&, w] {
-            Store s(path);
-            MessageRecorder recorder;
+            CRetryFile file;
+            auto image = std::make_unique<DictionaryImage>();
+            DictionaryFailures failures;
             for (int i = 0; i < writes; ++i) {
                 const int g = 2 + (w * writes + i) % 200;
-                FillGeneration(s.store->image, g);
-                s.store->imageComplete = true;  // write this image, not the file's
-                SaveSpeechSettings(*s.store, g, REPEAT_OFF);
+                UpdateDictionary(
+                    file, path, 200, *image,
+                    [g](DictionaryImage& current) {
+                        FillGeneration(current, g);
+                        return true;
+                    },
+                    failures);
             }
-            return recorder.shown.empty() ? 0 : 1;
+            return failures.empty() ? 0 : 1;
         });
     }
     for (int r = 0; r < readers; ++r) {
@@ -107,7 +116,7 @@ TEST(DictionaryConcurrencyTest, ReadersNeverSeeHalfOfOneImageAndHalfOfAnother) {
             MessageRecorder recorder;
             int torn = 0;
             for (int i = 0; i < reads; ++i) {
-                LoadDictionary(*s.store);
+                LoadInto(*s.store, s.table, s.settings);
                 if (GenerationOf(s.store->image) < 0) ++torn;
             }
             if (!recorder.shown.empty()) return 2;
@@ -135,9 +144,9 @@ TEST(DictionaryConcurrencyTest, CopiesCreatingTheFileAtOnceMakeOneWholeImage) {
         std::vector<std::function<int()>> bodies(8, [&] {
             Store s(path);
             MessageRecorder recorder;
-            LoadDictionary(*s.store);
+            LoadInto(*s.store, s.table, s.settings);
             if (!recorder.shown.empty()) return 1;
-            return s.settings.speed == 200 && s.store->imageComplete ? 0 : 2;
+            return s.settings.speed == 200 ? 0 : 2;
         });
         for (int code : RunTogether(bodies)) EXPECT_EQ(code, 0);
         EXPECT_EQ(ReadBytes(path), ImageBuilder().Speed(200).Take());
@@ -150,3 +159,104 @@ TEST(DictionaryConcurrencyTest, CopiesCreatingTheFileAtOnceMakeOneWholeImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The words of the file's records.
+std::set<std::string> WordsIn(const std::string& path) {
+    std::set<std::string> words;
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    for (size_t r = 0; r + DICTIONARY_RECORD_SIZE <= bytes.size(); r += DICTIONARY_RECORD_SIZE)
+        words.insert(DictionaryFieldText(bytes.data() + r, DICTIONARY_WORD_SIZE));
+    return words;
+}
+
+// Registers entries as the list of unknown words does; the words that were reported
+// registered are appended to report, a line each.
+bool RegisterReporting(const std::string& path, const std::vector<WordEntry>& entries,
+                       const std::string& report) {
+    CRetryFile file;
+    const RegisterResult result = RegisterWords(file, path, 200, entries);
+    if (!result.written || result.registered != static_cast<int>(entries.size())) return false;
+    std::ofstream out(report, std::ios::app);
+    for (const WordEntry& e : entries) out << e.word << "\n";
+    return true;
+}
+
+}  // namespace
+
+// Copies registering words one at a time, others importing batches and others changing
+// the speed, all at once: every word that was reported registered is in the file at the
+// end, and the speed is one that was saved.
+TEST(DictionaryConcurrencyTest, EveryWordReportedRegisteredIsKept) {
+    const int trials = 3 * Scale(), registrars = 4, importers = 2, speeders = 2;
+    const int singles = 30, batches = 8, batch = 5, saves = 30;
+    int reported = 0, found = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE(trial);
+        ScratchDir dir;
+        const std::string path = dir.File("MURM.DIC");
+        WriteBytes(path, ImageBuilder().Speed(200).Take());
+        std::vector<std::function<int()>> bodies;
+        for (int c = 0; c < registrars; ++c) {
+            bodies.push_back([&, c] {
+                MessageRecorder recorder;
+                for (int i = 0; i < singles; ++i)
+                    if (!RegisterReporting(
+                            path, {{"r" + std::to_string(c) + "_" + std::to_string(i), "\xB1"}},
+                            dir.File("reported-r" + std::to_string(c))))
+                        return 1;
+                return 0;
+            });
+        }
+        for (int c = 0; c < importers; ++c) {
+            bodies.push_back([&, c] {
+                for (int b = 0; b < batches; ++b) {
+                    std::vector<WordEntry> entries;
+                    for (int i = 0; i < batch; ++i)
+                        entries.push_back({"i" + std::to_string(c) + "_" + std::to_string(b) + "_" +
+                                               std::to_string(i),
+                                           "\xB2"});
+                    if (!RegisterReporting(path, entries,
+                                           dir.File("reported-i" + std::to_string(c))))
+                        return 2;
+                }
+                return 0;
+            });
+        }
+        for (int c = 0; c < speeders; ++c) {
+            bodies.push_back([&, c] {
+                Store s(path);
+                MessageRecorder recorder;
+                for (int i = 0; i < saves; ++i) {
+                    // A copy that loaded once, then changes the speed again and again.
+                    if (i % 10 == 0) LoadInto(*s.store, s.table, s.settings);
+                    SaveFrom(*s.store, s.settings, 300 + c, REPEAT_OFF);
+                }
+                return recorder.shown.empty() ? 0 : 3;
+            });
+        }
+        for (int code : RunTogether(bodies))
+            EXPECT_EQ(code, 0) << "1, 2: a registration failed, 3: a save";
+        const std::set<std::string> kept = WordsIn(path);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().rfind("reported-", 0) != 0) continue;
+            std::ifstream in(entry.path());
+            for (std::string word; std::getline(in, word);) {
+                ++reported;
+                if (kept.count(word)) {
+                    ++found;
+                } else {
+                    ADD_FAILURE() << word << " was reported registered and is gone";
+                }
+            }
+        }
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(DICTIONARY_FILE_SIZE));
+        const int speed =
+            bytes[DICTIONARY_SPEED_OFFSET] | (bytes[DICTIONARY_SPEED_OFFSET + 1] << 8);
+        EXPECT_TRUE(speed == 300 || speed == 301) << speed;
+    }
+    EXPECT_EQ(reported, trials * (registrars * singles + importers * batches * batch));
+    std::printf("trials %d, words reported registered %d, found %d\n", trials, reported, found);
+}

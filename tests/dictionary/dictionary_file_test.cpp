@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "DictionaryTestSupport.h"
+#include "dictionary/DictionaryRecords.h"
 #include "gtest/gtest.h"
 #include "speech/ReadingConverter.h"
 #include "speech/WordIndex.h"
@@ -39,7 +40,7 @@ struct TestStore {
     std::unique_ptr<DictionaryStore> store;
     explicit TestStore(const std::string& path, CRetryFile* useFile = nullptr) {
         table.Reset();
-        store = std::make_unique<DictionaryStore>(table, settings, useFile ? *useFile : file);
+        store = std::make_unique<DictionaryStore>(useFile ? *useFile : file);
         store->path = path;
     }
 };
@@ -134,7 +135,7 @@ TEST(DictionaryFileTest, LoadsFixtures) {
         if (c.file) WriteBytes(path, *c.file);
         TestStore t(path);
         MessageRecorder recorder;
-        LoadDictionary(*t.store);
+        LoadInto(*t.store, t.table, t.settings);
         EXPECT_EQ(recorder.shown, c.messages);
         EXPECT_EQ(UserEntries(t.table), c.entries);
         EXPECT_TRUE(BuiltinsIntact(t.table));
@@ -153,8 +154,8 @@ TEST(DictionaryFileTest, EmptyFileIsFilledAsANewOne) {
     TestStore t(path);
     t.settings.speed = 350;
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_TRUE(recorder.shown.empty());
     EXPECT_EQ(ReadBytes(path), ImageBuilder().Speed(350).Take());
     EXPECT_EQ(t.settings.speed, 350);
@@ -168,7 +169,7 @@ TEST(DictionaryFileTest, MissingFileIsCreatedWithTheCurrentSpeed) {
         TestStore t(path);
         t.settings.speed = speed;
         MessageRecorder recorder;
-        LoadDictionary(*t.store);
+        LoadInto(*t.store, t.table, t.settings);
         EXPECT_TRUE(recorder.shown.empty());
         EXPECT_EQ(ReadBytes(path), ImageBuilder().Speed(speed).Take());  // low 16 bits
         EXPECT_TRUE(UserEntries(t.table).empty());
@@ -189,7 +190,7 @@ TEST(DictionaryFileTest, AllRecordsFilled) {
     }
     WriteBytes(path, image.Take());
     TestStore t(path);
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_EQ(UserEntries(t.table), expected);
     EXPECT_FALSE(t.table.IsEmptySlot(WORD_TABLE_CAPACITY - 1));
 }
@@ -204,10 +205,10 @@ TEST(DictionaryFileTest, ReloadEmptiesSlotsThatAreNoLongerFilled) {
     };
     WriteBytes(path, fileWith(30));
     TestStore t(path);
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     ASSERT_EQ(UserEntries(t.table).size(), 30u);
     WriteBytes(path, fileWith(10));
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_EQ(UserEntries(t.table).size(), 10u);
     for (int slot = 24; slot < WORD_TABLE_CAPACITY; ++slot) ASSERT_TRUE(t.table.IsEmptySlot(slot));
 }
@@ -218,12 +219,12 @@ TEST(DictionaryFileTest, UnopenableFileChangesNothing) {
     std::filesystem::create_directory(path);
     TestStore t(dir.File("elsewhere.dic"));
     WriteBytes(t.store->path, ImageBuilder().Entry(0, kGo, kGoReading).Speed(400).Take());
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     DictionaryImage before = t.store->image;
     t.store->path = path;
     t.store->pathIsFull = false;
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_EQ(recorder.shown, std::vector<ShownBox>{kCannotOpen});
     EXPECT_EQ(UserEntries(t.table), (Entries{{kGo, kGoReading}}));
     EXPECT_EQ(t.settings.speed, 400);
@@ -254,8 +255,8 @@ TEST(DictionaryFileTest, FileWithoutReadOrWritePermission) {
         chmod(path.c_str(), mode);
         TestStore t(path);
         MessageRecorder recorder;
-        LoadDictionary(*t.store);
-        SaveSpeechSettings(*t.store, 300, REPEAT_OFF);
+        LoadInto(*t.store, t.table, t.settings);
+        SaveFrom(*t.store, t.settings, 300, REPEAT_OFF);
         EXPECT_EQ(recorder.shown, c.messages);
         EXPECT_EQ(UserEntries(t.table), c.entries);
         chmod(path.c_str(), 0600);
@@ -269,7 +270,7 @@ TEST(DictionaryFileTest, FileReplacedOrRemovedBetweenLoads) {
     WriteBytes(path, ImageBuilder().Entry(0, kGo, kGoReading).Speed(300).Take());
     TestStore t(path);
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     ASSERT_EQ(UserEntries(t.table).size(), 1u);
 
     // Another program writes a new file and renames it over the old one.
@@ -277,14 +278,14 @@ TEST(DictionaryFileTest, FileReplacedOrRemovedBetweenLoads) {
         ImageBuilder().Entry(7, kNihon, kNihonReading).Speed(250).Take();
     WriteBytes(dir.File("new"), replacement);
     std::filesystem::rename(dir.File("new"), path);
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_EQ(UserEntries(t.table), (Entries{{kNihon, kNihonReading}}));
     EXPECT_EQ(t.settings.speed, 250);
     EXPECT_EQ(ReadBytes(path), replacement);
 
     // Removed: a new file is made with the current speed, and the entries are gone.
     std::filesystem::remove(path);
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     EXPECT_TRUE(UserEntries(t.table).empty());
     EXPECT_EQ(ReadBytes(path), ImageBuilder().Speed(250).Take());
     EXPECT_TRUE(recorder.shown.empty());
@@ -302,11 +303,11 @@ TEST(DictionaryFileTest, FullPathIsKeptAcrossFolderChanges) {
     std::filesystem::current_path(deep);
     TestStore t(kDictionaryFileName);
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     std::filesystem::current_path(dir.path());
     EXPECT_EQ(t.store->path, std::filesystem::canonical(deep + "/MURM.DIC").string());
     EXPECT_GT(t.store->path.size(), 80u);
-    SaveSpeechSettings(*t.store, 640, REPEAT_ON);
+    SaveFrom(*t.store, t.settings, 640, REPEAT_ON);
     std::filesystem::current_path(previous);
     EXPECT_TRUE(recorder.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(dir.File("MURM.DIC")));
@@ -314,20 +315,20 @@ TEST(DictionaryFileTest, FullPathIsKeptAcrossFolderChanges) {
               ImageBuilder().Entry(0, kGo, kGoReading).Speed(640).Take());
 }
 
-TEST(DictionaryFileTest, SaveWritesTheLoadedImageWithTheNewSpeed) {
+// Saving the speed writes bytes 30-31 only: what another copy wrote since the load stays.
+TEST(DictionaryFileTest, SaveWritesOnlyTheSpeed) {
     ScratchDir dir;
     std::string path = dir.File("MURM.DIC");
     WriteBytes(path, ImageBuilder().Entry(3, kGo, kGoReading).Speed(100).Take());
     TestStore t(path);
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
-    // A peer's later entries are replaced: the last writer wins.
+    LoadInto(*t.store, t.table, t.settings);
     WriteBytes(path, ImageBuilder().Entry(8, kNihon, kNihonReading).Take());
-    SaveSpeechSettings(*t.store, 900, REPEAT_ON);
+    SaveFrom(*t.store, t.settings, 900, REPEAT_ON);
     EXPECT_TRUE(recorder.shown.empty());
     EXPECT_EQ(t.settings.speed, 900);
     EXPECT_EQ(t.settings.repeat, REPEAT_ON);
-    EXPECT_EQ(ReadBytes(path), ImageBuilder().Entry(3, kGo, kGoReading).Speed(900).Take());
+    EXPECT_EQ(ReadBytes(path), ImageBuilder().Entry(8, kNihon, kNihonReading).Speed(900).Take());
     EXPECT_FALSE(t.file.IsOpen());
 }
 
@@ -337,10 +338,10 @@ TEST(DictionaryFileTest, SaveAfterAFailedLoadKeepsTheFilesEntries) {
     std::filesystem::create_directory(path);
     TestStore t(path);
     MessageRecorder recorder;
-    LoadDictionary(*t.store);
+    LoadInto(*t.store, t.table, t.settings);
     std::filesystem::remove(path);
     WriteBytes(path, ImageBuilder().Entry(3, kGo, kGoReading).Speed(100).Take());
-    SaveSpeechSettings(*t.store, 150, REPEAT_OFF);
+    SaveFrom(*t.store, t.settings, 150, REPEAT_OFF);
     EXPECT_EQ(recorder.shown, std::vector<ShownBox>{kCannotOpen});
     EXPECT_EQ(ReadBytes(path), ImageBuilder().Entry(3, kGo, kGoReading).Speed(150).Take());
 }
@@ -355,14 +356,14 @@ TEST(DictionaryFileTest, SaveFailures) {
     } cases[] = {
         {"missing file is created", dir.File("MURM.DIC"), {}},
         {"a folder in its place", dir.File("folder"), {kCannotOpen, kCannotWrite}},
-        {"a device that refuses writes", "/dev/full", {kCannotWrite}},
+        {"a device that refuses writes", "/dev/full", {kCannotOpen, kCannotWrite}},
         {"no such folder", dir.File("none/MURM.DIC"), {kCannotOpen, kCannotWrite}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestStore t(c.path);
         MessageRecorder recorder;
-        SaveSpeechSettings(*t.store, 420, REPEAT_ON);
+        SaveFrom(*t.store, t.settings, 420, REPEAT_ON);
         EXPECT_EQ(recorder.shown, c.messages);
         EXPECT_EQ(t.settings.speed, 420);  // in effect for this run whatever happened
         EXPECT_EQ(t.settings.repeat, REPEAT_ON);
@@ -399,11 +400,70 @@ TEST(DictionaryFileTest, WritesAreFlushedBeforeSuccessIsReported) {
         file.failFlush = failFlush;
         TestStore t(path, &file);
         MessageRecorder recorder;
-        LoadDictionary(*t.store);
-        SaveSpeechSettings(*t.store, 300, REPEAT_OFF);
+        LoadInto(*t.store, t.table, t.settings);
+        SaveFrom(*t.store, t.settings, 300, REPEAT_OFF);
         EXPECT_EQ(file.events, "wf");
         EXPECT_EQ(recorder.shown,
                   failFlush ? std::vector<ShownBox>{kCannotWrite} : std::vector<ShownBox>{});
+    }
+}
+
+// Only a regular file of 0 or 32768 bytes is ever written, also through a link: a link
+// to a program or a note is refused with the open message naming the file, and nothing
+// is written after a read that failed. A mode that only reads never writes at all.
+TEST(DictionaryFileTest, OnlyADictionaryIsWrittenAndReadersNeverWrite) {
+    struct Case {
+        const char* name;
+        size_t size;    // of the file the link points to
+        bool refused;   // told with the open message by every writer
+        bool writable;  // a writer may fill it
+    } cases[] = {
+        {"a program", 40000, true, false},
+        {"one byte too many", DICTIONARY_FILE_SIZE + 1, true, false},
+        {"a note", 46, false, false},
+        {"an empty file", 0, false, true},
+        {"a dictionary", DICTIONARY_FILE_SIZE, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string target = dir.File("target"), path = dir.File("MURM.DIC");
+        const std::vector<uint8_t> content(c.size, c.size == DICTIONARY_FILE_SIZE ? 0 : 0x41);
+        WriteBytes(target, content);
+        ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+
+        // Reading only: nothing changes, whatever the file.
+        TestStore reader(path);
+        const DictionaryLoad load = LoadDictionary(*reader.store, 350, DictionaryOpen::kReadOnly);
+        EXPECT_EQ(ReadBytes(target), content);
+        EXPECT_EQ(!load.failures.empty() && load.failures[0].fault == DictionaryFault::kCannotOpen,
+                  c.refused);
+
+        // The three writers: the speed, a registration, a load that fills an empty file.
+        TestStore t(path);
+        const DictionaryFailures saved = SaveSpeechSettings(*t.store, 420);
+        const RegisterResult registered = RegisterWords(t.file, path, 200, {{kGo, kGoReading}});
+        const DictionaryLoad loaded = LoadDictionary(*t.store, 200);
+        for (const DictionaryFailures* failures :
+             {&saved, &registered.failures, &loaded.failures}) {
+            if (!c.refused) continue;
+            ASSERT_FALSE(failures->empty());
+            EXPECT_EQ((*failures)[0].fault, DictionaryFault::kCannotOpen);
+            EXPECT_EQ((*failures)[0].path, std::filesystem::canonical(target).string());
+            EXPECT_NE((*failures)[0].cause.find("辞書ファイルではありません"), std::string::npos);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        if (c.writable) {
+            EXPECT_TRUE(saved.empty());
+            EXPECT_TRUE(registered.written);
+            const std::vector<uint8_t> after = ReadBytes(target);
+            ASSERT_EQ(after.size(), static_cast<size_t>(DICTIONARY_FILE_SIZE));
+            EXPECT_EQ(after[DICTIONARY_SPEED_OFFSET], 420 & 0xFF);
+        } else {
+            EXPECT_FALSE(registered.written);
+            EXPECT_FALSE(saved.empty());
+            EXPECT_EQ(ReadBytes(target), content);
+        }
     }
 }
 
@@ -424,8 +484,8 @@ TEST(DictionaryFileTest, TwoProcessesLoadAndSaveAtOnce) {
             TestStore t(path);
             MessageRecorder recorder;  // messages may appear; nothing may hang or crash
             for (int round = 0; round < 30; ++round) {
-                LoadDictionary(*t.store);
-                SaveSpeechSettings(*t.store, 100 + i, REPEAT_OFF);
+                LoadInto(*t.store, t.table, t.settings);
+                SaveFrom(*t.store, t.settings, 100 + i, REPEAT_OFF);
             }
             _exit(t.file.IsOpen() ? 1 : 0);
         }
@@ -458,7 +518,7 @@ TEST(DictionaryFileTest, ReloadedWordsReachTheReadingConversion) {
     } cases[] = {{kNihonReading, kNihonReading}, {kNipponReading, kNipponReading}};
     for (const Case& c : cases) {
         WriteBytes(path, ImageBuilder().Entry(0, kNihon, c.reading).Take());
-        LoadDictionary(*t.store);
+        LoadInto(*t.store, t.table, t.settings);
         ConvertTextToReading(state, t.table, index, kNihon.data(), kNihon.size());
         EXPECT_EQ(std::string(state.reading, state.readingLength), c.expected);
     }

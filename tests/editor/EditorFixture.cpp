@@ -48,9 +48,9 @@ int MessageRecorder::Show(const std::string& text, unsigned type) {
 void EditorFixture::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
     m_engine = std::make_unique<SpeechEngine>(Output());
-    m_dictionary = std::make_unique<DictionaryStore>(m_engine->Words(), m_engine->Settings());
+    m_dictionary = std::make_unique<DictionaryStore>();
     // Slow enough that the real timer never ticks while a test steps by hand.
-    m_engine->Settings().speed = 1000;
+    m_engine->SetSpeed(1000);
     CFontDialog::s_hook = nullptr;
     SetHelpFilePath(QString());
     m_previousHandler = SetMessageBoxHandler(&m_messages);

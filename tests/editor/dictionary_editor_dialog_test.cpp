@@ -85,7 +85,7 @@ protected:
 
 TEST_F(DictionaryEditorTest, EditsAreCleanedAndSavedWithTheStoredSpeed) {
     WriteDictionary({{0, "山", "ﾔﾏ"}, {1, "川", ""}, {2, "", "ｿﾗ"}, {3, "紙", "ｰｰ"}}, 345);
-    m_engine->Settings().speed = 1000;
+    m_engine->SetSpeed(1000);
     const int result = Edit([&](CDictionaryEditorDlg& d) {
         ASSERT_EQ(d.Table()->rowCount(), DICTIONARY_RECORD_COUNT);
         EXPECT_EQ(Cell(d, 0, CDictionaryEditorDlg::kStateColumn), QString::fromUtf8("読む"));
@@ -158,30 +158,41 @@ TEST_F(DictionaryEditorTest, SearchSortAndSuggestKeepRowsWithTheirRecords) {
     EXPECT_EQ(FileBytes(), before);  // closed without saving
 }
 
-TEST_F(DictionaryEditorTest, AFileChangedSinceOpeningIsOnlyOverwrittenWhenTheUserSaysSo) {
-    for (int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer);
+// 保存 writes only the records edited here: another copy's records and speed stay. A
+// record that both changed is only overwritten when the user says so.
+TEST_F(DictionaryEditorTest, AFileChangedSinceOpeningIsMergedAndOnlyOverwrittenWhenTheUserSaysSo) {
+    struct Case {
+        const char* name;
+        int peerRecord;  // the record another copy writes meanwhile
+        int answer;
+        bool asked, ends;
+        std::vector<std::pair<int, const char*>> words;  // afterwards, by record
+    } cases[] = {
+        {"another record", 2, IDNO, false, true, {{0, "山"}, {1, "雪"}, {2, "海"}}},
+        {"the same record, kept", 1, IDNO, true, false, {{0, "山"}, {1, "海"}}},
+        {"the same record, overwritten", 1, IDYES, true, true, {{0, "山"}, {1, "雪"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         WriteDictionary({{0, "山", "ﾔﾏ"}}, 200);
         m_messages.shown.clear();
-        m_messages.answer = answer;
+        m_messages.answer = c.answer;
         Edit([&](CDictionaryEditorDlg& d) {
             Type(d, 1, CDictionaryEditorDlg::kWordColumn, "雪");
             Type(d, 1, CDictionaryEditorDlg::kReadingColumn, "ﾕｷ");
-            WriteDictionary({{0, "海", "ｳﾐ"}}, 300);  // another copy saves meanwhile
+            WriteDictionary({{0, "山", "ﾔﾏ"}, {c.peerRecord, "海", "ｳﾐ"}}, 300);
             d.PressButton(IDOK);
-            EXPECT_EQ(d.IsEnded(), answer == IDYES);
+            EXPECT_EQ(d.IsEnded(), c.ends);
             if (!d.IsEnded()) d.PressButton(IDCANCEL);
         });
-        ASSERT_EQ(m_messages.shown.size(), 1u);
-        EXPECT_NE(m_messages.shown[0].text.find("上書きしますか"), std::string::npos);
-        const Bytes file = FileBytes();
-        if (answer == IDNO) {
-            EXPECT_EQ(file[0], static_cast<uint8_t>(Cp932("海")[0]));
-        } else {
-            EXPECT_EQ(file[0], static_cast<uint8_t>(Cp932("山")[0]));
-            EXPECT_EQ(file[DICTIONARY_RECORD_SIZE], static_cast<uint8_t>(Cp932("雪")[0]));
-            EXPECT_EQ(file[DICTIONARY_SPEED_OFFSET], 200);  // the speed found on opening
+        ASSERT_EQ(m_messages.shown.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_NE(m_messages.shown[0].text.find("上書きしますか"), std::string::npos);
         }
+        const Bytes file = FileBytes();
+        for (const auto& [record, word] : c.words)
+            EXPECT_EQ(file[DICTIONARY_RECORD_SIZE * record], static_cast<uint8_t>(Cp932(word)[0]));
+        EXPECT_EQ(file[DICTIONARY_SPEED_OFFSET], 300 & 0xFF);  // the other copy's speed
     }
 }
 
@@ -207,8 +218,8 @@ TEST_F(DictionaryEditorTest, AuditionSpeaksTheReadingWithTheStoredSettings) {
     WriteDictionary({{0, "客", "ｷｬｸ"}, {1, "山", "ﾔﾏ"}}, 500);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine().Settings().speed = c.speed;
-        Engine().Settings().repeat = c.repeat;
+        Engine().SetSpeed(c.speed);
+        Engine().SetRepeat(c.repeat);
         m_audio.Clear();
         Edit([&](CDictionaryEditorDlg& d) {
             Select(d, 0);

@@ -163,7 +163,7 @@ TEST_F(Document, OnlyTheFirstViewLoadsTheDictionary) {
     CMURMOView* first = NewDocument();
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(m_messages.shown.size(), 1u);
-    EXPECT_EQ(m_messages.shown[0].text, "辞書ファイルをオープンできません。");
+    EXPECT_TRUE(m_messages.shown[0].text.starts_with("辞書ファイルをオープンできません。\n"));
     NewDocument();
     NewWindow();
     CloseWindow(first);
@@ -187,7 +187,7 @@ TEST(Startup, DictionaryMessageComesBeforeTheMainWindowIsShown) {
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "辞書ファイルをオープンできません。");
+    EXPECT_TRUE(messages.shown[0].text.starts_with("辞書ファイルをオープンできません。\n"));
     EXPECT_FALSE(messages.shown[0].mainWindowVisible);
 
     app.CloseAllDocuments(true);

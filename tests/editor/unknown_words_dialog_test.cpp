@@ -113,7 +113,7 @@ TEST_F(UnknownWordsTest, SelectedRowsGoIntoFreeRecordsWithTheStoredSpeedAndAreRe
     CMURMOView* view = NewDocument();
     ASSERT_NE(view, nullptr);
     view->SetWindowText(Sjis("雪と山と雪と月と星。"));
-    m_engine->Settings().speed = 1000;  // not what the file holds
+    m_engine->SetSpeed(1000);  // not what the file holds
     const Bytes before = FileBytes();
 
     ASSERT_TRUE(OpenList([&](CUnknownWordsDlg& d) {
@@ -167,8 +167,12 @@ TEST_F(UnknownWordsTest, TransfersAreLockedAndNothingIsWrittenWithoutAWord) {
         RegisterResult expected;
         int messages;
     } cases[] = {
-        {"a word and its reading", {{Cp932("雪"), 1, Cp932("ﾕｷ")}}, {0}, {true, 1, 0, 0}, 0},
-        {"a word without a reading is refused", {{Cp932("雪"), 1, ""}}, {0}, {false, 0, 1, 0}, 1},
+        {"a word and its reading", {{Cp932("雪"), 1, Cp932("ﾕｷ")}}, {0}, {true, 1, 0, 0, {}}, 0},
+        {"a word without a reading is refused",
+         {{Cp932("雪"), 1, ""}},
+         {0},
+         {false, 0, 1, 0, {}},
+         1},
         {"no row selected: the list stays open", {{Cp932("雪"), 1, Cp932("ﾕｷ")}}, {}, {}, 1},
     };
     for (const Case& c : cases) {

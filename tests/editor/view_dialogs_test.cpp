@@ -108,8 +108,11 @@ TEST_F(ViewDialogs, SpeedStaysInEffectWhenTheFileCannotBeWritten) {
     }));
     EXPECT_EQ(Engine().Settings().speed, 300);
     ASSERT_EQ(m_messages.shown.size(), 2u);
-    EXPECT_EQ(m_messages.shown[0].text, kDictionaryCannotOpen);
-    EXPECT_EQ(m_messages.shown[1].text, kDictionaryCannotWrite);
+    EXPECT_TRUE(m_messages.shown[0].text.starts_with(kDictionaryCannotOpen));
+    EXPECT_TRUE(m_messages.shown[1].text.starts_with(kDictionaryCannotWrite));
+    // Each names the file and says why.
+    for (const auto& box : m_messages.shown)
+        EXPECT_NE(box.text.find("gone/MURM.DIC\n("), std::string::npos) << box.text;
 }
 
 TEST_F(ViewDialogs, RegisteredWordIsSpokenAfterOkOnly) {
@@ -148,8 +151,8 @@ TEST_F(ViewDialogs, WordRegistrationReloadsAfterAFailedOpening) {
     ASSERT_TRUE(SendAnswering(ID_WORD_REGISTER, [&](CDialog& d) { shown = !d.IsEnded(); }));
     EXPECT_FALSE(shown);
     ASSERT_EQ(m_messages.shown.size(), 2u);
-    EXPECT_EQ(m_messages.shown[0].text, kDictionaryCannotRead);
-    EXPECT_EQ(m_messages.shown[1].text, kDictionaryCannotRead);
+    EXPECT_TRUE(m_messages.shown[0].text.starts_with(kDictionaryCannotRead));
+    EXPECT_TRUE(m_messages.shown[1].text.starts_with(kDictionaryCannotRead));
 }
 
 TEST_F(ViewDialogs, PageLayoutGoesIntoTheSettingsAndTheNextRun) {

@@ -266,7 +266,7 @@ TEST_F(ViewFollow, ExportWritesWhatTheTerminalRendersForTheSameText) {
     // A dictionary of this test's own, new like the terminal's, whatever other tests of
     // the program left in the shared working folder.
     m_dictionary->path = FilePath(QStringLiteral("MURM.DIC")).toStdString();
-    Engine().Settings().speed = 200;
+    Engine().SetSpeed(200);
     struct Case {
         const char* what;
         int anchor, position;

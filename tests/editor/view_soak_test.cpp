@@ -60,8 +60,8 @@ TEST_F(ViewSoak, RepeatAtTheShortestIntervalSkipsNoStepAndKeepsMemoryFlat) {
     CMURMOView* view = NewDocument();
     ASSERT_NE(view, nullptr);
     view->SetWindowText(Sjis("こんにちは"));
-    Engine().Settings().speed = 0;  // raised to the 10 ms minimum
-    Engine().Settings().repeat = REPEAT_ON;
+    Engine().SetSpeed(0);  // raised to the 10 ms minimum
+    Engine().SetRepeat(REPEAT_ON);
     ASSERT_TRUE(Send(ID_SPEAK));
 
     QElapsedTimer clock;

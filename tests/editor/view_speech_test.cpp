@@ -169,7 +169,7 @@ const RunCase kRunCases[] = {
 TEST_F(ViewSpeech, CommandsAndTicks) {
     for (const RunCase& c : kRunCases) {
         SCOPED_TRACE(c.name);
-        Engine().Settings().repeat = c.repeat;
+        Engine().SetRepeat(c.repeat);
         m_audio.Clear();
         CMURMOView* view = ViewWith(c.text);
         ASSERT_NE(view, nullptr);
@@ -207,7 +207,7 @@ TEST_F(ViewSpeech, SpeedIsReadWhenSpeakingStarts) {
     ASSERT_TRUE(Send(ID_SPEAK));
     Tick(view);
     // A change during the run does not touch the running timer: the run goes on.
-    Engine().Settings().speed = 10;
+    Engine().SetSpeed(10);
     Tick(view);
     EXPECT_TRUE(view->HasTimer(SPEECH_TIMER_ID));
     EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_A", "IDW_I"}));
@@ -310,7 +310,7 @@ TEST_F(ViewSpeech, AStepAllocatesNothingBeforeItsSampleStarts) {
 }
 
 TEST_F(ViewSpeech, ARunPlaysOutOnTheRealTimer) {
-    Engine().Settings().speed = 0;  // raised to the shortest interval
+    Engine().SetSpeed(0);  // raised to the shortest interval
     CMURMOView* view = ViewWith("こんにちは、せかい");
     ASSERT_TRUE(Send(ID_SPEAK));
     QElapsedTimer waited;

@@ -39,11 +39,13 @@ struct Box {
 
 class Recorder : public MessageBoxHandler {
 public:
+    // The message's first line: its fixed text (the path and the cause follow).
     int Show(const std::string& text, unsigned type) override {
-        shown.push_back({text, type});
-        return IDOK;
+        shown.push_back({text.substr(0, text.find('\n')), type});
+        return (type & MB_TYPEMASK) == MB_YESNO ? answer : IDOK;
     }
     std::vector<Box> shown;
+    int answer = IDNO;  // to a question
 };
 
 // A file object whose writes can be made to fail.
@@ -141,7 +143,7 @@ public:
 
     WordTable table;
     SpeechSettings settings;
-    DictionaryStore store{table, settings};
+    DictionaryStore store;
     Recorder messages;
     QTemporaryDir m_dir;
     MessageBoxHandler* m_previous = nullptr;
@@ -152,6 +154,7 @@ public:
 TEST_F(WordRegisterDlgTest, FreshFileTakesAWordInTheFirstRow) {
     settings.speed = 340;
     CWordRegisterDlg dlg(store);
+    dlg.m_newFileSpeed = settings.speed;
     const int result = Run(dlg, [&](CWordRegisterDlg& d) {
         // The file exists now, as a new one: no words and the current speed.
         const Bytes created = FileBytes();
@@ -207,6 +210,7 @@ TEST_F(WordRegisterDlgTest, ScrollCodesMoveTheRowsWithinTheRecords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CWordRegisterDlg dlg(store);
+        dlg.m_newFileSpeed = settings.speed;
         Run(dlg, [&](CWordRegisterDlg& d) {
             for (const Step& step : c.steps) Scroll(d, step.code, step.pos);
             EXPECT_EQ(d.TopRow(), c.top);
@@ -223,6 +227,8 @@ TEST_F(WordRegisterDlgTest, ScrollCodesMoveTheRowsWithinTheRecords) {
     }
 
     CWordRegisterDlg dlg(store);
+
+    dlg.m_newFileSpeed = settings.speed;
     Run(dlg, [&](CWordRegisterDlg& d) {
         Scroll(d, SB_THUMBPOSITION, 1019);
         EXPECT_EQ(Numbers(d), (std::vector<std::string>{"1020", "1021", "1022", "1023", "1024"}));
@@ -256,6 +262,7 @@ TEST_F(WordRegisterDlgTest, EditsLastAcrossScrollingAndCancelWritesNothing) {
         SCOPED_TRACE(ending.name);
         FailingFile file;
         CWordRegisterDlg dlg(store, file);
+        dlg.m_newFileSpeed = settings.speed;
         const int result = Run(dlg, [&](CWordRegisterDlg& d) {
             EXPECT_TRUE(file.IsOpen());  // held open while the dialog is shown
             Type(d, IDC_WORD_ROW_WORD[1], "雨");
@@ -279,6 +286,7 @@ TEST_F(WordRegisterDlgTest, EnterInAnEditBoxDoesNothing) {
     WriteDictionary({});
     const Bytes before = FileBytes();
     CWordRegisterDlg dlg(store);
+    dlg.m_newFileSpeed = settings.speed;
     const int result = Run(dlg, [&](CWordRegisterDlg& d) {
         Type(d, IDC_WORD_ROW_WORD[0], "雪");
         Type(d, IDC_WORD_ROW_READING[0], "ﾕｷ");
@@ -325,6 +333,7 @@ TEST_F(WordRegisterDlgTest, RegistrationCleansWhatWasTyped) {
         SCOPED_TRACE(c.name);
         WriteDictionary({});
         CWordRegisterDlg dlg(store);
+        dlg.m_newFileSpeed = settings.speed;
         EXPECT_EQ(Run(dlg,
                       [&](CWordRegisterDlg& d) {
                           TypeBytes(d, IDC_WORD_ROW_WORD[2], c.word);
@@ -342,6 +351,7 @@ TEST_F(WordRegisterDlgTest, RegistrationCleansWhatWasTyped) {
 TEST_F(WordRegisterDlgTest, RowsAreStoredCutBetweenCharacters) {
     WriteDictionary({});
     CWordRegisterDlg dlg(store);
+    dlg.m_newFileSpeed = settings.speed;
     Run(dlg, [&](CWordRegisterDlg& d) {
         TypeBytes(d, IDC_WORD_ROW_WORD[0], "ABCDEFG" + Sjis("漢"));
         TypeBytes(d, IDC_WORD_ROW_READING[0], std::string(19, '\xB1') + Sjis("漢"));
@@ -398,6 +408,7 @@ TEST_F(WordRegisterDlgTest, CleaningOfRecordsAsTheyLieInTheFile) {
     // Records that were never shown are cleaned as well.
     WriteDictionary({{700, "\x92\x50 \x8C\xEA", "\xC0\xDD 1"}});
     CWordRegisterDlg dlg(store);
+    dlg.m_newFileSpeed = settings.speed;
     Run(dlg, [](CWordRegisterDlg& d) { d.PressButton(IDOK); });
     const Bytes file = FileBytes();
     EXPECT_EQ(Word(file, 700), Sjis("単語"));
@@ -408,6 +419,7 @@ TEST_F(WordRegisterDlgTest, ClearedFieldDropsTheEntryFromTheNextLoad) {
     WriteDictionary(
         {{0, Sjis("雪"), Sjis("ﾕｷ")}, {1, Sjis("月"), Sjis("ﾂｷ")}, {2, Sjis("星"), Sjis("ﾎｼ")}});
     CWordRegisterDlg dlg(store);
+    dlg.m_newFileSpeed = settings.speed;
     Run(dlg, [](CWordRegisterDlg& d) {
         d.SetDlgItemText(IDC_WORD_ROW_WORD[0], "");
         d.SetDlgItemText(IDC_WORD_ROW_READING[2], "");
@@ -417,23 +429,53 @@ TEST_F(WordRegisterDlgTest, ClearedFieldDropsTheEntryFromTheNextLoad) {
     EXPECT_EQ(Word(file, 0), "");
     EXPECT_EQ(Reading(file, 0), Sjis("ﾕｷ"));  // the other field stays in the file
     EXPECT_EQ(Word(file, 2), Sjis("星"));
-    LoadDictionary(store);
+    ASSERT_TRUE(LoadDictionary(store, settings.speed).opened);
+    RebuildWordTable(store.image, table);
     EXPECT_EQ(std::string(table.word[BUILTIN_WORD_COUNT]), Sjis("月"));
     EXPECT_TRUE(table.IsEmptySlot(BUILTIN_WORD_COUNT + 1));
 }
 
-TEST_F(WordRegisterDlgTest, TheSpeedFoundOnOpeningIsWrittenBack) {
-    WriteDictionary({{3, Sjis("雪"), Sjis("ﾕｷ")}}, 300);
-    CWordRegisterDlg dlg(store);
-    Run(dlg, [&](CWordRegisterDlg& d) {
-        // Another copy writes meanwhile: the dialog's image replaces it whole.
-        WriteDictionary({{4, Sjis("月"), Sjis("ﾂｷ")}}, 500);
-        d.PressButton(IDOK);
-    });
-    const Bytes file = FileBytes();
-    EXPECT_EQ(Speed(file), 300);
-    EXPECT_EQ(Word(file, 3), Sjis("雪"));
-    EXPECT_EQ(Word(file, 4), "");
+// 登 録 reads the file again and writes only the records the user changed: what another
+// copy wrote meanwhile to other records and to the speed stays. A record both changed is
+// only overwritten when the user says so; otherwise nothing is written and the dialog
+// stays open.
+TEST_F(WordRegisterDlgTest, WhatAnotherCopyWroteMeanwhileIsKept) {
+    struct Case {
+        const char* name;
+        int editedRow;  // -1: no edit
+        int answer;
+        bool asked, ends;
+        std::vector<std::pair<int, std::string>> words;  // afterwards, by record
+        int speed;
+    } cases[] = {
+        {"no edit", -1, IDNO, false, true, {{1, ""}, {3, ""}, {4, "月"}}, 500},
+        {"another record edited", 1, IDNO, false, true, {{1, "雨"}, {3, ""}, {4, "月"}}, 500},
+        {"the same record, kept", 4, IDNO, true, false, {{3, ""}, {4, "月"}}, 500},
+        {"the same record, overwritten", 4, IDYES, true, true, {{3, ""}, {4, "雨"}}, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDictionary({{3, Sjis("雪"), Sjis("ﾕｷ")}}, 300);
+        messages.shown.clear();
+        messages.answer = c.answer;
+        CWordRegisterDlg dlg(store);
+        Run(dlg, [&](CWordRegisterDlg& d) {
+            if (c.editedRow >= 0) {
+                Type(d, IDC_WORD_ROW_WORD[c.editedRow], "雨");
+                Type(d, IDC_WORD_ROW_READING[c.editedRow], "ｱﾒ");
+            }
+            // Another copy replaces the file meanwhile.
+            WriteDictionary({{4, Sjis("月"), Sjis("ﾂｷ")}}, 500);
+            d.PressButton(IDOK);
+            EXPECT_EQ(d.IsEnded(), c.ends);
+            if (!d.IsEnded()) d.PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(messages.shown.size(), c.asked ? 1u : 0u);
+        const Bytes file = FileBytes();
+        for (const auto& [record, word] : c.words)
+            EXPECT_EQ(Word(file, record), Sjis(word.c_str()));
+        EXPECT_EQ(Speed(file), c.speed);
+    }
 }
 
 TEST_F(WordRegisterDlgTest, FailuresTellTheUserAndTheFileIsClosed) {
@@ -493,6 +535,7 @@ TEST_F(WordRegisterDlgTest, FailuresTellTheUserAndTheFileIsClosed) {
         c.prepare(*this, file);
         const Bytes before = FileBytes();
         CWordRegisterDlg dlg(store, file);
+        dlg.m_newFileSpeed = settings.speed;
         bool endedOnOpening = false;
         const int result = Run(dlg, [&](CWordRegisterDlg& d) {
             endedOnOpening = d.IsEnded();
@@ -517,6 +560,7 @@ TEST_F(WordRegisterDlgTest, FileIsClosedWhenTheDialogIsLeftOpen) {
     WriteDictionary({});
     FailingFile file;
     CWordRegisterDlg dlg(store, file);
+    dlg.m_newFileSpeed = settings.speed;
     EXPECT_EQ(Run(dlg, [&](CWordRegisterDlg&) { EXPECT_TRUE(file.IsOpen()); }), IDCANCEL);
     EXPECT_FALSE(file.IsOpen());
 }
@@ -524,6 +568,7 @@ TEST_F(WordRegisterDlgTest, FileIsClosedWhenTheDialogIsLeftOpen) {
 TEST_F(WordRegisterDlgTest, TabOrderRunsThroughTheRows) {
     WriteDictionary({});
     CWordRegisterDlg dlg(store);
+    dlg.m_newFileSpeed = settings.speed;
     Run(dlg, [](CWordRegisterDlg& d) {
         std::vector<QWidget*> expected = {d.GetDlgItem(IDOK)};
         for (int i = 0; i < 5; ++i) {

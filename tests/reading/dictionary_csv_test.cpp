@@ -83,3 +83,83 @@ TEST(DictionaryCsvTest, EncodingIsFoundAndExportQuotesWhatNeedsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> RefusedLines(const CsvImport& parsed) {
+    std::vector<int> lines;
+    for (const CsvRefusal& r : parsed.refused) lines.push_back(r.line);
+    return lines;
+}
+
+}  // namespace
+
+// The encoding is the file's: a UTF-8 file with one bad byte stays UTF-8 and refuses
+// only the line that holds it, saying why; code page 932 text is not taken for UTF-8
+// because a few of its pairs happen to be valid UTF-8.
+TEST(DictionaryCsvTest, EncodingIsDecidedForTheFileAndBadBytesAreRefusedByLine) {
+    auto empty = std::make_unique<DictionaryImage>();
+    std::memset(empty->bytes, 0, sizeof empty->bytes);
+    struct Case {
+        const char* name;
+        std::string csv;
+        CsvEncoding encoding;
+        size_t entries;
+        std::vector<int> refused;
+        const char* reason;  // of the first refusal
+    } cases[] = {
+        {"UTF-8 with one bad byte",
+         "雨,ｱﾒ\n雪,ﾕ\xFFｷ\n山,ﾔﾏ\n",
+         CsvEncoding::Utf8,
+         2,
+         {2},
+         "UTF-8 として読めないバイト 0xFF があります"},
+        {"code page 932 with a pair valid as UTF-8",
+         Sjis("雪,ﾕｷ\n学校,ｶﾞｯｺｳ\n"),
+         CsvEncoding::Cp932,
+         2,
+         {},
+         ""},
+        {"a byte that is no character in a reading",
+         Sjis("雪,ﾕ") + "\xFE" + Sjis("\n山,ﾔﾏ\n"),
+         CsvEncoding::Cp932,
+         1,
+         {1},
+         "読みにコードページ 932 の文字ではないバイト 0xFE があります"},
+        {"a lone lead byte as a word",
+         Sjis("雪,ﾕｷ\n") + "\x90,\xB1\n",
+         CsvEncoding::Cp932,
+         1,
+         {2},
+         "語にコードページ 932 の文字ではないバイト 0x90 があります"},
+        {"a control character",
+         "雨,ｱ\x01ﾒ\n",
+         CsvEncoding::Utf8,
+         0,
+         {1},
+         "読みに制御文字 0x01 があります"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvImport parsed = ParseDictionaryCsv(c.csv, *empty);
+        EXPECT_EQ(parsed.encoding, c.encoding);
+        EXPECT_EQ(parsed.entries.size(), c.entries);
+        EXPECT_EQ(RefusedLines(parsed), c.refused);
+        if (!parsed.refused.empty()) {
+            EXPECT_EQ(parsed.refused[0].reason, c.reason);
+        }
+    }
+}
+
+// CR LF, CR and LF all end a line, in one file too.
+TEST(DictionaryCsvTest, EveryLineEndEndsALine) {
+    auto empty = std::make_unique<DictionaryImage>();
+    std::memset(empty->bytes, 0, sizeof empty->bytes);
+    for (const std::string csv :
+         {"雨,ｱﾒ\r雪,ﾕｷ\r山,ﾔﾏ", "雨,ｱﾒ\r\n雪,ﾕｷ\r\n山,ﾔﾏ\r\n", "雨,ｱﾒ\n雪,ﾕｷ\r山,ﾔﾏ\r\n"}) {
+        const CsvImport parsed = ParseDictionaryCsv(csv, *empty);
+        ASSERT_EQ(parsed.entries.size(), 3u) << csv;
+        EXPECT_EQ(parsed.entries[2].word, Sjis("山"));
+        EXPECT_TRUE(parsed.refused.empty());
+    }
+}

@@ -117,7 +117,7 @@ TEST_F(SpeechEngineTest, StepsHandTheirSamplesOverWithTheirDueTimes) {
     using namespace std::chrono_literals;
     using Clock = SpeechEngine::Clock;
     const Clock::time_point start = Clock::now();
-    engine.Settings().speed = 50;
+    engine.SetSpeed(50);
     const std::string text = "\xB1\xB2\xB3\xB4\xB5\xB6\xB7";  // ｱｲｳｴｵｶｷ
     ASSERT_EQ(engine.Speak(nullptr, text.data(), text.size(), start), 50);
     struct Case {
