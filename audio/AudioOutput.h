@@ -39,6 +39,9 @@ public:
     // How long after its due time a sample started with PlayAt is heard, as the output
     // last measured it (the time at which a reader should see what is being spoken).
     virtual AudioClock::duration SoundDelay() const { return {}; }
+    // How often the stream ran dry since the device was opened (0 where the output
+    // cannot tell).
+    virtual int Underruns() const { return 0; }
 };
 
 // An output that plays nothing: every Play fails, as with no sound device.

@@ -1,6 +1,7 @@
 #include "audio/VoiceStream.h"
 
 #include <algorithm>
+#include <cmath>
 
 VoiceStream::VoiceStream(int rate, int channels, Clock::duration latency)
     : m_rate(std::max(rate, 1)),
@@ -18,10 +19,19 @@ void VoiceStream::Start(const uint8_t* pcm, size_t count, int rate, Clock::time_
         m_beat.Forget();
     } else {
         const int64_t line = m_clock.StartFrame(due, now, m_latency, next);
-        frame = m_beat.Place(due, line, next, 1.0 / m_clock.Period());
+        frame = m_beat.Place(due, line, next, BeatRate());
     }
     m_mixer.Start(pcm, count, rate, frame);
     m_timing = Timing{now, onBeat ? due : now, {}, {}, -1};
+}
+
+double VoiceStream::BeatRate() const {
+    // The stream's clock measures the rate from wake-ups, for a while after the start
+    // only to a per cent or so: a device that close to its nominal rate plays at it (the
+    // beat's pull follows what is left), one further off (SDL's disk driver) at the
+    // rate measured.
+    const double measured = 1.0 / m_clock.Period();
+    return std::fabs(measured / m_rate - 1) < kNominalWithin ? double(m_rate) : measured;
 }
 
 void VoiceStream::Stop() {
@@ -42,12 +52,6 @@ void VoiceStream::Render(int16_t* out, int frames, Clock::time_point now) {
         m_timing.onsetFrame = m_mixer.OnsetFrame();
     }
     if (sounding && m_mixer.EndFrame() >= 0) m_timing.lastFrame = now;
-}
-
-void VoiceStream::Resync() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_clock.Reset();
-    m_beat.Forget();
 }
 
 bool VoiceStream::IsPlaying(Clock::time_point now, Clock::duration tail) const {

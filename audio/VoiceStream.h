@@ -45,9 +45,6 @@ public:
     void Stop();
     // The device takes the next frames (16-bit, channels interleaved) at now.
     void Render(int16_t* out, int frames, Clock::time_point now);
-    // The stream was interrupted (the device ran dry, or its clock jumped): the line and
-    // the beat are reckoned afresh from the next block. No frame is lost.
-    void Resync();
 
     // True at now while the last started sample is still to be heard: frames not taken
     // yet, or its last frame taken less than tail ago.
@@ -61,6 +58,10 @@ public:
     Clock::time_point TimeOfFrame(int64_t frame) const;
 
 private:
+    static constexpr double kNominalWithin = 0.015;
+    // The rate at which the beat goes on from one sample to the next.
+    double BeatRate() const;
+
     const int m_rate;
     const int m_channels;
     const Clock::duration m_latency;

@@ -163,13 +163,6 @@ TEST_F(DrivenDeviceTest, PlayAtPutsALateStepOnItsBeat) {
     }
     for (size_t k = 1; k < onsets.size(); ++k)
         EXPECT_NEAR(double(onsets[k] - onsets[k - 1]), 2400, 11) << "step " << k;
-
-    // Interrupted (the device ran dry): no clock to put the next on its beat, so at once.
-    stream.Resync();
-    const int64_t next = stream.RenderedFrames();
-    stream.Start(a.data, a.count, a.rate, now - 3ms, true, now);
-    RunFor(30ms);
-    EXPECT_EQ(stream.LastTiming().onsetFrame, next);
 }
 
 }  // namespace
