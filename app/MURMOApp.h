@@ -2,7 +2,7 @@
 // The application: start-up and exit of the editor. It owns the state of the process
 // that every editor view shares: the sound output, the speech engine, the dictionary
 // file and the view settings, handed to each view as the document template makes it.
-#include "audio/SdlAudioOutput.h"
+#include "audio/DefaultAudioOutput.h"
 #include "dictionary/DictionaryFile.h"
 #include "editor/EditorContext.h"
 #include "editor/ViewSettings.h"
@@ -23,7 +23,7 @@ public:
     void OnAppAbout();
 
 private:
-    SdlAudioOutput m_audio;
+    DefaultAudioOutput m_audio;
     SpeechEngine m_engine{m_audio};
     DictionaryStore m_dictionary;
     ViewSettings m_viewSettings{};

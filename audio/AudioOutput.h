@@ -1,12 +1,13 @@
 #pragma once
-// Where the voice samples sound. The real output plays through SDL2 (SdlAudioOutput, in
-// its own library); tests use a recorder.
+// Where the voice samples sound. The real output plays through the desktop's sound
+// server or SDL2 (DefaultAudioOutput, in its own library); tests use a recorder.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 
 using AudioClock = std::chrono::steady_clock;
-// The most an output keeps between a sample's due time and its first frame (PlayAt).
+// How late a step's sample may be handed over and still sound on its beat (PlayAt): an
+// output takes it into its stream this long after its due time.
 inline constexpr auto kOnBeatLatency = std::chrono::milliseconds(20);
 
 class AudioOutput {
@@ -32,6 +33,15 @@ public:
     virtual bool IsPlaying() const { return false; }
     // False while the next Play must first open a device, which may take a while.
     virtual bool IsReady() const { return true; }
+    // True once the device that was open went away (unplugged, sound server ended):
+    // what was playing is not heard. Stays so until a later Play opens a device again.
+    virtual bool HasLostDevice() const { return false; }
+    // How long after its due time a sample started with PlayAt is heard, as the output
+    // last measured it (the time at which a reader should see what is being spoken).
+    virtual AudioClock::duration SoundDelay() const { return {}; }
+    // How often the stream ran dry since the device was opened (0 where the output
+    // cannot tell).
+    virtual int Underruns() const { return 0; }
 };
 
 // An output that plays nothing: every Play fails, as with no sound device.

@@ -83,5 +83,5 @@ StreamClock::Clock::time_point StreamClock::TimeOf(int64_t frame) const {
 int64_t StreamClock::StartFrame(Clock::time_point due, Clock::time_point now,
                                 Clock::duration latency, int64_t next) const {
     if (!m_running) return next;
-    return std::max(next, FrameAt(std::min(due, now) + latency));
+    return std::max(next, FrameAt(std::min(due, now + kMostAhead) + latency));
 }

@@ -12,6 +12,8 @@ class StreamClock {
 public:
     using Clock = std::chrono::steady_clock;
 
+    static constexpr auto kMostAhead = std::chrono::milliseconds(250);
+
     explicit StreamClock(int rate);
 
     // A callback at time now is to render frames [frame, frame + frames).
@@ -26,8 +28,9 @@ public:
     Clock::time_point TimeOf(int64_t frame) const;
     // The frame at which to start a sample that was due at due, handed over at now, so
     // that it sounds latency after due: never before next (the first frame not rendered
-    // yet), so a due time that far gone starts at once; a due time ahead of now counts as
-    // now. next when there is no line yet.
+    // yet), so a due time that far gone starts at once. A due time ahead of now (a
+    // caller that hands its samples over early) is kept up to kMostAhead ahead. next
+    // when there is no line yet.
     int64_t StartFrame(Clock::time_point due, Clock::time_point now, Clock::duration latency,
                        int64_t next) const;
     // Seconds per frame, as measured.

@@ -51,14 +51,22 @@ VoiceMixer::VoiceMixer(int deviceRate)
 }
 
 void VoiceMixer::Start(const uint8_t* pcm, size_t count, int rate, int64_t startFrame) {
-    m_pending = Voice{pcm, count, 0.0, double(rate) / m_deviceRate};
-    m_pendingFrame = std::max(startFrame, m_position);
+    const int64_t frame = std::max(startFrame, m_position);
+    while (m_waiting > 0 && m_queue[(m_first + m_waiting - 1) % kMostWaiting].frame >= frame)
+        --m_waiting;
+    if (m_waiting == kMostWaiting) {  // the earliest gives way
+        m_first = (m_first + 1) % kMostWaiting;
+        --m_waiting;
+    }
+    m_queue[(m_first + m_waiting) % kMostWaiting] =
+        Waiting{Voice{pcm, count, 0.0, double(rate) / m_deviceRate}, frame};
+    ++m_waiting;
     m_onsetFrame = -1;
     m_endFrame = -1;
 }
 
 void VoiceMixer::Stop() {
-    m_pending = Voice{};
+    m_waiting = 0;
     FadeOutCurrent();
 }
 
@@ -90,18 +98,20 @@ double VoiceMixer::Next(Voice& voice) {
 
 void VoiceMixer::Render(int16_t* out, int frames, int channels) {
     for (int frame = 0; frame < frames; ++frame, ++m_position) {
-        if (m_pending.pcm != nullptr && m_position >= m_pendingFrame) {
+        if (m_waiting > 0 && m_position >= m_queue[m_first].frame) {
             FadeOutCurrent();
-            m_current = m_pending;
-            m_pending = Voice{};
-            m_onsetFrame = m_position;
+            m_current = m_queue[m_first].voice;
+            m_first = (m_first + 1) % kMostWaiting;
+            --m_waiting;
+            // The last started sample began when nothing waits after it.
+            if (m_waiting == 0) m_onsetFrame = m_position;
         }
         double value = 0;
         if (m_current.pcm != nullptr) {
             value = Next(m_current);
             if (m_current.position >= double(m_current.count)) {
                 m_current = Voice{};
-                m_endFrame = m_position + 1;
+                if (m_waiting == 0) m_endFrame = m_position + 1;
             }
         }
         if (m_fading.pcm != nullptr) {

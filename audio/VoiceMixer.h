@@ -5,7 +5,9 @@
 //
 // A sample may be started at a later frame of the stream than the next one rendered:
 // until then the current one sounds on, and at that frame the new one starts and the old
-// one is cut off. Frames are counted from the first one rendered (frame 0).
+// one is cut off. Several may wait for their frames (a caller that hands its samples
+// over ahead of time); one started at or before a waiting one's frame replaces it.
+// Frames are counted from the first one rendered (frame 0).
 //
 // Not thread-safe: the audio output guards it with its lock.
 #include <cstddef>
@@ -16,9 +18,10 @@ public:
     explicit VoiceMixer(int deviceRate = 48000);
 
     // Starts 8-bit unsigned mono PCM at rate Hz at stream frame startFrame, or at the
-    // next frame rendered when that is later. A sample waiting for its frame is replaced.
+    // next frame rendered when that is later. Samples waiting for that frame or a later
+    // one are dropped.
     void Start(const uint8_t* pcm, size_t count, int rate, int64_t startFrame);
-    // Cuts off what sounds (with the ramp) and drops a sample waiting for its frame.
+    // Cuts off what sounds (with the ramp) and drops the samples waiting for their frames.
     void Stop();
     // Renders the next frames of the stream into out (16-bit, the same value on each of
     // channels interleaved).
@@ -28,7 +31,7 @@ public:
     // The next frame Render gives.
     int64_t Position() const { return m_position; }
     // A sample is waiting for its frame or sounds.
-    bool IsBusy() const { return m_pending.pcm != nullptr || m_current.pcm != nullptr; }
+    bool IsBusy() const { return m_waiting > 0 || m_current.pcm != nullptr; }
     // The frame at which the last started sample began to sound (-1 while it waits), and
     // the frame after its last one (-1 while it sounds).
     int64_t OnsetFrame() const { return m_onsetFrame; }
@@ -51,8 +54,16 @@ private:
     Voice m_current;
     Voice m_fading;  // the sample cut off last, ramping down
     int m_fadeLeft = 0;
-    Voice m_pending;  // waiting for m_pendingFrame
-    int64_t m_pendingFrame = 0;
+    struct Waiting {
+        Voice voice;
+        int64_t frame = 0;
+    };
+    // Samples waiting for their frames, in the order of their frames (a fixed ring, so
+    // that rendering never allocates).
+    static constexpr int kMostWaiting = 8;
+    Waiting m_queue[kMostWaiting];
+    int m_first = 0;  // index of the earliest
+    int m_waiting = 0;
     int64_t m_onsetFrame = -1;
     int64_t m_endFrame = -1;
 };

@@ -1,68 +1,116 @@
 #!/usr/bin/env bash
-# The beat as a listener hears it: `murmo --speak` through a private PulseAudio with a
+# The beat as a listener hears it: `murmo --speak` through a private sound server with a
 # null sink, its monitor recorded with parec and the samples found in the recording
-# (tests/e2e/speech_audio.py timed), at 50 and 200 ms per mora on 201 kana (200 gaps);
-# then the window's timer through the same server (bench_editor_view's SpeechTicks,
-# onsets in the stream the server takes). With `load` as the third argument every core
-# is kept busy by stress-ng beside it. BEAT_PARTS="speak" or "window" runs one part.
-# Usage: bash bench/beat_server.sh build/murmo build/bench/bench_editor_view [load]
+# (tests/e2e/speech_audio.py timed), 201 kana (200 gaps) at 50 and 200 ms per mora.
+# Each run prints whether every sample was found, the onset spacing error (p99, max),
+# the time from each step's due time to its sound (median, max; murmo notes when step 0
+# was due, MURMO_SPEAK_LOG) and how often the server ran out of murmo's stream (the
+# stream's underflow notices, and PulseAudio's own debug log).
+#
+# Usage: bash bench/beat_server.sh build/murmo [SERVER] [LOAD] [RUNS]
+#   SERVER  pulseaudio (default) or pipewire (PipeWire with its PulseAudio service)
+#   LOAD    idle (default) or load: stress-ng --cpu $(nproc) beside it
+#   RUNS    runs at each speed (default 5)
+# BEAT_SPEEDS="50 200" (default) picks the speeds.
 set -euo pipefail
 MURMO=$(realpath "${1:?path of murmo}")
-BENCH=$(realpath "${2:?path of bench_editor_view}")
-LOAD=${3:-}
+SERVER=${2:-pulseaudio}
+LOAD=${3:-idle}
+RUNS=${4:-5}
 ANALYSE="python3 $(dirname "$(realpath "$0")")/../tests/e2e/speech_audio.py"
 work=$(mktemp -d)
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 cd "$work"
-export HOME=$work XDG_CONFIG_HOME=$work PULSE_RUNTIME_PATH=$work/pulse PULSE_STATE_PATH=$work/pulse
-export PULSE_SERVER=unix:$work/pulse/native SDL_AUDIODRIVER=pulseaudio
-mkdir -p pulse
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
-    --load="module-null-sink sink_name=beat rate=48000 channels=1 format=s16le" \
-    --load="module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
-    >pulseaudio.log 2>&1 &
-pids+=($!)
+mkdir -p runtime pulse
+chmod 700 runtime
+export HOME=$work XDG_CONFIG_HOME=$work XDG_RUNTIME_DIR=$work/runtime
+export PULSE_RUNTIME_PATH=$work/pulse PULSE_STATE_PATH=$work/pulse
+unset SDL_AUDIODRIVER
+case $SERVER in
+pulseaudio)
+    export PULSE_SERVER=unix:$work/pulse/native
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+        --log-level=debug \
+        --load="module-null-sink sink_name=beat rate=48000 channels=1 format=s16le" \
+        --load="module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
+        >server.log 2>&1 &
+    pids+=($!)
+    ;;
+pipewire)
+    export PULSE_SERVER=unix:$work/pulse/native
+    # A session bus of its own for WirePlumber, the session manager that links streams.
+    dbus-daemon --session --address="unix:path=$work/bus" --nofork --nopidfile >/dev/null 2>&1 &
+    pids+=($!)
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
+    for _ in $(seq 50); do [[ -S $work/bus ]] && break; sleep 0.1; done
+    pipewire >server.log 2>&1 &
+    pids+=($!)
+    sleep 0.5
+    wireplumber >>server.log 2>&1 &
+    pids+=($!)
+    pipewire-pulse >>server.log 2>&1 &
+    pids+=($!)
+    ;;
+*)
+    echo "unknown server $SERVER" >&2
+    exit 2
+    ;;
+esac
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-# Silence keeps the null sink rendering between the samples.
-pacat --raw -d beat --format=s16le --rate=48000 --channels=1 </dev/zero &
-pids+=($!)
+if [[ $SERVER == pipewire ]]; then
+    pactl load-module module-null-sink sink_name=beat rate=48000 channels=1 format=s16le \
+        >/dev/null
+    sleep 0.5
+fi
+pactl info | grep -E "Server (Name|Version)"
+# The sink is the default one, so murmo plays on it as on a desktop's.
+pactl set-default-sink beat
 if [[ $LOAD == load ]]; then
-    stress-ng --cpu "$(nproc)" --timeout 900s >/dev/null 2>&1 &
+    stress-ng --cpu "$(nproc)" --timeout 3600s >/dev/null 2>&1 &
     pids+=($!)
     sleep 2
 fi
+echo "date $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $SERVER, $LOAD"
 
 python3 -c 'import sys; sys.stdout.buffer.write(("あいうえおかきくけこ" * 21)[:201].encode("cp932"))' >text.txt
 "$MURMO" --reading text.txt >/dev/null  # makes MURM.DIC
-PARTS=${BEAT_PARTS:-speak window}
-for ms in 50 200; do
-    [[ $PARTS == *speak* ]] || break
+for ms in ${BEAT_SPEEDS:-50 200}; do
     # The speed is the 16-bit little-endian number at byte 30 of MURM.DIC.
     printf "$(printf '\\x%02x\\x%02x' $((ms & 255)) $((ms >> 8)))" |
         dd of=MURM.DIC bs=1 seek=30 conv=notrunc status=none
     "$MURMO" --steps text.txt >steps.txt
-    parec -d beat.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=5 --raw >rec.raw &
-    recorder=$!
-    for _ in $(seq 100); do [[ -s rec.raw ]] && break; sleep 0.05; done
-    (while :; do echo "$(date +%s%N) $(stat -c %s rec.raw)"; sleep 0.005; done) >rec.clock &
-    clock=$!
-    sleep 0.5
-    command_ns=$(date +%s%N)
-    "$MURMO" --speak text.txt
-    sleep 2
-    kill "$clock" "$recorder"
-    wait "$clock" "$recorder" 2>/dev/null || true
-    echo "== murmo --speak, $ms ms per mora${LOAD:+, all cores busy}"
-    $ANALYSE timed rec.raw --steps steps.txt --interval "$ms" --clock rec.clock \
-        --command-ns "$command_ns" | head -2 || true
+    for run in $(seq "$RUNS"); do
+        parec -d beat.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=5 \
+            --raw >rec.raw &
+        recorder=$!
+        for _ in $(seq 100); do [[ -s rec.raw ]] && break; sleep 0.05; done
+        # The size before the time: data reaches the file after it was recorded, so each
+        # line gives a bound that is never too early, however late the shell runs.
+        (while :; do size=$(stat -c %s rec.raw); echo "$(date +%s%N) $size"; sleep 0.005; done) \
+            >rec.clock &
+        clock=$!
+        sleep 0.5
+        before=$(grep -c "underrun of 'MURMO'" server.log || true)
+        status=0
+        MURMO_SPEAK_LOG=$work/run.log "$MURMO" --speak text.txt 2>speak.err || status=$?
+        sleep 1
+        kill "$clock" "$recorder"
+        wait "$clock" "$recorder" 2>/dev/null || true
+        after=$(grep -c "underrun of 'MURMO'" server.log || true)
+        start=$(awk '$1 == "start" {print $2}' run.log)
+        echo "== $SERVER, $LOAD, $ms ms per mora, run $run: murmo exit $status," \
+            "$(awk '$1 == "underruns" {print $2}' run.log) underflow notices," \
+            "$((after - before)) underruns in the server's log," \
+            "sound delay it measured $(awk '$1 == "delay_us" {printf "%.1f", $2 / 1000}' run.log) ms"
+        [[ $status == 0 ]] || cat speak.err
+        [[ -z ${BEAT_KEEP:-} ]] || cp rec.raw rec.clock steps.txt run.log "$BEAT_KEEP/"
+        $ANALYSE timed rec.raw --steps steps.txt --interval "$ms" --clock rec.clock \
+            --command-ns "$start" --first-ms 60 2>&1 | head -2 || true
+    done
 done
-[[ $PARTS == *window* ]] || exit 0
-echo "== the window's timer${LOAD:+, all cores busy} (onsets in the stream the server takes)"
-# A recorder on the monitor keeps the sink's blocks as short as a sound card's (5 ms);
-# alone, the null sink renders long blocks, and SDL's stream, whose server buffer is
-# shorter than one of SDL's writes, runs dry in each of them.
-parec -d beat.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=5 --raw >/dev/null &
-recorder=$!
-"$BENCH" --benchmark_filter='SpeechTicks' 2>/dev/null | grep BM_ || true
-kill "$recorder"

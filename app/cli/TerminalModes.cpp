@@ -8,13 +8,19 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+<<<<<<< HEAD
 #include "audio/SdlAudioOutput.h"
+=======
+#include "audio/DefaultAudioOutput.h"
+#include "core/TimerInterval.h"
+>>>>>>> sound
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryRecords.h"
 #include "reading/AozoraNotation.h"
@@ -32,6 +38,7 @@ namespace {
 
 // How long a device just opened takes to run steadily.
 constexpr auto kDeviceSettling = std::chrono::milliseconds(150);
+constexpr auto kHandOverLead = std::chrono::milliseconds(40);
 
 const char kUsage[] =
     "使い方:\n"
@@ -186,6 +193,39 @@ int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
                                                  text.size(), &engine.Aids()));
 }
 
+// For a benchmark or test that finds the samples in a recording: the file that
+// MURMO_SPEAK_LOG names gets the wall-clock time at which step 0 was due ("start NS"),
+// and at the end how long after its due time a sample was heard ("delay_us N") and how
+// often the stream ran dry ("underruns N").
+void NoteRun(const AudioOutput* output) {
+    const char* path = std::getenv("MURMO_SPEAK_LOG");
+    if (path == nullptr || *path == '\0') return;
+    std::FILE* out = std::fopen(path, output == nullptr ? "w" : "a");
+    if (out == nullptr) return;
+    if (output == nullptr) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        std::fprintf(out, "start %lld\n", static_cast<long long>(ns.count()));
+    } else {
+        const auto delay =
+            std::chrono::duration_cast<std::chrono::microseconds>(output->SoundDelay());
+        std::fprintf(out, "delay_us %lld\nunderruns %d\n", static_cast<long long>(delay.count()),
+                     output->Underruns());
+    }
+    std::fclose(out);
+}
+
+// The device went away during the run (the sound server ended, the device was
+// unplugged): the rest is not heard, so the run stops and says so.
+int LostDevice(SpeechEngine& engine) {
+    engine.Audio().Stop();
+    std::fputs(
+        "murmo: 音声の出力先が失われたため、読み上げを中止しました "
+        "(サウンドサーバーが終了したか、サウンドデバイスが外されました)\n",
+        stderr);
+    return 1;
+}
+
 int RunSpeak(SpeechEngine& engine, const std::string& text) {
     using Clock = std::chrono::steady_clock;
     // The device runs before the first step, so that the output knows where its stream
@@ -199,13 +239,19 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
     const auto interval =
         std::chrono::milliseconds(engine.Speak(nullptr, text.data(), text.size()));
     const Clock::time_point start = Clock::now();
+    NoteRun(nullptr);
     Clock::time_point soundEnd = start;
     bool anyPlayed = false;
     for (int64_t k = 1;; ++k) {
         // Ticks are reckoned from the start, so a late wake-up does not delay the rest.
-        std::this_thread::sleep_until(start + k * interval);
-        const Clock::time_point tick = Clock::now();
-        SpeechStepResult step = engine.Tick();
+        // Each step hands its sample over kHandOverLead before it is due, and the output
+        // holds it until its frame: a wake-up that a busy machine delays by that much (and
+        // the output's latency more) still sounds on its beat.
+        const Clock::time_point due = start + k * interval;
+        std::this_thread::sleep_until(due - kHandOverLead);
+        if (engine.Audio().HasLostDevice()) return LostDevice(engine);
+        const Clock::time_point tick = std::max(Clock::now(), due);
+        SpeechStepResult step = engine.Tick(tick);
         if (step.sample != nullptr) {
             const uint8_t* pcm;
             size_t count;
@@ -224,9 +270,16 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
         }
         if (step.endRun) break;
     }
-    // Let the last sample ring out: it starts up to the output's latency after its tick,
-    // then a little time for the device's buffer.
-    std::this_thread::sleep_until(soundEnd + kOnBeatLatency + std::chrono::milliseconds(50));
+    // Let the last sample ring out: it is heard the output's delay after its tick, then a
+    // little time for the device's buffer.
+    const Clock::time_point end =
+        soundEnd + engine.Audio().SoundDelay() + std::chrono::milliseconds(50);
+    while (Clock::now() < end) {
+        if (engine.Audio().HasLostDevice()) return LostDevice(engine);
+        std::this_thread::sleep_until(std::min(end, Clock::now() + std::chrono::milliseconds(10)));
+    }
+    if (engine.Audio().HasLostDevice()) return LostDevice(engine);
+    NoteRun(&engine.Audio());
     return 0;
 }
 
@@ -361,7 +414,8 @@ int RunTerminalMode(int argc, char** argv) {
     // Only the speak mode sounds; the others step the run on an output that plays nothing.
     const bool speak = mode == "--speak";
     SilentAudioOutput silent;
-    std::unique_ptr<SdlAudioOutput> device = speak ? std::make_unique<SdlAudioOutput>() : nullptr;
+    std::unique_ptr<DefaultAudioOutput> device =
+        speak ? std::make_unique<DefaultAudioOutput>() : nullptr;
     auto engine =
         std::make_unique<SpeechEngine>(speak ? *device : static_cast<AudioOutput&>(silent));
     // MURM.DIC of the current directory, loaded as the first editor view loads it, but only

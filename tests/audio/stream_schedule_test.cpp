@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "audio/BeatKeeper.h"
@@ -68,6 +69,38 @@ TEST(VoiceMixer, AFrameAlreadyRenderedStartsAtOnce) {
     mixer.Start(a.data(), a.size(), 8000, 100);
     Render(mixer, kBuffer);
     EXPECT_EQ(mixer.OnsetFrame(), 2 * kBuffer);
+}
+
+// Samples handed over ahead of their frames wait in order; one handed over for an
+// earlier frame than a waiting one replaces it (the caller's plan changed).
+TEST(VoiceMixer, SamplesHandedOverAheadWaitForTheirFramesInOrder) {
+    const std::vector<uint8_t> a = Sample(1, 3000);
+    const std::vector<uint8_t> b = Sample(-1, 3000);
+    // The sign of the first frames from each frame on says which sample sounds there.
+    const auto signs = [](const std::vector<int16_t>& out, std::initializer_list<int64_t> at) {
+        std::string s;
+        for (int64_t f : at) s += out[size_t(f)] > 0 ? 'a' : out[size_t(f)] < 0 ? 'b' : '-';
+        return s;
+    };
+    {
+        VoiceMixer mixer(kRate);
+        mixer.Start(a.data(), a.size(), 8000, 1000);
+        mixer.Start(b.data(), b.size(), 8000, 3000);
+        const std::vector<int16_t> out = Render(mixer, 6000);
+        EXPECT_EQ(signs(out, {500, 1000, 2900, 3200, 5000}), "-aabb");
+        EXPECT_EQ(mixer.OnsetFrame(), 3000) << "the last handed over";
+    }
+    {
+        VoiceMixer mixer(kRate);
+        mixer.Start(a.data(), a.size(), 8000, 1000);
+        mixer.Start(b.data(), b.size(), 8000, 3000);
+        mixer.Start(a.data(), a.size(), 8000, 2000);  // B is dropped
+        const std::vector<int16_t> out = Render(mixer, 25000);
+        EXPECT_EQ(signs(out, {500, 1000, 2900, 3200, 5000}), "-aaaa");
+        EXPECT_EQ(mixer.OnsetFrame(), 2000);
+        EXPECT_EQ(FirstSounding(out, 2000 + int64_t(a.size()) * 6 + 130), -1)
+            << "B sounded after A";
+    }
 }
 
 TEST(VoiceMixer, TheNewSampleCutsOffTheOldOneAtItsFrameWithARamp) {
@@ -207,7 +240,8 @@ TEST_F(StreamClockTest, StartFrameKeepsTheLatencyForDueTimesWithinIt) {
         {"late by 5 ms: on its beat", -5, 15 * 48.0},
         {"late by 9 ms: on its beat", -9, 11 * 48.0},
         {"late beyond the latency: at once", -30, NAN},
-        {"due ahead of the call: as if due now", 15, 20 * 48.0},
+        {"due ahead of the call (handed over early): on its beat", 15, 35 * 48.0},
+        {"due far ahead: as if due 250 ms from now", 900, 270 * 48.0},
     };
     for (const Case& c : cases) {
         const int64_t frame = clock.StartFrame(now + Ms(c.dueMs), now, latency, next);

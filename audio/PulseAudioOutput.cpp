@@ -1,0 +1,207 @@
+#include "audio/PulseAudioOutput.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr auto kRetryPause = std::chrono::seconds(1);
+
+uint32_t Bytes(std::chrono::microseconds length, const pa_sample_spec& spec) {
+    return uint32_t(pa_usec_to_bytes(pa_usec_t(length.count()), &spec));
+}
+
+}  // namespace
+
+PulseAudioOutput::~PulseAudioOutput() {
+    Close();
+}
+
+bool PulseAudioOutput::Open() {
+    if (m_stream != nullptr) return true;
+    m_loop = pa_threaded_mainloop_new();
+    if (m_loop == nullptr) return false;
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "MURMO");
+    if (m_context == nullptr) {
+        Close();
+        return false;
+    }
+    pa_context_set_state_callback(m_context, &PulseAudioOutput::OnContextState, this);
+    // No server started for us: without one the SDL output plays on the sound card.
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        Close();
+        return false;
+    }
+    pa_threaded_mainloop_lock(m_loop);
+    if (pa_threaded_mainloop_start(m_loop) < 0) {
+        pa_threaded_mainloop_unlock(m_loop);
+        Close();
+        return false;
+    }
+    bool ok = true;
+    for (pa_context_state_t s; ok && (s = pa_context_get_state(m_context)) != PA_CONTEXT_READY;) {
+        if (!PA_CONTEXT_IS_GOOD(s))
+            ok = false;
+        else
+            pa_threaded_mainloop_wait(m_loop);
+    }
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, kRate, 1};
+    if (ok) {
+        m_voice = std::make_unique<VoiceStream>(kRate, 1, kOnBeatLatency);
+        pa_proplist* properties = pa_proplist_new();
+        pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "accessibility");
+        m_stream = pa_stream_new_with_proplist(m_context, "MURMO", &spec, nullptr, properties);
+        pa_proplist_free(properties);
+        ok = m_stream != nullptr;
+    }
+    if (ok) {
+        pa_stream_set_state_callback(m_stream, &PulseAudioOutput::OnStreamState, this);
+        pa_stream_set_write_callback(m_stream, &PulseAudioOutput::OnWrite, this);
+        pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::OnUnderflow, this);
+        // The whole latency is kTargetLength, split by the server between its device and
+        // our stream; a request comes whenever kRequestLength has played. Playback starts
+        // (and, after running dry, starts again) once the stream holds its target.
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = Bytes(kTargetLength, spec);
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = Bytes(kRequestLength, spec);
+        attr.fragsize = uint32_t(-1);
+        const auto flags = pa_stream_flags_t(
+            PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        ok = pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) == 0;
+    }
+    for (pa_stream_state_t s; ok && (s = pa_stream_get_state(m_stream)) != PA_STREAM_READY;) {
+        if (!PA_STREAM_IS_GOOD(s))
+            ok = false;
+        else
+            pa_threaded_mainloop_wait(m_loop);
+    }
+    m_ready = ok;
+    pa_threaded_mainloop_unlock(m_loop);
+    if (!ok) Close();
+    return ok;
+}
+
+void PulseAudioOutput::Close() {
+    if (m_loop != nullptr) {
+        pa_threaded_mainloop_lock(m_loop);
+        m_ready = false;
+        if (m_stream != nullptr) {
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+            m_stream = nullptr;
+        }
+        if (m_context != nullptr) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+            m_context = nullptr;
+        }
+        pa_threaded_mainloop_unlock(m_loop);
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+        m_loop = nullptr;
+    }
+    m_voice.reset();
+    m_latencyUs = 0;
+}
+
+void PulseAudioOutput::Lose() {
+    // Only a stream that played can be lost; a failing open is just a failed open.
+    if (m_ready) m_lost = true;
+}
+
+void PulseAudioOutput::OnContextState(pa_context* context, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) output->Lose();
+    pa_threaded_mainloop_signal(output->m_loop, 0);
+}
+
+void PulseAudioOutput::OnStreamState(pa_stream* stream, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) output->Lose();
+    pa_threaded_mainloop_signal(output->m_loop, 0);
+}
+
+void PulseAudioOutput::OnWrite(pa_stream* stream, size_t bytes, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    const size_t frames = bytes / sizeof(int16_t);
+    if (frames == 0) return;
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream, &latency, &negative) == 0)
+        output->m_latencyUs = negative != 0 ? 0 : int64_t(latency);
+    output->m_block.resize(frames);
+    output->m_voice->Render(output->m_block.data(), int(frames), Clock::now());
+    pa_stream_write(stream, output->m_block.data(), frames * sizeof(int16_t), nullptr, 0,
+                    PA_SEEK_RELATIVE);
+}
+
+void PulseAudioOutput::OnUnderflow(pa_stream*, void* self) {
+    // Playback waits until the stream is full again and goes on where it stopped: the
+    // gap in which it ran dry is heard as a pause, and nothing handed over is dropped.
+    ++static_cast<PulseAudioOutput*>(self)->m_underruns;
+}
+
+bool PulseAudioOutput::EnsureOpen() {
+    if (m_stream != nullptr) {
+        if (!m_lost) return true;
+        // The server or its device went away: this Play fails (HasLostDevice says why);
+        // a later one opens afresh.
+        Close();
+        return false;
+    }
+    const auto now = Clock::now();
+    if (m_hasFailed && now - m_lastFailedOpen < kRetryPause) return false;
+    if (!Open()) {
+        m_hasFailed = true;
+        m_lastFailedOpen = now;
+        return false;
+    }
+    m_hasFailed = false;
+    m_lost = false;
+    m_underruns = 0;
+    return true;
+}
+
+bool PulseAudioOutput::Play(const uint8_t* pcm, size_t count, int rate) {
+    return Start(pcm, count, rate, Clock::now(), false);
+}
+
+bool PulseAudioOutput::PlayAt(const uint8_t* pcm, size_t count, int rate, Clock::time_point due) {
+    return Start(pcm, count, rate, due, true);
+}
+
+bool PulseAudioOutput::Start(const uint8_t* pcm, size_t count, int rate, Clock::time_point due,
+                             bool onBeat) {
+    if (pcm == nullptr || count == 0 || rate <= 0) return false;
+    if (!EnsureOpen()) return false;
+    m_voice->Start(pcm, count, rate, due, onBeat, Clock::now());
+    return true;
+}
+
+void PulseAudioOutput::Stop() {
+    if (m_voice) m_voice->Stop();
+}
+
+PulseAudioOutput::Clock::duration PulseAudioOutput::ServerLatency() const {
+    return std::chrono::microseconds(m_latencyUs.load());
+}
+
+bool PulseAudioOutput::IsPlaying() const {
+    // The last frames are heard the server's latency after they were written.
+    return m_voice && !m_lost && m_voice->IsPlaying(Clock::now(), ServerLatency() + kTargetLength);
+}
+
+PulseAudioOutput::Clock::duration PulseAudioOutput::SoundDelay() const {
+    return kOnBeatLatency + ServerLatency();
+}
+
+PulseAudioOutput::Timing PulseAudioOutput::LastTiming() const {
+    return m_voice ? m_voice->LastTiming() : Timing{};
+}

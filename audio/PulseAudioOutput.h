@@ -1,0 +1,87 @@
+#pragma once
+// The audio output on the desktop's sound server, through its own client library:
+// PulseAudio, or PipeWire's PulseAudio service.
+//
+// SDL's stream on such a server holds one of its own writes (about 10 ms), so a desktop
+// that keeps SDL's thread from running for a few milliseconds makes it run dry. Here the
+// stream asks the server to hold kTargetLength of sound and to ask for more whenever
+// kRequestLength of it has played; the library's own thread renders each request from a
+// VoiceStream, silence between samples, so the server never waits for us while the
+// desktop is busy. Should it run dry all the same, the server holds playback until the
+// stream is refilled and goes on where it stopped: nothing of the playing sample or of
+// those waiting for their frames is lost. The server's measured latency says when a sample is heard
+// (SoundDelay), and the stream's or the connection's failure that the server (or the device) went
+// away.
+//
+// Play, PlayAt and Stop only hand the sample over under the stream's short lock; the
+// server is reached only while opening and closing.
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "audio/AudioOutput.h"
+#include "audio/VoiceStream.h"
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+class PulseAudioOutput : public AudioOutput {
+public:
+    using Clock = AudioClock;
+    using Timing = VoiceStream::Timing;
+
+    static constexpr int kRate = 48000;
+    static constexpr auto kTargetLength = std::chrono::milliseconds(40);
+    static constexpr auto kRequestLength = std::chrono::milliseconds(10);
+
+    PulseAudioOutput() = default;
+    ~PulseAudioOutput() override;
+    PulseAudioOutput(const PulseAudioOutput&) = delete;
+    PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
+
+    // Connects to the server (PULSE_SERVER, or the session's) and starts the stream;
+    // false when no server answers. Does nothing while open.
+    bool Open();
+    void Close();
+    // As Open, but a failed open is tried again at most once a second, and a stream whose
+    // server went away is closed and gives false (the next call opens afresh).
+    bool EnsureOpen();
+    bool IsOpen() const { return m_stream != nullptr; }
+
+    bool Play(const uint8_t* pcm, size_t count, int rate) override;
+    bool PlayAt(const uint8_t* pcm, size_t count, int rate, Clock::time_point due) override;
+    void Stop() override;
+    bool IsPlaying() const override;
+    bool IsReady() const override { return IsOpen(); }
+    bool HasLostDevice() const override { return m_lost.load(); }
+    Clock::duration SoundDelay() const override;
+    int Underruns() const override { return m_underruns.load(); }
+
+    Timing LastTiming() const;
+    // How long from now the next frame written is heard, as the server last said.
+    Clock::duration ServerLatency() const;
+
+private:
+    bool Start(const uint8_t* pcm, size_t count, int rate, Clock::time_point due, bool onBeat);
+    static void OnContextState(pa_context* context, void* self);
+    static void OnStreamState(pa_stream* stream, void* self);
+    static void OnWrite(pa_stream* stream, size_t bytes, void* self);
+    static void OnUnderflow(pa_stream* stream, void* self);
+    void Lose();
+
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    std::unique_ptr<VoiceStream> m_voice;
+    std::vector<int16_t> m_block;  // the library's thread only
+    bool m_ready = false;          // the stream played; guarded by the library's lock
+    std::atomic<bool> m_lost{false};
+    std::atomic<int64_t> m_latencyUs{0};
+    std::atomic<int> m_underruns{0};
+    Clock::time_point m_lastFailedOpen{};
+    bool m_hasFailed = false;
+};
