@@ -15,12 +15,7 @@
 #include <thread>
 #include <vector>
 
-<<<<<<< HEAD
-#include "audio/SdlAudioOutput.h"
-=======
 #include "audio/DefaultAudioOutput.h"
-#include "core/TimerInterval.h"
->>>>>>> sound
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryRecords.h"
 #include "reading/AozoraNotation.h"
