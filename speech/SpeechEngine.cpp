@@ -17,6 +17,7 @@ int32_t SpeechEngine::Speak(Stepper* stepper, const char* text, size_t length,
     m_stepper = stepper;
     const int32_t interval =
         BeginSpeaking(m_state, m_words, m_index, m_settings, text, length, &m_aids);
+    m_aids = {};
     m_runStart = start;
     m_interval = std::chrono::milliseconds(TimerInterval(interval));
     m_ticks = 0;
