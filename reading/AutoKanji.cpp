@@ -87,6 +87,13 @@ bool IsLatinWord(std::string_view text, size_t start, size_t end) {
     return end > start;
 }
 
+// Whether some flag of [start, end) is set.
+bool AnyIn(const std::vector<bool>& flags, size_t start, size_t end) {
+    return std::find(flags.begin() + static_cast<std::ptrdiff_t>(start),
+                     flags.begin() + static_cast<std::ptrdiff_t>(end),
+                     true) != flags.begin() + static_cast<std::ptrdiff_t>(end);
+}
+
 // A particle ending in は or へ as it is pronounced: its last ﾊ or ﾍ read ﾜ or ｴ.
 std::string ParticleReading(std::string_view surface, std::string reading) {
     if (surface.size() < 2 || reading.empty()) return {};
@@ -125,16 +132,9 @@ ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
             continue;
         const size_t start = static_cast<size_t>(*first);
         const size_t end = static_cast<size_t>(analysed.to[token.start + token.length - 1]);
-        if (std::find(read.begin() + static_cast<std::ptrdiff_t>(start),
-                      read.begin() + static_cast<std::ptrdiff_t>(end),
-                      true) != read.begin() + static_cast<std::ptrdiff_t>(end))
-            continue;
+        if (AnyIn(read, start, end)) continue;
         std::string reading;
-        const bool hasUnknown =
-            std::find(unknown.begin() + static_cast<std::ptrdiff_t>(start),
-                      unknown.begin() + static_cast<std::ptrdiff_t>(end),
-                      true) != unknown.begin() + static_cast<std::ptrdiff_t>(end);
-        if (choices.autoKanji && hasUnknown)
+        if (choices.autoKanji && AnyIn(unknown, start, end))
             reading = token.reading;
         else if (choices.pronounce && token.particle)
             reading = ParticleReading(text.substr(start, end - start), token.reading);

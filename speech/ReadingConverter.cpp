@@ -672,20 +672,24 @@ void Conversion::Run() {
                 previous = p, p = end;
                 continue;
             }
+            const PlacedReading* placed = PlacedAt(suggested, &nextSuggested, p, &suggestedLimit);
+            if (placed != nullptr && static_cast<size_t>(placed->end) > authorLimit)
+                placed = nullptr;
             if (pronounce_) {
+                // A number, unless a suggestion here reads it with more (１２月 ｼﾞｭｳﾆｶﾞﾂ).
                 NumberWriter number;
                 // ASCII and full-width digits start with a byte below 0x80 or 0x82; every
                 // other character is tried as a kanji digit.
                 const bool kanji = t_[p] >= 0x80 && t_[p] != 0x82;
                 const size_t length = ReadNumber(t_, n_, p, previous, kanji, &number);
-                if (length > 0 && p + length <= authorLimit) {
+                if (length > 0 && p + length <= authorLimit &&
+                    (placed == nullptr || static_cast<size_t>(placed->end) <= p + length)) {
                     if (!Append(number.Result(), p + length)) break;
                     previous = p, p += length;
                     continue;
                 }
             }
-            const PlacedReading* placed = PlacedAt(suggested, &nextSuggested, p, &suggestedLimit);
-            if (placed != nullptr && static_cast<size_t>(placed->end) <= authorLimit) {
+            if (placed != nullptr) {
                 const size_t end = std::min(n_, static_cast<size_t>(placed->end));
                 if (!Append(placedPiece(*placed), end)) break;
                 previous = p, p = end;

@@ -16,6 +16,7 @@ int32_t SpeechEngine::Speak(Stepper* stepper, const char* text, size_t length,
     }
     m_stepper = stepper;
     BeginSpeaking(m_state, m_words, m_index, m_settings, text, length, &m_aids);
+    m_aids = {};  // placed for this text only
     const int32_t interval = Interval();
     m_runStart = start;
     m_interval = std::chrono::milliseconds(interval);

@@ -61,8 +61,9 @@ public:
     const SpeechState& State() const { return m_state; }
     AudioOutput& Audio() const { return m_audio; }
 
-    // The readings placed in the text of the following speak commands (until replaced),
-    // and whether it is read as pronounced.
+    // The readings placed in the text of the next speak command (Speak or Continue), and
+    // whether it is read as pronounced; that command uses them up, so a later run of
+    // another text never takes them.
     void UseReadingAids(ReadingAids aids) { m_aids = std::move(aids); }
     const ReadingAids& Aids() const { return m_aids; }
 

@@ -215,6 +215,8 @@ TEST_F(AutoKanjiTest, ParticlesAndLatinWordsAreReadAsPronounced) {
         {
             {"kanji and particles together", "東京へ行くのは", {}, "ﾄｳｷｮｳｴｲｸﾉﾜ"},
             {"a long vowel from the analyser", "コンピューター", {}, "ｺﾝﾋﾟｭｳﾀｱ"},
+            {"a kanji number, then its counter", "二〇二六年", {}, "ﾆｾﾝﾆｼﾞｭｳﾛｸﾈﾝ"},
+            {"a number read with its counter", "１２月", {}, "ｼﾞｭｳﾆｶﾞﾂ"},
         },
         kBoth);
 }

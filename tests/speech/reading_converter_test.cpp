@@ -147,7 +147,7 @@ TEST_F(ReadingConverterTest, WordsStartOnlyWhereACharacterStarts) {
 }
 
 TEST_F(ReadingConverterTest, TextsWithoutTwoByteCharactersKeepTheirReadings) {
-    // Words found among single bytes and full-width kana are unchanged by the mend.
+    // Words among single bytes and full-width kana are found as they always were.
     AddWord(14, "\xB1\xB2", "\xB3");
     EXPECT_EQ(Convert("\xB1\xB2\xB1"), "\xB3\xB1");
     EXPECT_EQ(Convert("A\xB1\xB2"), "\xB4\xB2\xB3");

@@ -50,6 +50,19 @@ TEST_F(SpeechEngineTest, StartsWithTheBuiltinWordsAndTheDefaultSettings) {
     EXPECT_EQ(engine.CurrentStepper(), nullptr);
 }
 
+// Readings placed in one text serve the next speak command only: a later run of another
+// text (the dictionary editor speaking a reading) never takes them.
+TEST_F(SpeechEngineTest, PlacedReadingsServeTheNextSpeakCommandOnly) {
+    ReadingAids aids;
+    aids.author.push_back({0, 2, "\xB6"});  // the kanji 亜 read ｶ
+    aids.pronounce = true;
+    engine.UseReadingAids(aids);
+    Speak(nullptr, "\x88\x9F\xD7\xB0");  // 亜ﾗｰ
+    EXPECT_EQ(std::string(engine.State().reading), "\xB6\xD7\xB1");
+    Speak(nullptr, "\x88\x9F\xD7\xB0");
+    EXPECT_EQ(std::string(engine.State().reading), "\x88\x9F\xD7\xB0");
+}
+
 TEST_F(SpeechEngineTest, ARunStartedByAnotherStepperEndsTheOldTimerFirst) {
     FakeStepper first, second;
     Speak(&first, "\xB1\xB2\xB3");  // ｱｲｳ
