@@ -23,21 +23,7 @@
 #include "framework/Frame.h"
 #include "framework/Gui.h"
 #include "framework/Profile.h"
-
-class MessageRecorder : public MessageBoxHandler {
-public:
-    int Show(const std::string& text, unsigned type) override {
-        texts.push_back(text);
-        types.push_back(type);
-        if (answers.empty()) return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
-        int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::vector<std::string> texts;
-    std::vector<unsigned> types;
-    std::deque<int> answers;
-};
+#include "support/MessageRecorder.h"
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -46,7 +32,6 @@ protected:
         // The first editor view loads the dictionary from the current folder.
         QDir::setCurrent(m_dir.path());
         m_previousProfile = SetProfilePath(Path("murmo.ini"));
-        m_previousHandler = SetMessageBoxHandler(&messages);
         g_fileDialogHook = [this](bool open, const QString& initial) {
             fileDialogs.push_back({open, initial});
             if (fileAnswers.empty()) return QString();
@@ -63,7 +48,6 @@ protected:
             app.reset();
         }
         g_fileDialogHook = nullptr;
-        SetMessageBoxHandler(m_previousHandler);
         SetProfilePath(m_previousProfile);
         QDir::setCurrent(QDir::tempPath());
     }
@@ -102,6 +86,5 @@ protected:
 
 private:
     QTemporaryDir m_dir;
-    MessageBoxHandler* m_previousHandler = nullptr;
     QString m_previousProfile;
 };

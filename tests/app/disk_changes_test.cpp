@@ -32,7 +32,7 @@ protected:
         ASSERT_NE(app->OpenDocumentFile(path), nullptr);
         Type("x");
         ASSERT_TRUE(WriteAll(path, change));
-        messages.texts.clear();
+        messages.shown.clear();
     }
 };
 
@@ -56,10 +56,10 @@ TEST_F(DiskChangesTest, SavingOverAChangedFileAsksToOverwriteReloadOrCancel) {
             OpenEditAndChange(path, change.onDisk);
             messages.answers = {a.answer};
             Main()->SendCommand(ID_FILE_SAVE);
-            ASSERT_EQ(messages.texts.size(), 1u);
-            EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
                       AfxString(IDS_FILE_CHANGED_SAVE, path));
-            EXPECT_EQ(messages.types[0] & MB_TYPEMASK, static_cast<unsigned>(MB_YESNOCANCEL));
+            EXPECT_EQ(messages.shown[0].type & MB_TYPEMASK, static_cast<unsigned>(MB_YESNOCANCEL));
             EXPECT_EQ(ReadAll(path), a.expectedOnDisk.isEmpty() ? change.onDisk : a.expectedOnDisk);
             EXPECT_EQ(ActiveDoc()->IsModified(), a.answer == IDCANCEL);
             if (a.reloaded) {
@@ -68,9 +68,9 @@ TEST_F(DiskChangesTest, SavingOverAChangedFileAsksToOverwriteReloadOrCancel) {
             // Once saved or reloaded, the next save asks nothing.
             if (a.answer != IDCANCEL) {
                 Type("y");
-                messages.texts.clear();
+                messages.shown.clear();
                 Main()->SendCommand(ID_FILE_SAVE);
-                EXPECT_TRUE(messages.texts.empty());
+                EXPECT_TRUE(messages.shown.empty());
                 EXPECT_EQ(ReadAll(path), ActiveView()->GetWindowText());
             }
             ActiveDoc()->OnCloseDocument();
@@ -83,13 +83,13 @@ TEST_F(DiskChangesTest, AFileLeftAsItWasOrRewrittenWithTheSameTextIsSavedUnasked
     ASSERT_TRUE(Start());
     OpenEditAndChange(path, "old");  // rewritten with what it held
     Main()->SendCommand(ID_FILE_SAVE);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(ReadAll(path), "xold");
     // Gone: saving makes it again, nothing is lost.
     Type("y");
     ASSERT_TRUE(QFile::remove(path));
     Main()->SendCommand(ID_FILE_SAVE);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(ReadAll(path), "xyold");
 }
 
@@ -103,7 +103,7 @@ TEST_F(DiskChangesTest, ActivatingTheWindowOffersToReloadOncePerChange) {
     CMDIChildWnd* windowA = Main()->Children().front();
     CMDIChildWnd* windowB = Main()->Children().back();
     QApplication::processEvents();
-    messages.texts.clear();
+    messages.shown.clear();
 
     struct Step {
         const char* name;
@@ -125,13 +125,13 @@ TEST_F(DiskChangesTest, ActivatingTheWindowOffersToReloadOncePerChange) {
         if (!step.writeToA.isNull()) {
             ASSERT_TRUE(WriteAll(a, step.writeToA));
         }
-        messages.texts.clear();
+        messages.shown.clear();
         messages.answers = {step.answer};
         Main()->ActivateChild(step.activate);
         QApplication::processEvents();
-        ASSERT_EQ(messages.texts.size(), step.asked ? 1u : 0u);
+        ASSERT_EQ(messages.shown.size(), step.asked ? 1u : 0u);
         if (step.asked) {
-            EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+            EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
                       AfxString(IDS_FILE_CHANGED_RELOAD, a));
         }
         auto* viewA = dynamic_cast<CEditView*>(windowA->GetActiveView());
@@ -147,9 +147,9 @@ TEST_F(DiskChangesTest, ReloadOfferOnAModifiedDocumentSaysTheEditsWouldBeLost) {
     messages.answers = {IDYES};
     Main()->ScheduleDiskCheck();
     QApplication::processEvents();
-    ASSERT_EQ(messages.texts.size(), 1u);
+    ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(
-        QString::fromStdString(messages.texts[0]),
+        QString::fromStdString(messages.shown[0].text),
         AfxString(IDS_FILE_CHANGED_RELOAD, path) + "\n" + AfxString(IDS_FILE_CHANGED_EDITS_LOST));
     EXPECT_EQ(ActiveView()->GetWindowText(), "changed");
     EXPECT_FALSE(ActiveDoc()->IsModified());
@@ -180,7 +180,7 @@ TEST_F(DiskChangesTest, SavingKeepsHardLinksOwnerGroupAndMode) {
         app->OpenDocumentFile(saved);
         Type("new ");
         ASSERT_TRUE(Main()->SendCommand(ID_FILE_SAVE));
-        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(ReadAll(saved), "new old");
         struct stat after {};
         ASSERT_EQ(::stat(QFile::encodeName(saved).constData(), &after), 0);

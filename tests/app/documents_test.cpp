@@ -38,11 +38,11 @@ TEST_F(DocumentsTest, FilesOpenedAndSavedUneditedComeBackByteForByte) {
         EXPECT_EQ(doc->GetTitle(), QFileInfo(path).fileName());
         // The save overwrites what another program wrote meanwhile once the user says so.
         ASSERT_TRUE(WriteAll(path, "changed on disk"));
-        messages.texts.clear();
+        messages.shown.clear();
         messages.answers = {IDYES};
         ASSERT_TRUE(Main()->SendCommand(ID_FILE_SAVE));
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
                   AfxString(IDS_FILE_CHANGED_SAVE, path));
         EXPECT_EQ(ReadAll(path), bytes);
         doc->OnCloseDocument();
@@ -62,8 +62,8 @@ TEST_F(DocumentsTest, TextLimitOnOpening) {
     EXPECT_EQ(app->OpenDocumentFile(Path("long.txt")), nullptr);
     EXPECT_EQ(DocumentCount(), before);
     EXPECT_EQ(WindowCount(), before);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
               Text("ﾌｧｲﾙが大きすぎて開けません。\n") + Path("long.txt"));
     EXPECT_FALSE(app->RecentFileList()->Files().contains(Path("long.txt")));
 }
@@ -86,12 +86,12 @@ TEST_F(DocumentsTest, OpenFailuresNameTheFile) {
     };
     for (const auto& [path, id, reason] : cases) {
         SCOPED_TRACE(path.toStdString());
-        messages.texts.clear();
+        messages.shown.clear();
         EXPECT_EQ(app->OpenDocumentFile(path), nullptr);
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
                   AfxString(id, path) + "\n" + CDocument::SystemReason(reason));
-        EXPECT_TRUE(messages.texts[0].find(path.toStdString()) != std::string::npos);
+        EXPECT_TRUE(messages.shown[0].text.find(path.toStdString()) != std::string::npos);
     }
     EXPECT_FALSE(fifo.Unblocked()) << "the open waited for a writer";
     EXPECT_EQ(DocumentCount(), 1);
@@ -141,11 +141,11 @@ TEST_F(DocumentsTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
     };
     for (const auto& [target, id, reason] : cases) {
         SCOPED_TRACE(target.toStdString());
-        messages.texts.clear();
+        messages.shown.clear();
         fileAnswers = {target};
         Main()->SendCommand(ID_FILE_SAVE_AS);
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
                   AfxString(id, target) + "\n" + CDocument::SystemReason(reason));
         EXPECT_TRUE(ActiveDoc()->IsModified());
         EXPECT_EQ(ActiveDoc()->GetPathName(), Path("keep.txt"));
@@ -165,8 +165,8 @@ TEST_F(DocumentsTest, SaveIntoFolderWithoutWritePermission) {
     Main()->SendCommand(ID_FILE_SAVE);
     QFile::setPermissions(Path("locked"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
               AfxString(AFX_IDP_FILE_ACCESS_DENIED, path) + "\n" + CDocument::SystemReason(EACCES));
     EXPECT_EQ(ReadAll(path), "old");
     EXPECT_TRUE(ActiveDoc()->IsModified());
@@ -216,13 +216,13 @@ TEST_F(DocumentsTest, ClosingAModifiedDocumentAsks) {
         ASSERT_TRUE(WriteAll(path, "old"));
         ASSERT_TRUE(Start({path}));
         Type("new");
-        messages.texts.clear();
+        messages.shown.clear();
         messages.answers = {c.answer};
         Main()->SendCommand(ID_FILE_CLOSE);
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_EQ(QString::fromStdString(messages.texts[0]),
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
                   path + Text(" への変更を保存しますか？"));
-        EXPECT_EQ(messages.types[0] & MB_TYPEMASK, static_cast<unsigned>(MB_YESNOCANCEL));
+        EXPECT_EQ(messages.shown[0].type & MB_TYPEMASK, static_cast<unsigned>(MB_YESNOCANCEL));
         EXPECT_EQ(DocumentCount(), c.closed ? 0 : 1);
         EXPECT_EQ(ReadAll(path), c.onDisk);
         app->CloseAllDocuments(true);
@@ -238,7 +238,7 @@ TEST_F(DocumentsTest, ExitAsksAboutEveryModifiedDocument) {
     Main()->SendCommand(ID_FILE_NEW);
     messages.answers = {IDNO, IDCANCEL};
     Main()->SendCommand(ID_APP_EXIT);
-    EXPECT_EQ(messages.texts.size(), 2u);
+    EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(DocumentCount(), 3);  // cancelled: nothing closed
     messages.answers = {IDNO, IDNO};
     Main()->SendCommand(ID_APP_EXIT);
@@ -280,7 +280,7 @@ TEST_F(DocumentsTest, StartWithAFileOrWithout) {
     app->CloseAllDocuments(true);
     app.reset();
     EXPECT_FALSE(Start({Path("absent.txt")}));
-    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_FALSE(Main()->isVisible());
 }
 
@@ -291,13 +291,13 @@ TEST_F(DocumentsTest, PrintSwitchOpensTheFileAndEndsWithoutShowingTheWindow) {
          {QStringList{"-pt", Path("print.txt"), "murmo-no-such-queue"},
           QStringList{"/pt", Path("absent.txt"), "murmo-no-such-queue"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        messages.texts.clear();
+        messages.shown.clear();
         EXPECT_FALSE(Start(args));
         EXPECT_FALSE(Main()->isVisible());
-        ASSERT_EQ(messages.texts.size(), 1u);
+        ASSERT_EQ(messages.shown.size(), 1u);
         if (DocumentCount() == 1) {
             EXPECT_EQ(
-                messages.texts[0],
+                messages.shown[0].text,
                 "印刷を開始できませんでした。\nプリンタ「murmo-no-such-queue」が見つかりません。");
         }
         EXPECT_EQ(app->ExitCode(), 1);
@@ -313,7 +313,7 @@ TEST_F(DocumentsTest, ExitInstanceRunsAfterAFailedStart) {
     app = std::make_unique<CMURMOApp>();
     int code = app->Run(2, argv);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.shown.size(), 1u);
     Profile profile(Path("murmo.ini"));
     EXPECT_EQ(profile.GetString("Settings", "PreviewPages", "none"), "0");
     EXPECT_EQ(profile.GetString(Text("ミュルモWin95のセッティング"), Text("ページ印字"), "none"),
@@ -333,14 +333,14 @@ TEST_F(DocumentsTest, StartsAndEndsWithAProfileThatIsNoFile) {
         else
             ASSERT_TRUE(QFile::link("/dev/zero", Path("murmo.ini")));
         SetProfilePath(Path("murmo.ini"));  // as a new run of the program
-        messages.texts.clear();
+        messages.shown.clear();
         ASSERT_TRUE(Start());
         EXPECT_EQ(DocumentCount(), 1);
         app->CloseAllDocuments(true);
         app->ExitInstance();
         app.reset();
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_NE(messages.texts[0].find("通常のファイルではない"), std::string::npos);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_NE(messages.shown[0].text.find("通常のファイルではない"), std::string::npos);
         EXPECT_EQ(QFileInfo(Path("murmo.ini")).isSymLink(), !pipe);
         if (fifo) {
             EXPECT_FALSE(fifo->Unblocked()) << "the start waited for a writer";

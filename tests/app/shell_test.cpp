@@ -254,7 +254,7 @@ TEST_F(ShellTest, RecentFilesInTheFileMenu) {
     EXPECT_TRUE(Main()->SendCommand(ID_FILE_MRU_FILE1));
     EXPECT_EQ(DocumentCount(), 0);
     EXPECT_EQ(app->RecentFileList()->Files(), QStringList{longName});
-    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 TEST_F(ShellTest, AcceleratorsSendTheirCommands) {
@@ -338,7 +338,7 @@ TEST_F(ShellTest, SecondWindowShowsAndEditsTheSameText) {
     EXPECT_TRUE(ActiveDoc()->IsModified());
     // Closing one window of two asks nothing and leaves the document open.
     first->OnClose();
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(WindowCount(), 1);
     EXPECT_EQ(second->windowTitle(), "shared.txt");
     ASSERT_TRUE(Main()->SendCommand(ID_FILE_SAVE));
@@ -351,7 +351,7 @@ TEST_F(ShellTest, ClosingAChildWindowClosesItsDocument) {
     messages.answers = {IDCANCEL, IDNO};
     Main()->MDIGetActive()->close();
     QApplication::processEvents();
-    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(DocumentCount(), 1);
     Main()->MDIGetActive()->close();
     QApplication::processEvents();

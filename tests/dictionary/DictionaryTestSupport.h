@@ -16,6 +16,7 @@
 #include "core/MessageBox.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/SpeechSettings.h"
+#include "support/MessageRecorder.h"
 
 namespace dicttest {
 
@@ -44,19 +45,12 @@ struct ShownBox {
     bool operator==(const ShownBox&) const = default;
 };
 
-class MessageRecorder : public MessageBoxHandler {
-public:
-    MessageRecorder() { m_previous = SetMessageBoxHandler(this); }
-    ~MessageRecorder() override { SetMessageBoxHandler(m_previous); }
-    int Show(const std::string& text, unsigned type) override {
-        shown.push_back({text, type});
-        return IDOK;
-    }
-    std::vector<ShownBox> shown;
-
-private:
-    MessageBoxHandler* m_previous = nullptr;
-};
+// The boxes a recorder saw, as text and type.
+inline std::vector<ShownBox> Boxes(const MessageRecorder& recorder) {
+    std::vector<ShownBox> boxes;
+    for (const MessageRecorder::Shown& box : recorder.shown) boxes.push_back({box.text, box.type});
+    return boxes;
+}
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -136,7 +136,7 @@ TEST(DictionaryFileTest, LoadsFixtures) {
         TestStore t(path);
         MessageRecorder recorder;
         LoadInto(*t.store, t.table, t.settings);
-        EXPECT_EQ(recorder.shown, c.messages);
+        EXPECT_EQ(Boxes(recorder), c.messages);
         EXPECT_EQ(UserEntries(t.table), c.entries);
         EXPECT_TRUE(BuiltinsIntact(t.table));
         EXPECT_EQ(t.settings.speed, c.speed);
@@ -225,7 +225,7 @@ TEST(DictionaryFileTest, UnopenableFileChangesNothing) {
     t.store->pathIsFull = false;
     MessageRecorder recorder;
     LoadInto(*t.store, t.table, t.settings);
-    EXPECT_EQ(recorder.shown, std::vector<ShownBox>{kCannotOpen});
+    EXPECT_EQ(Boxes(recorder), std::vector<ShownBox>{kCannotOpen});
     EXPECT_EQ(UserEntries(t.table), (Entries{{kGo, kGoReading}}));
     EXPECT_EQ(t.settings.speed, 400);
     EXPECT_EQ(std::memcmp(before.bytes, t.store->image.bytes, sizeof before.bytes), 0);
@@ -257,7 +257,7 @@ TEST(DictionaryFileTest, FileWithoutReadOrWritePermission) {
         MessageRecorder recorder;
         LoadInto(*t.store, t.table, t.settings);
         SaveFrom(*t.store, t.settings, 300, REPEAT_OFF);
-        EXPECT_EQ(recorder.shown, c.messages);
+        EXPECT_EQ(Boxes(recorder), c.messages);
         EXPECT_EQ(UserEntries(t.table), c.entries);
         chmod(path.c_str(), 0600);
         EXPECT_EQ(ReadBytes(path), content);
@@ -342,7 +342,7 @@ TEST(DictionaryFileTest, SaveAfterAFailedLoadKeepsTheFilesEntries) {
     std::filesystem::remove(path);
     WriteBytes(path, ImageBuilder().Entry(3, kGo, kGoReading).Speed(100).Take());
     SaveFrom(*t.store, t.settings, 150, REPEAT_OFF);
-    EXPECT_EQ(recorder.shown, std::vector<ShownBox>{kCannotOpen});
+    EXPECT_EQ(Boxes(recorder), std::vector<ShownBox>{kCannotOpen});
     EXPECT_EQ(ReadBytes(path), ImageBuilder().Entry(3, kGo, kGoReading).Speed(150).Take());
 }
 
@@ -364,7 +364,7 @@ TEST(DictionaryFileTest, SaveFailures) {
         TestStore t(c.path);
         MessageRecorder recorder;
         SaveFrom(*t.store, t.settings, 420, REPEAT_ON);
-        EXPECT_EQ(recorder.shown, c.messages);
+        EXPECT_EQ(Boxes(recorder), c.messages);
         EXPECT_EQ(t.settings.speed, 420);  // in effect for this run whatever happened
         EXPECT_EQ(t.settings.repeat, REPEAT_ON);
         EXPECT_FALSE(t.file.IsOpen());
@@ -403,7 +403,7 @@ TEST(DictionaryFileTest, WritesAreFlushedBeforeSuccessIsReported) {
         LoadInto(*t.store, t.table, t.settings);
         SaveFrom(*t.store, t.settings, 300, REPEAT_OFF);
         EXPECT_EQ(file.events, "wf");
-        EXPECT_EQ(recorder.shown,
+        EXPECT_EQ(Boxes(recorder),
                   failFlush ? std::vector<ShownBox>{kCannotWrite} : std::vector<ShownBox>{});
     }
 }

@@ -39,12 +39,6 @@ private:
 
 }  // namespace
 
-int MessageRecorder::Show(const std::string& text, unsigned type) {
-    CMDIFrameWnd* main = AfxGetMainWnd();
-    shown.push_back({text, type, main != nullptr && main->isVisible()});
-    return answer;
-}
-
 void EditorFixture::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
     m_engine = std::make_unique<SpeechEngine>(Output());
@@ -53,7 +47,11 @@ void EditorFixture::SetUp() {
     m_engine->SetSpeed(1000);
     CFontDialog::s_hook = nullptr;
     SetHelpFilePath(QString());
-    m_previousHandler = SetMessageBoxHandler(&m_messages);
+    m_messages.answer = IDNO;  // every box, unless a test says otherwise
+    m_messages.isMainWindowVisible = [] {
+        CMDIFrameWnd* main = AfxGetMainWnd();
+        return main != nullptr && main->isVisible();
+    };
 
     m_app = std::make_unique<CWinApp>(QStringLiteral("MURMO"));
     m_app->AddDocTemplate(std::make_unique<CMultiDocTemplate>(
@@ -81,7 +79,6 @@ void EditorFixture::TearDown() {
     QApplication::processEvents();
     CFontDialog::s_hook = nullptr;
     SetHelpFilePath(QString());
-    SetMessageBoxHandler(m_previousHandler);
 }
 
 CMDIFrameWnd* EditorFixture::Main() const {

@@ -16,23 +16,11 @@
 #include "editor/ViewSettings.h"
 #include "framework/WinApp.h"
 #include "reading/MorphAnalyzer.h"
+#include "support/MessageRecorder.h"
 #include "support/RecordingAudioOutput.h"
 
 class CMDIFrameWnd;
 class CMDIChildWnd;
-
-class MessageRecorder : public MessageBoxHandler {
-public:
-    struct Shown {
-        std::string text;
-        unsigned type;
-        bool mainWindowVisible;  // whether the main window was shown at the time
-    };
-    int Show(const std::string& text, unsigned type) override;
-
-    std::vector<Shown> shown;
-    int answer = IDNO;  // the button every box gets
-};
 
 class EditorFixture : public testing::Test {
 protected:
@@ -70,7 +58,4 @@ protected:
     SharedMorphAnalyzer m_analyzer;
     std::unique_ptr<CWinApp> m_app;
     QTemporaryDir m_dir;
-
-private:
-    MessageBoxHandler* m_previousHandler = nullptr;
 };

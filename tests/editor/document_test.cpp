@@ -177,7 +177,7 @@ TEST_F(Document, OnlyTheFirstViewLoadsTheDictionary) {
 TEST(Startup, DictionaryMessageComesBeforeTheMainWindowIsShown) {
     UnopenableDictionary dictionary;
     MessageRecorder messages;
-    MessageBoxHandler* previousHandler = SetMessageBoxHandler(&messages);
+    messages.isMainWindowVisible = [] { return AfxGetMainWnd() && AfxGetMainWnd()->isVisible(); };
 
     CMURMOApp app;
     app.SetArguments({});
@@ -193,7 +193,6 @@ TEST(Startup, DictionaryMessageComesBeforeTheMainWindowIsShown) {
     app.CloseAllDocuments(true);
     QApplication::processEvents();
     app.SetMainWnd(nullptr);
-    SetMessageBoxHandler(previousHandler);
 }
 
 }  // namespace

@@ -9,25 +9,13 @@
 #include "framework/Gui.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
+#include "support/MessageRecorder.h"
 
 namespace {
 
-class Recorder : public MessageBoxHandler {
-public:
-    int Show(const std::string& text, unsigned) override {
-        texts.push_back(QString::fromStdString(text));
-        return IDOK;
-    }
-    std::vector<QString> texts;
-};
-
 class SpeechSettingsDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_previous = SetMessageBoxHandler(&messages); }
-    void TearDown() override {
-        CDialog::s_modalHook = nullptr;
-        SetMessageBoxHandler(m_previous);
-    }
+    void TearDown() override { CDialog::s_modalHook = nullptr; }
     int Run(CSpeechSettingsDlg& dlg, const std::function<void(CDialog&)>& body) {
         CDialog::s_modalHook = body;
         return dlg.DoModal();
@@ -40,8 +28,7 @@ protected:
     static QString RangeMessage() {
         return LoadString(AFX_IDP_PARSE_INT_RANGE).replace("%1", "0").replace("%2", "1000");
     }
-    Recorder messages;
-    MessageBoxHandler* m_previous = nullptr;
+    MessageRecorder messages;
 };
 
 }  // namespace
@@ -83,7 +70,7 @@ TEST_F(SpeechSettingsDlgTest, ArrowsStepTheTypedNumberWithinTheRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        messages.texts.clear();
+        messages.shown.clear();
         CSpeechSettingsDlg dlg;
         dlg.m_speed = 200;
         dlg.m_repeat = 1;
@@ -93,12 +80,12 @@ TEST_F(SpeechSettingsDlgTest, ArrowsStepTheTypedNumberWithinTheRange) {
             EXPECT_EQ(d.GetDlgItemText(IDC_SPEED), c.shown);
         });
         if (c.message) {
-            ASSERT_EQ(messages.texts.size(), 1u);
-            EXPECT_EQ(messages.texts[0], c.message == AFX_IDP_PARSE_INT_RANGE
-                                             ? RangeMessage()
-                                             : LoadString(AFX_IDP_PARSE_INT));
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
+                      c.message == AFX_IDP_PARSE_INT_RANGE ? RangeMessage()
+                                                           : LoadString(AFX_IDP_PARSE_INT));
         } else {
-            EXPECT_TRUE(messages.texts.empty());
+            EXPECT_TRUE(messages.shown.empty());
         }
         EXPECT_EQ(dlg.m_speed, 200);  // nothing passed back without OK
     }
@@ -120,7 +107,7 @@ TEST_F(SpeechSettingsDlgTest, OkChecksTheRangeAndPassesBothValuesBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        messages.texts.clear();
+        messages.shown.clear();
         CSpeechSettingsDlg dlg;
         dlg.m_speed = 200;
         dlg.m_repeat = 1;
@@ -133,8 +120,9 @@ TEST_F(SpeechSettingsDlgTest, OkChecksTheRangeAndPassesBothValuesBack) {
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(dlg.m_speed, c.speed);
         EXPECT_EQ(dlg.m_repeat, c.repeat);
-        EXPECT_EQ(messages.texts,
-                  c.message ? std::vector<QString>{RangeMessage()} : std::vector<QString>{});
+        EXPECT_EQ(messages.Texts(), c.message
+                                        ? std::vector<std::string>{RangeMessage().toStdString()}
+                                        : std::vector<std::string>{});
     }
 }
 

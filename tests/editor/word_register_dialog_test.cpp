@@ -22,6 +22,7 @@
 #include "core/MessageBox.h"
 #include "dictionary/dialogs/WordRegisterDlg.h"
 #include "resources/ResourceIds.h"
+#include "support/MessageRecorder.h"
 
 namespace {
 
@@ -37,16 +38,13 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
-class Recorder : public MessageBoxHandler {
-public:
-    // The message's first line: its fixed text (the path and the cause follow).
-    int Show(const std::string& text, unsigned type) override {
-        shown.push_back({text.substr(0, text.find('\n')), type});
-        return (type & MB_TYPEMASK) == MB_YESNO ? answer : IDOK;
-    }
-    std::vector<Box> shown;
-    int answer = IDNO;  // to a question
-};
+// The boxes shown, each with its first line: its fixed text (the path and the cause follow).
+std::vector<Box> Boxes(const MessageRecorder& messages) {
+    std::vector<Box> boxes;
+    for (const MessageRecorder::Shown& box : messages.shown)
+        boxes.push_back({FirstLine(box.text), box.type});
+    return boxes;
+}
 
 // A file object whose writes can be made to fail.
 class FailingFile : public CRetryFile {
@@ -68,12 +66,9 @@ public:
         ASSERT_TRUE(m_dir.isValid());
         table.Reset();
         store.path = Path();
-        m_previous = SetMessageBoxHandler(&messages);
+        messages.answer = IDNO;  // to a question
     }
-    void TearDown() override {
-        CDialog::s_modalHook = nullptr;
-        SetMessageBoxHandler(m_previous);
-    }
+    void TearDown() override { CDialog::s_modalHook = nullptr; }
 
     std::string Path() const { return m_dir.filePath("MURM.DIC").toStdString(); }
 
@@ -144,9 +139,8 @@ public:
     WordTable table;
     SpeechSettings settings;
     DictionaryStore store;
-    Recorder messages;
+    MessageRecorder messages;
     QTemporaryDir m_dir;
-    MessageBoxHandler* m_previous = nullptr;
 };
 
 }  // namespace
@@ -546,7 +540,7 @@ TEST_F(WordRegisterDlgTest, FailuresTellTheUserAndTheFileIsClosed) {
         });
         EXPECT_EQ(result, IDOK);  // the view reloads either way
         EXPECT_EQ(endedOnOpening, c.endsOnOpening);
-        EXPECT_EQ(messages.shown, c.shown);
+        EXPECT_EQ(Boxes(messages), c.shown);
         EXPECT_FALSE(file.IsOpen());
         const Bytes after = FileBytes();
         EXPECT_EQ(after.size(), c.fileSize);

@@ -18,6 +18,7 @@
 #include "framework/Gui.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
+#include "support/MessageRecorder.h"
 
 namespace {
 
@@ -31,25 +32,10 @@ public:
     std::vector<unsigned> commands;
 };
 
-class Recorder : public MessageBoxHandler {
-public:
-    int Show(const std::string& text, unsigned) override {
-        texts.push_back(text);
-        return IDOK;
-    }
-    std::vector<std::string> texts;
-};
-
 class TemplateDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InstallFontSubstitutions();
-        m_previous = SetMessageBoxHandler(&messages);
-    }
-    void TearDown() override {
-        CDialog::s_modalHook = nullptr;
-        SetMessageBoxHandler(m_previous);
-    }
+    void SetUp() override { InstallFontSubstitutions(); }
+    void TearDown() override { CDialog::s_modalHook = nullptr; }
     // Runs the dialog with its window shown and active, so that focus and keys behave
     // as on a desktop.
     void Run(CDialog& dlg, const std::function<void(CDialog&)>& body) {
@@ -63,8 +49,7 @@ protected:
         dlg.DoModal();
         CDialog::s_modalHook = nullptr;
     }
-    Recorder messages;
-    MessageBoxHandler* m_previous = nullptr;
+    MessageRecorder messages;
 };
 
 std::vector<unsigned> Ids(const CDialog& d, const std::vector<QWidget*>& widgets) {

@@ -16,6 +16,7 @@
 #include "framework/Gui.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
+#include "support/MessageRecorder.h"
 
 namespace {
 
@@ -61,24 +62,10 @@ public:
     int m_print = 0;
 };
 
-class Recorder : public MessageBoxHandler {
-public:
-    int Show(const std::string& text, unsigned) override {
-        texts.push_back(text);
-        return IDOK;
-    }
-    std::vector<std::string> texts;
-};
-
 class DialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_previous = SetMessageBoxHandler(&messages); }
-    void TearDown() override {
-        CDialog::s_modalHook = nullptr;
-        SetMessageBoxHandler(m_previous);
-    }
-    Recorder messages;
-    MessageBoxHandler* m_previous = nullptr;
+    void TearDown() override { CDialog::s_modalHook = nullptr; }
+    MessageRecorder messages;
 };
 
 }  // namespace
@@ -103,7 +90,7 @@ TEST_F(DialogTest, ExchangesIntegersWithTheirChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        messages.texts.clear();
+        messages.shown.clear();
         NumberDlg dlg;
         QString shown;
         CDialog::s_modalHook = [&](CDialog& d) {
@@ -115,12 +102,12 @@ TEST_F(DialogTest, ExchangesIntegersWithTheirChecks) {
         EXPECT_EQ(shown, "120");
         EXPECT_EQ(dlg.m_number, c.number);
         if (c.message) {
-            ASSERT_EQ(messages.texts.size(), 1u);
+            ASSERT_EQ(messages.shown.size(), 1u);
             QString expected = LoadString(c.message);
             expected.replace("%1", "10").replace("%2", "500");
-            EXPECT_EQ(QString::fromStdString(messages.texts[0]), expected);
+            EXPECT_EQ(QString::fromStdString(messages.shown[0].text), expected);
         } else {
-            EXPECT_TRUE(messages.texts.empty());
+            EXPECT_TRUE(messages.shown.empty());
         }
     }
 }

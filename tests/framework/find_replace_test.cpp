@@ -12,28 +12,16 @@
 #include "core/MessageBox.h"
 #include "framework/EditControl.h"
 #include "framework/FindReplaceDialog.h"
+#include "support/MessageRecorder.h"
 
 namespace {
 
-class RecordingMessageBox : public MessageBoxHandler {
-public:
-    int Show(const std::string& text, unsigned) override {
-        texts.push_back(text);
-        return IDOK;
-    }
-    std::vector<std::string> texts;
-};
-
 class FindTest : public testing::Test {
 protected:
-    void SetUp() override {
-        previous = SetMessageBoxHandler(&messages);
-        FindReplaceDialog::Settings() = FindSettings();
-    }
+    void SetUp() override { FindReplaceDialog::Settings() = FindSettings(); }
     void TearDown() override {
         if (FindReplaceDialog* dialog = FindReplaceDialog::Current()) dialog->close();
         QCoreApplication::processEvents();
-        SetMessageBoxHandler(previous);
     }
     void Load(const char* utf8) { edit.SetBytes(cp932::FromUtf8ToCp932(utf8)); }
     // The selection as [start, end) in characters.
@@ -47,8 +35,7 @@ protected:
     }
 
     EditControl edit;
-    RecordingMessageBox messages;
-    MessageBoxHandler* previous = nullptr;
+    MessageRecorder messages;
 };
 
 TEST_F(FindTest, FindTextHonoursCaseDirectionAndGoesRoundTheEnd) {
@@ -144,11 +131,11 @@ TEST_F(FindTest, DialogFindsReplacesAndReportsWhatItCannotFind) {
 
     dialog->findEdit()->setText(QStringLiteral("three"));
     QTest::mouseClick(dialog->findNextButton(), Qt::LeftButton);
-    EXPECT_THAT(messages.texts, testing::ElementsAre("「three」が見つかりません。"));
+    EXPECT_THAT(messages.Texts(), testing::ElementsAre("「three」が見つかりません。"));
     EXPECT_TRUE(dialog->isVisible());  // modeless: stays for the next try
 
     // Repeat uses the last settings: "three", upwards.
-    messages.texts.clear();
+    messages.shown.clear();
     dialog->findEdit()->setText(QStringLiteral("ONE"));
     dialog->FindNext();
     EXPECT_EQ(Selection(), std::make_pair(8, 11));
@@ -156,10 +143,10 @@ TEST_F(FindTest, DialogFindsReplacesAndReportsWhatItCannotFind) {
     EXPECT_EQ(Selection(), std::make_pair(0, 3));
     dialog->matchCaseBox()->setChecked(true);
     dialog->FindNext();
-    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.shown.size(), 1u);
 
     // The same dialog turns into the replace dialog.
-    messages.texts.clear();
+    messages.shown.clear();
     Caret(0);
     EXPECT_EQ(FindReplaceDialog::Open(&edit, FindReplaceDialog::Mode::Replace), dialog);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("置換"));
@@ -177,9 +164,9 @@ TEST_F(FindTest, DialogFindsReplacesAndReportsWhatItCannotFind) {
     dialog->replaceEdit()->setText(QStringLiteral("2"));
     QTest::mouseClick(dialog->replaceAllButton(), Qt::LeftButton);
     EXPECT_EQ(edit.GetBytes(), "1 2 one 2");
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages.shown.empty());
     QTest::mouseClick(dialog->replaceAllButton(), Qt::LeftButton);
-    EXPECT_THAT(messages.texts, testing::ElementsAre("「two」が見つかりません。"));
+    EXPECT_THAT(messages.Texts(), testing::ElementsAre("「two」が見つかりません。"));
 }
 
 TEST_F(FindTest, DialogStartsFromAOneLineSelectionAndOutlivesItsTarget) {
@@ -196,7 +183,7 @@ TEST_F(FindTest, DialogStartsFromAOneLineSelectionAndOutlivesItsTarget) {
     delete other;
     EXPECT_EQ(dialog->target(), nullptr);
     EXPECT_FALSE(dialog->FindNext());  // no crash, no message
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(FindTest, RepeatWithNothingSearchedOpensTheFindDialog) {

@@ -20,6 +20,7 @@
 
 #include "TestFiles.h"
 #include "core/MessageBox.h"
+#include "support/MessageRecorder.h"
 
 namespace {
 
@@ -41,20 +42,6 @@ const QByteArray kSample =
     "extra=1\n"
     "[日本語]\n"
     "キー=値\n";
-
-class MessageRecorder : public MessageBoxHandler {
-public:
-    MessageRecorder() : m_previous(SetMessageBoxHandler(this)) {}
-    ~MessageRecorder() override { SetMessageBoxHandler(m_previous); }
-    int Show(const std::string& text, unsigned) override {
-        texts.push_back(text);
-        return IDOK;
-    }
-    std::vector<std::string> texts;
-
-private:
-    MessageBoxHandler* m_previous;
-};
 
 }  // namespace
 
@@ -259,14 +246,14 @@ TEST(ProfileTest, OnlyARegularFileOfBoundedSizeIsRead) {
         }
         fifo.reset();
         if (c.told) {
-            ASSERT_EQ(messages.texts.size(), 1u);
-            EXPECT_EQ(QString::fromStdString(messages.texts[0]), c.told->arg(path));
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(QString::fromStdString(messages.shown[0].text), c.told->arg(path));
             QFileInfo after(path);
             EXPECT_EQ(after.isSymLink(), before.isSymLink());
             EXPECT_EQ(after.isFile(), before.isFile());
             EXPECT_EQ(after.size(), before.size());
         } else {
-            EXPECT_TRUE(messages.texts.empty());
+            EXPECT_TRUE(messages.shown.empty());
         }
     }
 }
