@@ -19,6 +19,9 @@ CMURMOApp::~CMURMOApp() = default;
 
 bool CMURMOApp::InitInstance() {
     Enable3dControls();
+    // The user's own dictionary lives in a folder of its own, made when missing.
+    MakeDictionaryFolder(m_dictionaryLocation);
+    m_dictionary.path = m_dictionaryLocation.path;
     {
         Profile::Batch batch(TheProfile());  // one read of the profile for all settings
         LoadStdProfileSettings(4);
@@ -55,6 +58,8 @@ int CMURMOApp::ExitInstance() {
 }
 
 void CMURMOApp::OnAppAbout() {
-    CAboutDlg aboutDlg;
+    DictionaryLocation inUse = m_dictionaryLocation;
+    inUse.path = m_dictionary.path;  // the full path once the file has been opened
+    CAboutDlg aboutDlg(DescribeDictionaryLocation(inUse));
     aboutDlg.DoModal();
 }
