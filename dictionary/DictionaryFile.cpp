@@ -273,6 +273,11 @@ DictionaryLoad LoadDictionary(DictionaryStore& store, int32_t speed, DictionaryO
         store.pathIsFull = true;
     }
     if (!access.Begin(fresh)) return load;
+    // Reading only, an empty file is no more than a missing one: nothing to read.
+    if (how == DictionaryOpen::kReadOnly && access.Size() == 0) {
+        access.Close();
+        return load;
+    }
     load.opened = true;
 
     // What the read brought in replaces the front of the image; the rest keeps its

@@ -145,6 +145,8 @@ public:
     bool WriteSpeed(int32_t speed);
     void End();
     void Close();
+    // The file's size as Begin found it (after filling), or -1.
+    int64_t Size() const { return m_size; }
 
 private:
     void Fail(DictionaryFault fault, int error, std::string cause = std::string());
