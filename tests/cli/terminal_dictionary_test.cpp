@@ -63,6 +63,7 @@ TEST(TerminalDictionaryTest, ReadingModesNeverWriteTheDictionary) {
         WriteBytes(dir.File("empty"), {});
         std::filesystem::create_symlink(dir.File("empty"), dir.File("MURM.DIC"));
         RunIn(dir.path(), std::string("'") + MURMO_BINARY + "' " + mode, &status);
+        EXPECT_EQ(status, 0);  // an empty dictionary is as good as none
         EXPECT_EQ(std::filesystem::file_size(dir.File("empty")), 0u);
     }
 }
