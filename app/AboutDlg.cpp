@@ -1,5 +1,6 @@
 #include "app/AboutDlg.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <utility>
 
@@ -35,6 +36,7 @@ bool CAboutDlg::OnInitDialog() {
         const QString whole = QStringLiteral("辞書: ") + QString::fromStdString(m_dictionary);
         auto* dictionary = new QLabel(GetSafeHwnd());
         dictionary->setObjectName(QStringLiteral("dictionaryPath"));
+        dictionary->setFont(QApplication::font());  // a path wants more room than the title
         const int left = icon ? icon->x() : text->x();
         const int width = GetSafeHwnd()->width() - 2 * left;
         dictionary->setText(dictionary->fontMetrics().elidedText(whole, Qt::ElideMiddle, width));
