@@ -1,10 +1,14 @@
 #include "app/AboutDlg.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <utility>
 
+#include "core/MessageBox.h"
 #include "resources/ResourceIds.h"
 
-CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+CAboutDlg::CAboutDlg(std::string dictionary)
+    : CDialog(IDD_ABOUTBOX), m_dictionary(std::move(dictionary)) {}
 CAboutDlg::~CAboutDlg() = default;
 
 bool CAboutDlg::OnInitDialog() {
@@ -24,6 +28,22 @@ bool CAboutDlg::OnInitDialog() {
         const int line = text->fontMetrics().height();
         icon->setGeometry(icon->x(), text->y() + (line - size.height()) / 2, size.width(),
                           size.height());
+    }
+    // The dictionary file in use, between the version and the OK button, cut in the
+    // middle when the path is longer than the box is wide (the whole path as a tip).
+    const QWidget* ok = GetDlgItem(IDOK);
+    if (text && ok && !m_dictionary.empty()) {
+        const QString whole = QStringLiteral("辞書: ") + QString::fromStdString(m_dictionary);
+        auto* dictionary = new QLabel(GetSafeHwnd());
+        dictionary->setObjectName(QStringLiteral("dictionaryPath"));
+        dictionary->setFont(QApplication::font());  // a path wants more room than the title
+        const int left = icon ? icon->x() : text->x();
+        const int width = GetSafeHwnd()->width() - 2 * left;
+        dictionary->setText(dictionary->fontMetrics().elidedText(whole, Qt::ElideMiddle, width));
+        dictionary->setToolTip(whole);
+        const int top = text->y() + 2 * text->fontMetrics().height();
+        dictionary->setGeometry(left, top, width, dictionary->fontMetrics().height());
+        dictionary->show();
     }
     return result;
 }

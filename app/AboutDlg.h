@@ -1,12 +1,18 @@
 #pragma once
-// The About box (dialog 100).
+// The About box (dialog 100), with the dictionary file in use under the version.
+#include <string>
+
 #include "framework/Dialog.h"
 
 class CAboutDlg : public CDialog {
 public:
-    CAboutDlg();
+    // dictionary: which dictionary file is in use (UTF-8), or empty.
+    explicit CAboutDlg(std::string dictionary = std::string());
     ~CAboutDlg() override;
     void DoDataExchange(CDataExchange* pDX) override { CDialog::DoDataExchange(pDX); }
     // Sets the icon level with the line of text beside it.
     bool OnInitDialog() override;
+
+private:
+    std::string m_dictionary;
 };

@@ -18,6 +18,9 @@ CMURMOApp::CMURMOApp() {
 CMURMOApp::~CMURMOApp() = default;
 
 bool CMURMOApp::InitInstance() {
+    // The user's own dictionary lives in a folder of its own, made when missing.
+    MakeDictionaryFolder(m_dictionaryLocation);
+    m_dictionary.path = m_dictionaryLocation.path;
     {
         Profile::Batch batch(TheProfile());  // one read of the profile for all settings
         LoadStdProfileSettings(4);
@@ -54,6 +57,8 @@ int CMURMOApp::ExitInstance() {
 }
 
 void CMURMOApp::OnAppAbout() {
-    CAboutDlg aboutDlg;
+    DictionaryLocation inUse = m_dictionaryLocation;
+    inUse.path = m_dictionary.path;  // the full path once the file has been opened
+    CAboutDlg aboutDlg(DescribeDictionaryLocation(inUse));
     aboutDlg.DoModal();
 }

@@ -4,6 +4,7 @@
 // file and the view settings, handed to each view as the document template makes it.
 #include "audio/DefaultAudioOutput.h"
 #include "dictionary/DictionaryFile.h"
+#include "dictionary/DictionaryLocation.h"
 #include "editor/EditorContext.h"
 #include "editor/ViewSettings.h"
 #include "framework/WinApp.h"
@@ -21,11 +22,16 @@ public:
     int ExitInstance() override;
 
     void OnAppAbout();
+    // Where the dictionary lives; set before Run.
+    void SetDictionaryLocation(const DictionaryLocation& location) {
+        m_dictionaryLocation = location;
+    }
 
 private:
     DefaultAudioOutput m_audio;
     SpeechEngine m_engine{m_audio};
     DictionaryStore m_dictionary;
+    DictionaryLocation m_dictionaryLocation = LocateDictionary(std::string());
     ViewSettings m_viewSettings{};
     SharedMorphAnalyzer m_analyzer;
     EditorContext m_context{m_engine, m_dictionary, m_viewSettings, m_analyzer};

@@ -11,6 +11,7 @@
 #include "app/cli/TerminalModes.h"
 #include "core/MessageBox.h"
 #include "framework/Font.h"
+#include "dictionary/DictionaryLocation.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -46,8 +47,15 @@ bool HasPrintSwitch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintVersion();
-    int status = RunTerminalMode(argc, argv);
+    std::string dictionaryOption;
+    if (!TakeDictionaryOption(argc, argv, &dictionaryOption)) {
+        std::fputs("murmo: --dictionary には辞書ファイルのパスを続けます\n", stderr);
+        return 2;
+    }
+    const DictionaryLocation dictionary = LocateDictionary(dictionaryOption);
+    int status = RunTerminalMode(argc, argv, dictionary);
     if (status >= 0) return status;
+    theApp.SetDictionaryLocation(dictionary);
     // The print switches open no window: without a display they still print, on the
     // offscreen platform, and say what went wrong on standard error.
     StandardErrorMessages standardError;

@@ -245,10 +245,15 @@ bool UpdateDictionary(CRetryFile& file, const std::string& path, int32_t newSpee
     DictionaryFileAccess access(file, path, failures, how);
     const DictionaryImage fresh = FreshImage(newSpeed);
     const size_t before = failures.size();
-    if (access.Open(fresh))
-        access.Begin(fresh);
-    else if (failures.size() == before)
+    if (access.Open(fresh)) {
+        // Reading only, an empty file is no more than a missing one.
+        if (access.Begin(fresh) && how == DictionaryOpen::kReadOnly && access.Size() == 0) {
+            access.Close();
+            return false;
+        }
+    } else if (failures.size() == before) {
         return false;  // read only, and no file: nothing to read, nothing wrong
+    }
     bool ok = access.Read(image);
     if (ok && change(image)) ok = access.Write(image);
     access.Close();
@@ -273,6 +278,11 @@ DictionaryLoad LoadDictionary(DictionaryStore& store, int32_t speed, DictionaryO
         store.pathIsFull = true;
     }
     if (!access.Begin(fresh)) return load;
+    // Reading only, an empty file is no more than a missing one: nothing to read.
+    if (how == DictionaryOpen::kReadOnly && access.Size() == 0) {
+        access.Close();
+        return load;
+    }
     load.opened = true;
 
     // What the read brought in replaces the front of the image; the rest keeps its

@@ -145,6 +145,8 @@ public:
     bool WriteSpeed(int32_t speed);
     void End();
     void Close();
+    // The file's size as Begin found it (after filling), or -1.
+    int64_t Size() const { return m_size; }
 
 private:
     void Fail(DictionaryFault fault, int error, std::string cause = std::string());
@@ -168,7 +170,7 @@ DictionaryImage FreshImage(int32_t speed);
 // file made a new one holding newSpeed), Read into image, then change(image); when
 // change returns true, Write. The lock is held from the read to the write, so no other
 // copy's write falls between them. Returns false when the image could not be read or not
-// be written, or (kReadOnly) when there is no file, which adds no failure.
+// be written, or (kReadOnly) when there is no file or an empty one, which adds no failure.
 bool UpdateDictionary(CRetryFile& file, const std::string& path, int32_t newSpeed,
                       DictionaryImage& image, const std::function<bool(DictionaryImage&)>& change,
                       DictionaryFailures& failures,

@@ -79,6 +79,10 @@ bool CDictionaryEditorDlg::OnInitDialog() {
         EndDialog(IDCANCEL);
         return true;
     }
+    // The title says which file is edited.
+    GetSafeHwnd()->setWindowTitle(
+        GetSafeHwnd()->windowTitle() + QStringLiteral(" - ") +
+        QFileInfo(QString::fromStdString(m_store.path)).absoluteFilePath());
     std::memcpy(m_working->bytes, m_opened->bytes, sizeof m_working->bytes);
 
     QWidget* frame = GetDlgItem(IDC_DICT_LIST);

@@ -17,6 +17,7 @@
 
 #include "audio/DefaultAudioOutput.h"
 #include "dictionary/DictionaryFile.h"
+#include "dictionary/DictionaryLocation.h"
 #include "dictionary/DictionaryRecords.h"
 #include "reading/AozoraNotation.h"
 #include "reading/AutoKanji.h"
@@ -59,11 +60,16 @@ const char kUsage[] =
     "                                 登録する。登録できない行は理由と一緒に表示する\n"
     "  murmo --help                   この説明を表示する\n"
     "  murmo --version                版を表示する\n"
+    "  murmo --dictionary 辞書 ...    どのモードでも、ウィンドウでも、この辞書ファイルを使う\n"
     "\n"
     "ファイルを省くか「-」とすると標準入力を読みます。--unknown はファイル全体を、\n"
     "ほかのモードは先頭の 4000 バイトを、\n"
     "しゃべるコマンドと同じようにリピート OFF で一回しゃべります。速度は\n"
-    "カレントディレクトリの辞書ファイル MURM.DIC のものです (既定 200 ミリ秒)。\n"
+    "辞書ファイルのものです (既定 200 ミリ秒)。辞書ファイルは --dictionary で指定したもの、\n"
+    "なければ環境変数 MURMO_DICTIONARY のもの、なければカレントディレクトリに MURM.DIC\n"
+    "があればそれ、なければユーザーの辞書 $XDG_DATA_HOME/murmo/MURM.DIC\n"
+    "(~/.local/share/murmo/MURM.DIC) です。読むだけのモードは辞書ファイルを作りも\n"
+    "書き換えもしません。\n"
     "最初の音節はコマンドの一間隔後に鳴ります: WAV では k 番目の歩 (k = 1, 2, ...)\n"
     "の音声が k × 間隔 ミリ秒に始まり、次に始まる音声で切られます。ファイルは\n"
     "最後の歩と最後の音声の終わりの遅いほうで終わります。\n";
@@ -306,7 +312,7 @@ void TellDictionaryFailures(const DictionaryFailures& failures) {
 
 // --dict-export FILE [utf-8|cp932]: the entries of MURM.DIC as CSV. The dictionary is
 // only read: a missing one has no entries.
-int RunDictExport(int argc, char** argv) {
+int RunDictExport(int argc, char** argv, const DictionaryLocation& location) {
     if (argc < 3 || argc > 4 || IsOption(argv[2])) return UsageError();
     CsvEncoding encoding = CsvEncoding::Utf8;
     if (argc == 4) {
@@ -316,6 +322,7 @@ int RunDictExport(int argc, char** argv) {
             return UsageError();
     }
     DictionaryStore store;
+    store.path = location.path;
     auto image = std::make_unique<DictionaryImage>();
     DictionaryFailures failures;
     const bool read = UpdateDictionary(
@@ -331,11 +338,13 @@ int RunDictExport(int argc, char** argv) {
 // the file and placed in one locked transaction (a missing file is made with the default
 // speed); every line refused is told with its reason, and so is a file that could not
 // be read or written. Exit status 1 when anything was refused, left out or failed.
-int RunDictImport(int argc, char** argv) {
+int RunDictImport(int argc, char** argv, const DictionaryLocation& location) {
     if (argc != 3 || IsOption(argv[2])) return UsageError();
     std::string csv;
     if (!ReadInput(argv[2], &csv, SIZE_MAX)) return 1;
     DictionaryStore store;
+    store.path = location.path;
+    MakeDictionaryFolder(location);
     auto image = std::make_unique<DictionaryImage>();
     CsvImport parsed;
     RegisterResult result;
@@ -365,7 +374,7 @@ int FinishOutput() {
     return 1;
 }
 
-int RunTerminalMode(int argc, char** argv) {
+int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location) {
     if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return -1;
     // --auto-kanji and --pronounce before a speaking mode, in either order: the readings
     // of 「漢字を自動で読む」 and 「発音どおりに読む」.
@@ -384,11 +393,12 @@ int RunTerminalMode(int argc, char** argv) {
     }
     const bool withReadings = choices.autoKanji || choices.pronounce;
     const std::string mode = argv[1];
-    if (!withReadings && mode == "--dict-export") return RunDictExport(argc, argv);
-    if (!withReadings && mode == "--dict-import") return RunDictImport(argc, argv);
+    if (!withReadings && mode == "--dict-export") return RunDictExport(argc, argv, location);
+    if (!withReadings && mode == "--dict-import") return RunDictImport(argc, argv, location);
     if (mode == "--help") {
         if (argc != 2) return UsageError();
         std::fputs(kUsage, stdout);
+        std::printf("\n使う辞書ファイル: %s\n", DescribeDictionaryLocation(location).c_str());
         return FinishOutput();
     }
 
@@ -413,10 +423,11 @@ int RunTerminalMode(int argc, char** argv) {
         speak ? std::make_unique<DefaultAudioOutput>() : nullptr;
     auto engine =
         std::make_unique<SpeechEngine>(speak ? *device : static_cast<AudioOutput&>(silent));
-    // MURM.DIC of the current directory, loaded as the first editor view loads it, but only
-    // read: these modes never create or write it. Its messages go to standard error. A
+    // The dictionary, loaded as the first editor view loads it, but only read: these modes
+    // never create or write it. Its messages go to standard error. A
     // terminal run is one pass.
     DictionaryStore dictionary;
+    dictionary.path = location.path;
     const DictionaryLoad load =
         LoadDictionary(dictionary, engine->Speed(), DictionaryOpen::kReadOnly);
     if (load.opened) engine->SetUserWords(dictionary.image);

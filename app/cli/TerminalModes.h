@@ -1,9 +1,12 @@
 #pragma once
-// The terminal modes of murmo: --reading, --steps, --wav OUT, --speak, --unknown, --help.
+// The terminal modes of murmo: --reading, --steps, --wav OUT, --speak, --unknown, --dict-*,
+// --help.
+
+#include "dictionary/DictionaryLocation.h"
 
 // Returns the process exit status when argv asks for a terminal mode, or -1 when it
-// does not (the caller then starts the window).
-int RunTerminalMode(int argc, char** argv);
+// does not (the caller then starts the window). dictionary: the file the modes use.
+int RunTerminalMode(int argc, char** argv, const DictionaryLocation& dictionary);
 
 // Flushes standard output and returns 0, or tells why it could not be written (a full
 // device, a closed pipe) on standard error and returns 1.

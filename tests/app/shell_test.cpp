@@ -433,10 +433,15 @@ TEST_F(ShellTest, StatusBarPromptsIdleTextAndIndicators) {
 TEST_F(ShellTest, AboutBoxShowsDialog100) {
     ASSERT_TRUE(Start());
     std::vector<QString> texts;
+    QString dictionary;
     unsigned defaultId = 0;
     CDialog::s_modalHook = [&](CDialog& dlg) {
-        for (QLabel* label : dlg.GetSafeHwnd()->findChildren<QLabel*>())
-            if (!label->text().isEmpty()) texts.push_back(label->text());
+        for (QLabel* label : dlg.GetSafeHwnd()->findChildren<QLabel*>()) {
+            if (label->objectName() == QStringLiteral("dictionaryPath"))
+                dictionary = label->toolTip();
+            else if (!label->text().isEmpty())
+                texts.push_back(label->text());
+        }
         defaultId = dlg.DefaultButton();
         EXPECT_EQ(dlg.GetSafeHwnd()->windowTitle(), Text("ﾊﾞｰｼﾞｮﾝ情報"));
         dlg.PressButton(IDOK);
@@ -445,4 +450,7 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     CDialog::s_modalHook = nullptr;
     EXPECT_EQ(texts, std::vector<QString>{Text("ミュルモ Win95 Version 5.1")});
     EXPECT_EQ(defaultId, 1u);
+    // Which dictionary is in use: with none in the current folder, the user's own.
+    EXPECT_EQ(dictionary, QStringLiteral("辞書: ") + qEnvironmentVariable("XDG_DATA_HOME") +
+                              QStringLiteral("/murmo/MURM.DIC (ユーザーの辞書)"));
 }

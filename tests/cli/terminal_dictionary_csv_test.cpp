@@ -20,8 +20,10 @@ struct CsvRun {
 
 CsvRun Murmo(const ScratchDir& dir, const std::string& args) {
     const std::string err = dir.File("stderr");
-    const std::string line =
-        "cd '" + dir.path() + "' && '" + MURMO_BINARY + "' " + args + " >/dev/null 2>'" + err + "'";
+    const std::string line = "cd '" + dir.path() +
+                             "' && env -u MURMO_DICTIONARY HOME=\"$PWD/home\" "
+                             "XDG_DATA_HOME=\"$PWD/home/.local/share\" '" +
+                             MURMO_BINARY + "' " + args + " >/dev/null 2>'" + err + "'";
     CsvRun run;
     const int raw = std::system(line.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -62,6 +64,7 @@ TEST(TerminalDictionaryCsvTest, AFullDictionaryGoesThroughCsvAndBackByteForByte)
 
         ScratchDir target;
         WriteBytes(target.File("in.csv"), text);
+        WriteBytes(target.File("MURM.DIC"), {});  // the folder's own, filled as a new one
         run = Murmo(target, "--dict-import in.csv");
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(ReadBytes(target.File("MURM.DIC")), full);

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "dictionary/DictionaryTestSupport.h"
 #include "gtest/gtest.h"
@@ -12,7 +14,10 @@ using namespace dicttest;
 namespace {
 // Runs command in folder and returns its standard output.
 std::string RunIn(const std::string& folder, const std::string& command, int* status) {
-    std::string line = "cd '" + folder + "' && " + command;
+    std::string line = "cd '" + folder +
+                       "' && env -u MURMO_DICTIONARY HOME=\"$PWD/home\" "
+                       "XDG_DATA_HOME=\"$PWD/home/.local/share\" " +
+                       command;
     std::string output;
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) return output;
@@ -58,6 +63,7 @@ TEST(TerminalDictionaryTest, ReadingModesNeverWriteTheDictionary) {
         WriteBytes(dir.File("empty"), {});
         std::filesystem::create_symlink(dir.File("empty"), dir.File("MURM.DIC"));
         RunIn(dir.path(), std::string("'") + MURMO_BINARY + "' " + mode, &status);
+        EXPECT_EQ(status, 0);  // an empty dictionary is as good as none
         EXPECT_EQ(std::filesystem::file_size(dir.File("empty")), 0u);
     }
 }
@@ -81,4 +87,43 @@ TEST(TerminalDictionaryTest, WavUsesTheSpeedOfTheFolderDictionary) {
         ASSERT_GT(wav.size(), 44u);
         EXPECT_EQ(wav.size() - 44 >= 8000, c.atLeastASecond) << wav.size();
     }
+}
+
+// The terminal finds the dictionary as the window does: the option, the variable, the
+// folder's MURM.DIC, else the user's own, which --dict-import creates and --help names.
+TEST(TerminalDictionaryTest, TheDictionaryIsFoundWhereItLives) {
+    const std::vector<uint8_t> snow =
+        ImageBuilder().Entry(0, "\x90\xE1", "\xD5\xB7").Speed(200).Take();  // 雪 ﾕｷ
+    ScratchDir dir;
+    WriteBytes(dir.File("text.txt"), {0x90, 0xE1});
+    WriteBytes(dir.File("named.dic"), snow);
+    const std::string murmo = std::string("'") + MURMO_BINARY + "'";
+    int status = -1;
+    struct Case {
+        const char* name;
+        std::string command;
+    } cases[] = {
+        {"--dictionary", murmo + " --dictionary named.dic --reading text.txt"},
+        {"--dictionary=", murmo + " --reading text.txt --dictionary=named.dic"},
+        {"MURMO_DICTIONARY", "MURMO_DICTIONARY=named.dic " + murmo + " --reading text.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunIn(dir.path(), c.command, &status), "\xD5\xB7");
+        EXPECT_EQ(status, 0);
+    }
+    // The user's own: made by the first writer, in its own folder, and named by --help.
+    const std::string own = dir.File("home/.local/share/murmo/MURM.DIC");
+    const std::string csv = "\xE9\x9B\xAA,\xEF\xBE\x95\xEF\xBD\xB7\n";  // 雪,ﾕｷ in UTF-8
+    WriteBytes(dir.File("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
+    // Not there yet: the kanji stays as it is, a silent step.
+    EXPECT_EQ(RunIn(dir.path(), murmo + " --reading text.txt", &status), "\x90\xE1");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("home/.local/share/murmo")));
+    RunIn(dir.path(), murmo + " --dict-import in.csv 2>/dev/null", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(own), snow);
+    EXPECT_EQ(RunIn(dir.path(), murmo + " --reading text.txt", &status), "\xD5\xB7");
+    const std::string help = RunIn(dir.path(), murmo + " --help", &status);
+    EXPECT_NE(help.find(std::filesystem::canonical(own).string()), std::string::npos) << help;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("MURM.DIC")));
 }

@@ -49,9 +49,12 @@ protected:
     Result Murmo(const std::string& args, const std::string& stdinFile = "",
                  const std::string& driver = "dummy") {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        std::string command = "cd '" + dir_.string() + "' && SDL_AUDIODRIVER=" + driver + " '" +
-                              MURMO_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
-                              err.string() + "' <" + (stdinFile.empty() ? "/dev/null" : stdinFile);
+        std::string command = "cd '" + dir_.string() +
+                              "' && env -u MURMO_DICTIONARY HOME=\"$PWD/home\" "
+                              "XDG_DATA_HOME=\"$PWD/home/.local/share\" SDL_AUDIODRIVER=" +
+                              driver + " '" + MURMO_BINARY + "' " + args + " >'" + out.string() +
+                              "' 2>'" + err.string() + "' <" +
+                              (stdinFile.empty() ? "/dev/null" : stdinFile);
         int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
     }

@@ -22,8 +22,10 @@ struct TraceLine {
 // fails or a line does not parse.
 bool Trace(const ScratchDir& dir, const std::string& text, std::vector<TraceLine>* lines) {
     WriteBytes(dir.File("text.txt"), std::vector<uint8_t>(text.begin(), text.end()));
-    const std::string command =
-        "cd '" + dir.path() + "' && '" + MURMO_BINARY + "' --trace text.txt 2>/dev/null";
+    const std::string command = "cd '" + dir.path() +
+                                "' && env -u MURMO_DICTIONARY HOME=\"$PWD/home\" "
+                                "XDG_DATA_HOME=\"$PWD/home/.local/share\" '" +
+                                MURMO_BINARY + "' --trace text.txt 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return false;
     std::string out;

@@ -21,8 +21,10 @@ struct UnknownRun {
 // Runs murmo with args in folder, with env before the command.
 UnknownRun Murmo(const ScratchDir& dir, const std::string& args, const std::string& env = "") {
     const std::string err = dir.File("stderr");
-    const std::string line = "cd '" + dir.path() + "' && " + env + " '" + MURMO_BINARY + "' " +
-                             args + " 2>'" + err + "'";
+    const std::string line = "cd '" + dir.path() +
+                             "' && env -u MURMO_DICTIONARY HOME=\"$PWD/home\" "
+                             "XDG_DATA_HOME=\"$PWD/home/.local/share\" " +
+                             env + " '" + MURMO_BINARY + "' " + args + " 2>'" + err + "'";
     UnknownRun run;
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) return run;

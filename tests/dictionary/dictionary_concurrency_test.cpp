@@ -185,9 +185,9 @@ bool RegisterReporting(const std::string& path, const std::vector<WordEntry>& en
 
 }  // namespace
 
-// Copies registering words one at a time, others importing batches and others changing
-// the speed, all at once: every word that was reported registered is in the file at the
-// end, and the speed is one that was saved.
+// Copies registering words one at a time, others importing batches (one of them the
+// program's --dict-import) and others changing the speed, all at once: every word that was reported
+// registered is in the file at the end, and the speed is one that was saved.
 TEST(DictionaryConcurrencyTest, EveryWordReportedRegisteredIsKept) {
     const int trials = 3 * Scale(), registrars = 4, importers = 2, speeders = 2;
     const int singles = 30, batches = 8, batch = 5, saves = 30;
@@ -224,6 +224,21 @@ TEST(DictionaryConcurrencyTest, EveryWordReportedRegisteredIsKept) {
                 return 0;
             });
         }
+        // The program's own --dict-import, a word a line of a UTF-8 CSV.
+        bodies.push_back([&] {
+            for (int b = 0; b < batches; ++b) {
+                const std::string csv = dir.File("batch" + std::to_string(b) + ".csv");
+                std::ofstream(csv) << "p" << b << "_0,\xEF\xBD\xB1\np" << b << "_1,\xEF\xBD\xB1\n";
+                const std::string command = "HOME='" + dir.path() + "' '" + MURMO_BINARY +
+                                            "' --dictionary '" + path + "' --dict-import '" + csv +
+                                            "' 2>/dev/null";
+                const int status = std::system(command.c_str());
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 4;
+                std::ofstream(dir.File("reported-p"), std::ios::app)
+                    << "p" << b << "_0\np" << b << "_1\n";
+            }
+            return 0;
+        });
         for (int c = 0; c < speeders; ++c) {
             bodies.push_back([&, c] {
                 Store s(path);
@@ -237,7 +252,7 @@ TEST(DictionaryConcurrencyTest, EveryWordReportedRegisteredIsKept) {
             });
         }
         for (int code : RunTogether(bodies))
-            EXPECT_EQ(code, 0) << "1, 2: a registration failed, 3: a save";
+            EXPECT_EQ(code, 0) << "1, 2, 4: a registration failed, 3: a save";
         const std::set<std::string> kept = WordsIn(path);
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             if (entry.path().filename().string().rfind("reported-", 0) != 0) continue;
@@ -257,6 +272,7 @@ TEST(DictionaryConcurrencyTest, EveryWordReportedRegisteredIsKept) {
             bytes[DICTIONARY_SPEED_OFFSET] | (bytes[DICTIONARY_SPEED_OFFSET + 1] << 8);
         EXPECT_TRUE(speed == 300 || speed == 301) << speed;
     }
-    EXPECT_EQ(reported, trials * (registrars * singles + importers * batches * batch));
+    EXPECT_EQ(reported,
+              trials * (registrars * singles + importers * batches * batch + 2 * batches));
     std::printf("trials %d, words reported registered %d, found %d\n", trials, reported, found);
 }

@@ -438,6 +438,9 @@ TEST(DictionaryFileTest, OnlyADictionaryIsWrittenAndReadersNeverWrite) {
         EXPECT_EQ(ReadBytes(target), content);
         EXPECT_EQ(!load.failures.empty() && load.failures[0].fault == DictionaryFault::kCannotOpen,
                   c.refused);
+        if (c.size == 0) {
+            EXPECT_TRUE(load.failures.empty());  // as if there were none
+        }
 
         // The three writers: the speed, a registration, a load that fills an empty file.
         TestStore t(path);

@@ -4,15 +4,18 @@
 #   dictionary file holds the speed;
 #   単語登録 (Alt+T W): 漢字 / ｶﾝｼﾞ and 雪 / ﾕｷ pasted into the first rows, 登 録; the next
 #   speak command reads them (雪 only through the dictionary, 漢字 is also built in), and
-#   `murmo --reading` in the same folder gives the same reading;
+#   `murmo --reading` in the same folder gives the same reading; the dictionary is the
+#   user's own, made by the editor in the data folder of the test's home;
 #   ﾍﾟｰｼﾞﾚｲｱｳﾄの設定 (Alt+P R R): 日付と時刻 ON with the mouse, OK; after exit the profile
 #   holds the three switches, and the next run shows them.
 source "$(dirname "$0")/window_common.bash"
 window_manager=1
 
 sjis "「漢字」雪" > text.txt
-# Before registration: 雪 has no reading. This also makes the dictionary file.
+dictionary=$HOME/.local/share/murmo/MURM.DIC
+# Before registration: 雪 has no reading. A mode that only reads makes no dictionary.
 "$murmo" --steps text.txt > steps1.txt
+[[ ! -e $dictionary && ! -e MURM.DIC ]] || fail "--steps made a dictionary file"
 grep -q IDW_KA steps1.txt || fail "漢字 is not read: $(cat steps1.txt)"
 grep -q IDW_YU steps1.txt && fail "雪 is read before it is registered"
 
@@ -30,7 +33,7 @@ shot speech-settings-150
 shot_dialog speech-settings-dialog
 xdotool key Return  # Enter in the speed box is OK
 wait_until 5 gone "設定" || fail "設定 stayed open"
-speed=$(od -An -t d2 -j 30 -N 2 MURM.DIC | tr -d ' ')
+speed=$(od -An -t d2 -j 30 -N 2 "$dictionary" | tr -d ' ')
 [[ $speed == 150 ]] || fail "the file holds speed $speed, not 150"
 
 menu t s

@@ -4,6 +4,7 @@
 // views' runs, and CSV import and export through the file dialogs.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QThread>
@@ -88,6 +89,10 @@ TEST_F(DictionaryEditorTest, EditsAreCleanedAndSavedWithTheStoredSpeed) {
     m_engine->SetSpeed(1000);
     const int result = Edit([&](CDictionaryEditorDlg& d) {
         ASSERT_EQ(d.Table()->rowCount(), DICTIONARY_RECORD_COUNT);
+        // The title says which file is edited.
+        EXPECT_EQ(d.GetSafeHwnd()->windowTitle(),
+                  QStringLiteral("辞書の編集 - ") +
+                      QFileInfo(QString::fromStdString(m_dictionary->path)).absoluteFilePath());
         EXPECT_EQ(Cell(d, 0, CDictionaryEditorDlg::kStateColumn), QString::fromUtf8("読む"));
         EXPECT_EQ(Cell(d, 1, CDictionaryEditorDlg::kStateColumn),
                   QString::fromUtf8("読まない: 読みがない"));

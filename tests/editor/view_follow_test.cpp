@@ -255,8 +255,10 @@ QByteArray TerminalWave(const QString& dir, const QByteArray& text) {
     QFile in(dir + QStringLiteral("/text.txt"));
     if (!in.open(QIODevice::WriteOnly) || in.write(text) != text.size()) return {};
     in.close();
-    const std::string command = "cd '" + dir.toStdString() + "' && '" + MURMO_BINARY +
-                                "' --wav out.wav text.txt 2>/dev/null";
+    const std::string command = "cd '" + dir.toStdString() +
+                                "' && env -u MURMO_DICTIONARY HOME=\"$PWD/home\" "
+                                "XDG_DATA_HOME=\"$PWD/home/.local/share\" '" +
+                                MURMO_BINARY + "' --wav out.wav text.txt 2>/dev/null";
     if (std::system(command.c_str()) != 0) return {};
     QFile out(dir + QStringLiteral("/out.wav"));
     return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
