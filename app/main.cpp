@@ -10,8 +10,8 @@
 #include "app/MURMOApp.h"
 #include "app/cli/TerminalModes.h"
 #include "core/MessageBox.h"
-#include "framework/Font.h"
 #include "dictionary/DictionaryLocation.h"
+#include "framework/Font.h"
 #include "resources/Resources.h"
 
 namespace {
