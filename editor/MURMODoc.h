@@ -11,4 +11,9 @@ public:
     bool IsModified() override { return CDocument::IsModified(); }
     void SetModifiedFlag(bool modified = true) override { CDocument::SetModifiedFlag(modified); }
     bool OnNewDocument() override;
+    // A text is saved in code page 932, UTF-8 or UTF-8 with a byte order mark: the
+    // encoding it was read in unless the user chooses another under a new name.
+    QStringList SaveTypes() const override;
+    int SaveType() const override;
+    void SetSaveType(int type) override;
 };

@@ -151,10 +151,12 @@ void CMURMOView::OnActivateView(bool activate, CView* activateView, CView* deact
 // ---------------------------------------------------------------------------------
 // Speech
 
-void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, bool continuing) {
+void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, bool continuing,
+                          int end) {
     m_runBase = base;
     m_runLength = static_cast<int>(text.size());
     m_runFromCaret = fromCaret;
+    m_runCut = base + m_runLength < (end < 0 ? GetEditCtrl()->GetByteLength() : end);
     // The suggested words are lent for the conversion only, which Speak does at once.
     std::unique_ptr<SuggestedWordsLoan> loan = LendSuggestedWords(text);
     const int32_t interval = continuing ? m_context.engine.Continue(this, text.data(), text.size())
@@ -184,7 +186,8 @@ void CMURMOView::OnSpeakSelection() {
     if (!c.hasSelection()) return;
     m_userScrolled = false;
     BeginRun(edit->ByteOffsetOfPosition(c.selectionStart()),
-             SpokenBytes(*edit, c.selectionStart(), c.selectionEnd()), false);
+             SpokenBytes(*edit, c.selectionStart(), c.selectionEnd()), false, false,
+             edit->ByteOffsetOfPosition(c.selectionEnd()));
 }
 
 std::string CMURMOView::RunText() const {
@@ -271,9 +274,14 @@ void CMURMOView::OnTimer(unsigned id) {
     if (id == SPEECH_TIMER_ID) {
         // The sample starts first; showing where it is comes after.
         const SpeechStepResult step = m_context.engine.Tick();
+        const bool continues = m_runFromCaret && m_context.settings.continueReading != 0;
         if (!step.endRun) {
             ShowSpoken(step.span);
-        } else if (step.finished && m_runFromCaret && m_context.settings.continueReading != 0) {
+        } else if (step.finished && m_runCut && !continues) {
+            // The text goes on past what a run speaks: say how to hear the rest.
+            if (CMDIFrameWnd* main = AfxGetMainWnd())
+                main->SetMessageText(AfxString(IDS_RUN_CUT_NOTE));
+        } else if (step.finished && continues) {
             // A run from the caret that was cut goes on with the text after its cut, one
             // interval after its last step, as a step of the same run would.
             const EditControl* edit = GetEditCtrl();

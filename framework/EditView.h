@@ -28,6 +28,11 @@ public:
 
     QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
     int OnCreate(const CREATESTRUCT& cs) override;
+    // The active view shows the caret's line and column and the text's encoding in the
+    // status bar.
+    void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
+    void ShowPlaceInStatusBar() const;
+    static QString PlaceText(int line, int column);  // "3 行  5 桁"
 
     EditControl* GetEditCtrl() const;
 

@@ -40,6 +40,8 @@ constexpr unsigned IDS_PRINTER_NOT_FOUND = 32903;  // %1: the printer's name
 constexpr unsigned IDS_SCREEN_FONT_TITLE = 32904;
 constexpr unsigned IDS_PRINTER_FONT_TITLE = 32905;
 constexpr unsigned IDS_FONT_SAMPLE = 32906;
+// The status bar's note at the end of a run that was cut at MAX_SPOKEN_TEXT bytes.
+constexpr unsigned IDS_RUN_CUT_NOTE = 32907;
 // The system's reasons for a failed file operation, one per errno value that users meet.
 constexpr unsigned IDS_OS_ERROR_NOSPC = 32910;
 constexpr unsigned IDS_OS_ERROR_ACCES = 32911;

@@ -52,6 +52,9 @@ constexpr StringDef kStrings[] = {
     {IDS_SCREEN_FONT_TITLE, "フォントの設定"},
     {IDS_PRINTER_FONT_TITLE, "ﾌﾟﾘﾝﾀ用ﾌｫﾝﾄの設定"},
     {IDS_FONT_SAMPLE, "あア亜 ｱｲｳ AaBb 123"},
+    {IDS_RUN_CUT_NOTE,
+     "読み上げは 4000 バイトで止まりました。続きは「続けて読む」をオンにして"
+     "「カーソル位置から読む」で読めます。"},
     {IDS_OS_ERROR_NOSPC, "ディスクの空き領域が足りません。"},
     {IDS_OS_ERROR_ACCES, "アクセス権がありません。"},
     {IDS_OS_ERROR_ROFS, "読み取り専用のファイルシステムです。"},

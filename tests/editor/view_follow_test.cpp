@@ -11,6 +11,7 @@
 
 #include "EditorFixture.h"
 #include "framework/CmdTarget.h"
+#include "framework/ControlBars.h"
 #include "framework/EditControl.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
@@ -215,6 +216,34 @@ TEST_F(ViewFollow, ContinueReadingGoesOnPastTheCutWithoutAGap) {
     ASSERT_TRUE(Send(ID_SPEAK_STOP));
     EXPECT_EQ(TickToTheEnd(view), 1);
     EXPECT_EQ(Spoken(view), std::make_pair(0, 0));
+}
+
+TEST_F(ViewFollow, ARunCutAt4000BytesSaysHowToHearTheRest) {
+    const QString note = AfxString(IDS_RUN_CUT_NOTE);
+    const struct Case {
+        const char* what;
+        const char* text;
+        int kana;
+        unsigned command;
+        bool continueReading;
+        bool noted;
+    } cases[] = {
+        {"the speak command, cut", "あ", 4500, ID_SPEAK, false, true},
+        {"from the caret, cut", "あ", 4500, ID_SPEAK_FROM_CARET, false, true},
+        {"from the caret, read on", "あ", 4500, ID_SPEAK_FROM_CARET, true, false},
+        {"a text that fits", "あ", 100, ID_SPEAK, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMURMOView* view = ViewWith(Repeat(c.text, c.kana));
+        Settings().continueReading = c.continueReading ? 1 : 0;
+        Main()->GetStatusBar()->ShowIdle();
+        Select(view, 0, 0);
+        ASSERT_TRUE(Send(c.command));
+        TickToTheEnd(view);
+        EXPECT_EQ(Main()->GetStatusBar()->MessageText() == note, c.noted);
+        CloseWindow(view);
+    }
 }
 
 TEST_F(ViewFollow, TheViewKeepsTheSpokenTextInSightUnlessTheUserScrolls) {
