@@ -75,6 +75,17 @@ CEditView::CEditView() : d(std::make_unique<Private>()) {
     OnUpdateCommandUI(ID_EDIT_REPLACE, this, &CEditView::OnUpdateNeedText);
     OnCommand(ID_EDIT_REPEAT, this, &CEditView::OnEditRepeat);
     OnUpdateCommandUI(ID_EDIT_REPEAT, this, &CEditView::OnUpdateNeedFind);
+    // Beside the Parts' commands: redo, and searching again in a given direction.
+    OnCommand(ID_EDIT_REDO, this, &CEditView::OnEditRedo);
+    OnUpdateCommandUI(ID_EDIT_REDO, this, &CEditView::OnUpdateNeedRedo);
+    OnCommand(ID_EDIT_FIND_NEXT, [this] {
+        FindReplaceDialog::Repeat(d->edit, AfxGetMainWnd(), FindReplaceDialog::Direction::Down);
+    });
+    OnUpdateCommandUI(ID_EDIT_FIND_NEXT, this, &CEditView::OnUpdateNeedText);
+    OnCommand(ID_EDIT_FIND_PREVIOUS, [this] {
+        FindReplaceDialog::Repeat(d->edit, AfxGetMainWnd(), FindReplaceDialog::Direction::Up);
+    });
+    OnUpdateCommandUI(ID_EDIT_FIND_PREVIOUS, this, &CEditView::OnUpdateNeedText);
 }
 
 CEditView::~CEditView() = default;
@@ -208,6 +219,12 @@ void CEditView::SetPrinterFont(const QFont* font) {
 
 void CEditView::OnEditUndo() {
     d->edit->undo();
+}
+void CEditView::OnEditRedo() {
+    d->edit->redo();
+}
+void CEditView::OnUpdateNeedRedo(CCmdUI* ui) {
+    ui->Enable(d->edit->document()->isRedoAvailable());
 }
 void CEditView::OnEditCut() {
     d->edit->cut();

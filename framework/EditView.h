@@ -72,6 +72,7 @@ public:
 
     // Edit commands and their update handlers.
     void OnEditUndo();
+    void OnEditRedo();
     void OnEditCut();
     void OnEditCopy();
     void OnEditPaste();
@@ -81,6 +82,7 @@ public:
     void OnEditReplace();
     void OnEditRepeat();
     void OnUpdateNeedUndo(CCmdUI* ui);
+    void OnUpdateNeedRedo(CCmdUI* ui);
     void OnUpdateNeedSel(CCmdUI* ui);
     void OnUpdateNeedClip(CCmdUI* ui);
     void OnUpdateNeedText(CCmdUI* ui);

@@ -246,6 +246,7 @@ bool CMDIFrameWnd::LoadFrame(unsigned idResource, unsigned style) {
     BuildMenu(idResource);
     if (m_docMenu != idResource) BuildMenu(m_docMenu);
     m_menuBuilder->BuildAccelerators(idResource);
+    m_menuBuilder->BuildAccelerators(IDR_DESKTOP_KEYS);
     OnUpdateMenu();
     OnUpdateFrameTitle();
     return true;

@@ -11,6 +11,7 @@
 #include "AppFixture.h"
 #include "framework/ControlBars.h"
 #include "framework/Dialog.h"
+#include "framework/FindReplaceDialog.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 
@@ -445,4 +446,52 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     CDialog::s_modalHook = nullptr;
     EXPECT_EQ(texts, std::vector<QString>{Text("ミュルモ Win95 Version 5.1")});
     EXPECT_EQ(defaultId, 1u);
+}
+
+TEST_F(ShellTest, DesktopKeysBesideTheAcceleratorTable) {
+    ASSERT_TRUE(WriteAll(Path("keys.txt"), "one two one two"));
+    ASSERT_TRUE(Start({Path("keys.txt")}));
+    auto press = [this](QKeyCombination key) {
+        int triggered = 0;
+        for (QAction* a : Main()->actions())
+            if (a->shortcut() == QKeySequence(key)) {
+                a->trigger();
+                ++triggered;
+            }
+        QApplication::processEvents();
+        return triggered;
+    };
+    // Ctrl+F and Ctrl+H open the find and replace dialog.
+    ASSERT_EQ(press(Qt::CTRL | Qt::Key_F), 1);
+    ASSERT_NE(FindReplaceDialog::Current(), nullptr);
+    EXPECT_EQ(FindReplaceDialog::Current()->mode(), FindReplaceDialog::Mode::Find);
+    press(Qt::CTRL | Qt::Key_H);
+    EXPECT_EQ(FindReplaceDialog::Current()->mode(), FindReplaceDialog::Mode::Replace);
+    FindReplaceDialog::Current()->close();
+    // F3 finds the next match, Shift+F3 the one before, whatever the last direction.
+    FindReplaceDialog::Settings().findWhat = QStringLiteral("two");
+    FindReplaceDialog::Settings().searchDown = false;
+    press(Qt::Key_F3);
+    EXPECT_EQ(ActiveEdit()->textCursor().selectionStart(), 4);
+    press(Qt::Key_F3);
+    EXPECT_EQ(ActiveEdit()->textCursor().selectionStart(), 12);
+    press(Qt::SHIFT | Qt::Key_F3);
+    EXPECT_EQ(ActiveEdit()->textCursor().selectionStart(), 4);
+    // Ctrl+Y redoes what Ctrl+Z undid.
+    ActiveEdit()->moveCursor(QTextCursor::End);
+    Type(QStringLiteral("!"));
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(ActiveEdit()->text(), QStringLiteral("one two one two"));
+    press(Qt::CTRL | Qt::Key_Y);
+    EXPECT_EQ(ActiveEdit()->text(), QStringLiteral("one two one two!"));
+    // F1 opens the manual.
+    press(Qt::Key_F1);
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    // Ctrl+W closes the document (asking to save it), Ctrl+Q ends the program.
+    messages.answers = {IDNO};
+    press(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(DocumentCount(), 0);
+    Main()->SendCommand(ID_FILE_NEW);
+    press(Qt::CTRL | Qt::Key_Q);
+    EXPECT_FALSE(Main()->isVisible());
 }
