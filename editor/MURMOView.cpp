@@ -52,8 +52,11 @@ std::string SpokenBytes(const EditControl& edit, int from, int to) {
     return bytes;
 }
 
-// The background of the spoken text: apart from the selection's colour.
+// The background of the spoken text: apart from the selection's colour. The selection
+// paints over backgrounds, so the spoken text also has a frame drawn over everything: a
+// run of 選択範囲を読む stays visible inside the selection.
 const QColor kSpokenColor(255, 214, 102);
+const QColor kSpokenFrameColor(214, 96, 0);
 
 // Menus and toolbar buttons follow the speaking flag at once, not at the next refresh.
 void RefreshCommandState() {
@@ -242,6 +245,7 @@ void CMURMOView::ShowSpoken(TextSpan span) {
     spoken.cursor.setPosition(end, QTextCursor::KeepAnchor);
     spoken.format.setBackground(kSpokenColor);
     edit->setExtraSelections({spoken});
+    edit->SetFramedSpan(start, end, kSpokenFrameColor);
     if (!m_userScrolled) {
         m_scrolling = true;
         edit->EnsurePositionVisible(start);
@@ -251,7 +255,9 @@ void CMURMOView::ShowSpoken(TextSpan span) {
 
 void CMURMOView::ClearSpoken() {
     EditControl* edit = GetEditCtrl();
-    if (edit != nullptr && !edit->extraSelections().isEmpty()) edit->setExtraSelections({});
+    if (edit == nullptr) return;
+    if (!edit->extraSelections().isEmpty()) edit->setExtraSelections({});
+    edit->SetFramedSpan(0, 0, kSpokenFrameColor);
 }
 
 void CMURMOView::GetSpokenSpan(int& start, int& end) const {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -560,6 +561,40 @@ void EditControl::dropEvent(QDropEvent* event) {
     QPlainTextEdit::dropEvent(&copy);
     event->setDropAction(Qt::CopyAction);
     event->setAccepted(copy.isAccepted());
+}
+
+void EditControl::SetFramedSpan(int start, int end, const QColor& color) {
+    if (start == m_frameStart && end == m_frameEnd && color == m_frameColor) return;
+    m_frameStart = start;
+    m_frameEnd = end;
+    m_frameColor = color;
+    viewport()->update();
+}
+
+void EditControl::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    const int end = std::min(m_frameEnd, static_cast<int>(m_text.size()));
+    if (m_frameStart >= end) return;
+    // One rectangle per visual line the span covers.
+    std::vector<QRect> lines;
+    QTextCursor at(document());
+    for (int p = m_frameStart; p < end; ++p) {
+        at.setPosition(p);
+        const QRect left = cursorRect(at);
+        at.setPosition(p + 1);
+        const QRect right = cursorRect(at);
+        const int width = right.top() == left.top() ? right.left() - left.left()
+                                                    : fontMetrics().averageCharWidth();
+        const QRect cell(left.left(), left.top(), std::max(1, width), left.height());
+        if (!lines.empty() && lines.back().top() == cell.top())
+            lines.back() = lines.back().united(cell);
+        else
+            lines.push_back(cell);
+    }
+    QPainter painter(viewport());
+    painter.setPen(QPen(m_frameColor, 2));
+    painter.setBrush(Qt::NoBrush);
+    for (const QRect& line : lines) painter.drawRect(line.adjusted(0, 0, -1, -1));
 }
 
 void EditControl::changeEvent(QEvent* event) {

@@ -7,6 +7,7 @@
 // Text being composed by an input method is shown at the caret but is no part of the text
 // (nor of its bytes, the limit, the undo history or the modified flag) until committed; a
 // commit is one undo step and is refused whole when it would pass the limit.
+#include <QColor>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextBlock>
@@ -97,6 +98,10 @@ public:
     // Scrolls so that the character at position is in sight; the caret stays.
     void EnsurePositionVisible(int position);
 
+    // A frame drawn around the characters from start to end (positions), over the text and
+    // the selection; start == end: none.
+    void SetFramedSpan(int start, int end, const QColor& color);
+
     // Number of the first line (block) shown at the top.
     int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
@@ -107,6 +112,7 @@ signals:
     void charactersReplaced(int count);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -166,4 +172,7 @@ private:
     bool m_commandAdded = false;  // a new undo command since the last change
     int m_redoSteps = 0;
     QTextCursor m_composeSelection;  // the selection a composition will replace
+    int m_frameStart = 0;            // the framed span (SetFramedSpan)
+    int m_frameEnd = 0;
+    QColor m_frameColor;
 };

@@ -1,8 +1,10 @@
 // Following the reading in the editor view: the spoken text highlighted and kept in
 // sight, runs from the caret and of the selection, and 「続けて読む」. Ticks are given
 // by hand, as in the speech tests.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <cstdlib>
@@ -216,6 +218,44 @@ TEST_F(ViewFollow, ContinueReadingGoesOnPastTheCutWithoutAGap) {
     ASSERT_TRUE(Send(ID_SPEAK_STOP));
     EXPECT_EQ(TickToTheEnd(view), 1);
     EXPECT_EQ(Spoken(view), std::make_pair(0, 0));
+}
+
+// Pixels of the control that show colour, in the rows of the character at position.
+int PixelsOfColor(EditControl* edit, int position, const QColor& color) {
+    QTextCursor at(edit->document());
+    at.setPosition(position);
+    const QRect line = edit->cursorRect(at);
+    const QImage shot = edit->viewport()->grab().toImage();
+    int count = 0;
+    for (int y = std::max(0, line.top() - 2); y < std::min(shot.height(), line.bottom() + 3); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            count += std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                         std::abs(pixel.blue() - color.blue()) <
+                     60;
+        }
+    return count;
+}
+
+TEST_F(ViewFollow, TheSpokenTextStaysVisibleInsideTheSelection) {
+    CMURMOView* view = ViewWith("あいうえお");
+    EditControl* edit = view->GetEditCtrl();
+    edit->resize(400, 200);
+    edit->show();
+    edit->setFocus();
+    Select(view, 0, 5);
+    ASSERT_TRUE(Send(ID_SPEAK_SELECTION));
+    Tick(view);
+    Tick(view);  // い, inside the selection
+    ASSERT_EQ(Spoken(view), std::make_pair(1, 2));
+    QApplication::processEvents();
+    const QColor line(214, 96, 0);
+    EXPECT_GT(PixelsOfColor(edit, 1, line), 4) << "the spoken text is hidden by the selection";
+    // Not a colour that the selection itself shows.
+    ASSERT_TRUE(Send(ID_SPEAK_STOP));
+    TickToTheEnd(view);
+    QApplication::processEvents();
+    EXPECT_EQ(PixelsOfColor(edit, 1, line), 0);
 }
 
 TEST_F(ViewFollow, ARunCutAt4000BytesSaysHowToHearTheRest) {
