@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <set>
 
@@ -435,9 +436,16 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     ASSERT_TRUE(Start());
     std::vector<QString> texts;
     unsigned defaultId = 0;
+    QString credits;
+    bool creditsInside = false;
     CDialog::s_modalHook = [&](CDialog& dlg) {
         for (QLabel* label : dlg.GetSafeHwnd()->findChildren<QLabel*>())
             if (!label->text().isEmpty()) texts.push_back(label->text());
+        if (auto* browser =
+                dlg.GetSafeHwnd()->findChild<QTextBrowser*>(QStringLiteral("Credits"))) {
+            credits = browser->toPlainText();
+            creditsInside = dlg.GetSafeHwnd()->rect().contains(browser->geometry());
+        }
         defaultId = dlg.DefaultButton();
         EXPECT_EQ(dlg.GetSafeHwnd()->windowTitle(), Text("ﾊﾞｰｼﾞｮﾝ情報"));
         dlg.PressButton(IDOK);
@@ -446,6 +454,12 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     CDialog::s_modalHook = nullptr;
     EXPECT_EQ(texts, std::vector<QString>{Text("ミュルモ Win95 Version 5.1")});
     EXPECT_EQ(defaultId, 1u);
+    // Below the template: MeCab and the IPA dictionary, with the notices their terms ask.
+    EXPECT_TRUE(creditsInside);
+    for (const char* part :
+         {"MeCab", "Taku Kudo", "Nippon Telegraph and Telephone Corporation", "BSD", "IPA 辞書",
+          "Nara Institute of Science and Technology", "NO WARRANTY"})
+        EXPECT_TRUE(credits.contains(Text(part))) << part;
 }
 
 TEST_F(ShellTest, DesktopKeysBesideTheAcceleratorTable) {
