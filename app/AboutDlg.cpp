@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTextBrowser>
+#include <algorithm>
 #include <utility>
 
 #include "core/MessageBox.h"
+#include "editor/HelpWindow.h"
 #include "resources/ResourceIds.h"
 
 CAboutDlg::CAboutDlg(std::string dictionary)
@@ -45,5 +48,25 @@ bool CAboutDlg::OnInitDialog() {
         dictionary->setGeometry(left, top, width, dictionary->fontMetrics().height());
         dictionary->show();
     }
+    AddCredits();
     return result;
+}
+
+void CAboutDlg::AddCredits() {
+    // Below dialog 100 as the template has it: the software the readings are suggested
+    // with, with the notices their terms ask to be shown.
+    QWidget* dialog = GetSafeHwnd();
+    const QString credits = ReadHelpResource(QStringLiteral("licenses.html"));
+    if (!dialog || credits.isEmpty()) return;
+    const int width = std::max(dialog->width(), 420);
+    const int top = dialog->height();
+    constexpr int kHeight = 220;
+    constexpr int kMargin = 8;
+    auto* browser = new QTextBrowser(dialog);
+    browser->setObjectName(QStringLiteral("Credits"));
+    browser->setHtml(credits);
+    browser->setGeometry(kMargin, top, width - 2 * kMargin, kHeight);
+    browser->setFocusPolicy(Qt::ClickFocus);  // Enter still presses OK
+    browser->show();
+    dialog->setFixedSize(width, top + kHeight + kMargin);
 }

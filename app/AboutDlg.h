@@ -10,9 +10,11 @@ public:
     explicit CAboutDlg(std::string dictionary = std::string());
     ~CAboutDlg() override;
     void DoDataExchange(CDataExchange* pDX) override { CDialog::DoDataExchange(pDX); }
-    // Sets the icon level with the line of text beside it.
+    // Sets the icon level with the line of text beside it, and adds below the template
+    // the credits of MeCab and the IPA dictionary with their licences.
     bool OnInitDialog() override;
 
 private:
     std::string m_dictionary;
+    void AddCredits();
 };

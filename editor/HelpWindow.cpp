@@ -1,9 +1,12 @@
 #include "editor/HelpWindow.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
+#include <algorithm>
 
 // The manual lives in the resource file help.qrc of this library; a static library
 // registers its resources only when asked. Outside any namespace, as the macro needs.
@@ -25,7 +28,34 @@ QPointer<QTextBrowser>& Window() {
     return window;
 }
 
+// A new window: at most 720 × 640, whole on the screen of its owner (or the primary one),
+// centred over the owner. A window of its own is otherwise put where the platform likes,
+// which may be off the screen or half beyond its edge.
+void PlaceOnScreen(QWidget& window, QWidget* owner) {
+    QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 720, 640);
+    // Room for the window's frame, which the desktop adds around it.
+    constexpr int kFrame = 40;
+    const QSize size(std::min(720, area.width() - kFrame), std::min(640, area.height() - kFrame));
+    window.resize(size);
+    const QPoint centre =
+        owner && owner->isVisible() ? owner->frameGeometry().center() : area.center();
+    QRect placed(QPoint(), size);
+    placed.moveCenter(centre);
+    placed.moveLeft(
+        std::clamp(placed.left(), area.left(), area.right() - size.width() - kFrame / 2));
+    placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() - size.height() - kFrame));
+    window.move(placed.topLeft());
+}
+
 }  // namespace
+
+QString ReadHelpResource(const QString& name) {
+    static const bool registered = (InitHelpResource(), true);
+    (void)registered;
+    QFile file(QStringLiteral(":/help/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 QString HelpFilePath() {
     return PathOverride().isEmpty() ? kEmbeddedManual : PathOverride();
@@ -56,7 +86,7 @@ bool ShowHelpManual(QWidget* owner) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("HelpWindow"));
         window->setOpenExternalLinks(true);
-        window->resize(720, 640);
+        PlaceOnScreen(*window, owner);
     }
     // The source is set from a URL so that links between sections of the manual work.
     const QUrl url = path.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + path)

@@ -17,3 +17,6 @@ QTextBrowser* HelpWindow();
 // Where the manual is read from; tests point it elsewhere.
 QString HelpFilePath();
 void SetHelpFilePath(const QString& path);  // empty: the embedded manual
+
+// A text among the program's help resources (":/help/NAME"), empty when there is none.
+QString ReadHelpResource(const QString& name);

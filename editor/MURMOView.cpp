@@ -55,8 +55,11 @@ std::string SpokenBytes(const EditControl& edit, int from, int to) {
 // Silent kanji in a run that the status bar does not mention yet.
 constexpr int kFewSilentKanji = 5;
 
-// The background of the spoken text: apart from the selection's colour.
+// The background of the spoken text: apart from the selection's colour. The selection
+// paints over backgrounds, so the spoken text also has a frame drawn over everything: a
+// run of 選択範囲を読む stays visible inside the selection.
 const QColor kSpokenColor(255, 214, 102);
+const QColor kSpokenFrameColor(214, 96, 0);
 
 // Menus and toolbar buttons follow the speaking flag at once, not at the next refresh.
 void RefreshCommandState() {
@@ -156,10 +159,12 @@ void CMURMOView::OnActivateView(bool activate, CView* activateView, CView* deact
 // ---------------------------------------------------------------------------------
 // Speech
 
-void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, bool continuing) {
+void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, bool continuing,
+                          int end) {
     m_runBase = base;
     m_runLength = static_cast<int>(text.size());
     m_runFromCaret = fromCaret;
+    m_runCut = base + m_runLength < (end < 0 ? GetEditCtrl()->GetByteLength() : end);
     m_context.engine.UseReadingAids(PlacedReadings(text));
     const int32_t interval = continuing ? m_context.engine.Continue(this, text.data(), text.size())
                                         : m_context.engine.Speak(this, text.data(), text.size());
@@ -188,7 +193,8 @@ void CMURMOView::OnSpeakSelection() {
     if (!c.hasSelection()) return;
     m_userScrolled = false;
     BeginRun(edit->ByteOffsetOfPosition(c.selectionStart()),
-             SpokenBytes(*edit, c.selectionStart(), c.selectionEnd()), false);
+             SpokenBytes(*edit, c.selectionStart(), c.selectionEnd()), false, false,
+             edit->ByteOffsetOfPosition(c.selectionEnd()));
 }
 
 std::string CMURMOView::RunText() const {
@@ -269,6 +275,7 @@ void CMURMOView::ShowSpoken(TextSpan span) {
     spoken.cursor.setPosition(end, QTextCursor::KeepAnchor);
     spoken.format.setBackground(kSpokenColor);
     edit->setExtraSelections({spoken});
+    edit->SetFramedSpan(start, end, kSpokenFrameColor);
     if (!m_userScrolled) {
         m_scrolling = true;
         edit->EnsurePositionVisible(start);
@@ -278,7 +285,9 @@ void CMURMOView::ShowSpoken(TextSpan span) {
 
 void CMURMOView::ClearSpoken() {
     EditControl* edit = GetEditCtrl();
-    if (edit != nullptr && !edit->extraSelections().isEmpty()) edit->setExtraSelections({});
+    if (edit == nullptr) return;
+    if (!edit->extraSelections().isEmpty()) edit->setExtraSelections({});
+    edit->SetFramedSpan(0, 0, kSpokenFrameColor);
 }
 
 void CMURMOView::GetSpokenSpan(int& start, int& end) const {
@@ -301,9 +310,14 @@ void CMURMOView::OnTimer(unsigned id) {
     if (id == SPEECH_TIMER_ID) {
         // The sample starts first; showing where it is comes after.
         const SpeechStepResult step = m_context.engine.Tick();
+        const bool continues = m_runFromCaret && m_context.settings.continueReading != 0;
         if (!step.endRun) {
             ShowSpoken(step.span);
-        } else if (step.finished && m_runFromCaret && m_context.settings.continueReading != 0) {
+        } else if (step.finished && m_runCut && !continues) {
+            // The text goes on past what a run speaks: say how to hear the rest.
+            if (CMDIFrameWnd* main = AfxGetMainWnd())
+                main->SetMessageText(AfxString(IDS_RUN_CUT_NOTE));
+        } else if (step.finished && continues) {
             // A run from the caret that was cut goes on with the text after its cut, one
             // interval after its last step, as a step of the same run would.
             const EditControl* edit = GetEditCtrl();

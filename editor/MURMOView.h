@@ -96,7 +96,9 @@ private:
     // Begins a run on the control's bytes from byte offset base on. fromCaret: a run
     // that may go on past its cut with the option 「続けて読む」.
     // continuing: the run follows the one that just ended, on its beat.
-    void BeginRun(int base, const std::string& text, bool fromCaret, bool continuing = false);
+    // end: the byte offset where the text the run was cut from ends (-1: the text's end).
+    void BeginRun(int base, const std::string& text, bool fromCaret, bool continuing = false,
+                  int end = -1);
     // The readings 「漢字を自動で読む」 and 「発音どおりに読む」 place in text.
     ReadingAids PlacedReadings(const std::string& text);
     // With 「漢字を自動で読む」 off, a run that left more than a few kanji silent says so
@@ -110,6 +112,7 @@ private:
     int m_runBase = 0;                 // byte offset of the run's text in the control
     int m_runLength = 0;               // bytes of the run's text
     bool m_runFromCaret = false;
+    bool m_runCut = false;        // the run speaks less than its text (MAX_SPOKEN_TEXT bytes)
     bool m_userScrolled = false;  // the user scrolled during the run: the view stays put
     bool m_scrolling = false;     // the view itself is scrolling to the spoken text
     QMetaObject::Connection m_scrollWatch[2];  // ended with the view, before its widget

@@ -171,6 +171,15 @@ bool CStatusBar::SetIndicators(const unsigned* ids, int count) {
             m_message = new QLabel(this);
             m_message->setObjectName(QStringLiteral("MessagePane"));
             addWidget(m_message, 1);
+            // The document's panes come first among the panes at the right.
+            for (QLabel** pane : {&m_place, &m_encoding}) {
+                *pane = new QLabel(this);
+                (*pane)->setAlignment(Qt::AlignCenter);
+                (*pane)->setContentsMargins(6, 0, 6, 0);
+                addPermanentWidget(*pane);
+            }
+            m_place->setObjectName(QStringLiteral("PlacePane"));
+            m_encoding->setObjectName(QStringLiteral("EncodingPane"));
             continue;
         }
         QString text = LoadString(ids[i]);
@@ -211,6 +220,11 @@ void CStatusBar::UpdateIndicators() {
         QString text = s_keyState && s_keyState(id) == 1 ? LoadString(id) : QString();
         if (pane->text() != text) pane->setText(text);
     }
+}
+
+void CStatusBar::SetDocumentPanes(const QString& place, const QString& encoding) {
+    if (m_place && m_place->text() != place) m_place->setText(place);
+    if (m_encoding && m_encoding->text() != encoding) m_encoding->setText(encoding);
 }
 
 QString CStatusBar::IndicatorText(unsigned id) const {

@@ -71,6 +71,11 @@ public:
     // Reads the lock keys and shows or blanks the indicators.
     void UpdateIndicators();
     QString IndicatorText(unsigned id) const;  // what the pane shows now ("" when off)
+    // The panes of the active document: the caret's place and the text's encoding
+    // (both empty while no document is active).
+    void SetDocumentPanes(const QString& place, const QString& encoding);
+    QString PlaceText() const { return m_place ? m_place->text() : QString(); }
+    QString EncodingText() const { return m_encoding ? m_encoding->text() : QString(); }
     unsigned GetDlgCtrlID() const { return m_id; }
 
     // Key state of an indicator: 1 on, 0 off, -1 when the platform cannot tell. Tests
@@ -80,5 +85,7 @@ public:
 private:
     unsigned m_id = 0;
     QLabel* m_message = nullptr;
+    QLabel* m_place = nullptr;
+    QLabel* m_encoding = nullptr;
     std::vector<std::pair<unsigned, QLabel*>> m_indicators;
 };

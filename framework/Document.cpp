@@ -322,8 +322,19 @@ bool CDocument::DoSave(const QString& path, bool replace) {
                                          [](QChar c) { return invalid.contains(c); }),
                           initial.end());
         }
-        newName = AfxPromptFileName(false, initial);
+        const QStringList types = SaveTypes();
+        int type = SaveType();
+        newName = types.isEmpty() ? AfxPromptFileName(false, initial)
+                                  : AfxPromptSaveName(initial, types, &type);
         if (newName.isEmpty()) return false;
+        const int before = SaveType();
+        SetSaveType(type);
+        if (!OnSaveDocument(newName)) {
+            SetSaveType(before);
+            return false;
+        }
+        if (replace) SetPathName(newName);
+        return true;
     }
     if (!OnSaveDocument(newName)) return false;
     if (replace) SetPathName(newName);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
+#include <QStringList>
 #include <list>
 
 #include "core/File.h"
@@ -83,7 +84,14 @@ public:
     // save fails.
     virtual bool SaveModified();
     virtual bool CanCloseFrame(class CMDIChildWnd* frame);
-    // Save under the current path, or under a new one (asking for it).
+    // The file types a save under a new name offers (empty: none) and the one the
+    // document writes now, counted from 0.
+    virtual QStringList SaveTypes() const { return {}; }
+    virtual int SaveType() const { return 0; }
+    virtual void SetSaveType(int type) { (void)type; }
+
+    // Save under the current path, or under a new one (asking for it, and for the type
+    // when there are types).
     bool DoSave(const QString& path, bool replace = true);
     bool DoFileSave();
 

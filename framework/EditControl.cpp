@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -40,16 +41,28 @@ EditControl::EditControl(QWidget* parent) : QPlainTextEdit(parent) {
 
 void EditControl::SetBytes(std::string_view bytes) {
     cp932::LineEnd style;
-    const std::u16string decoded = cp932::Decode(bytes, &style);
+    const TextEncoding encoding = DetectEncoding(bytes);
+    const std::u16string decoded = DecodeText(bytes, encoding, &style);
+    SetDecoded(QString(reinterpret_cast<const QChar*>(decoded.data()),
+                       static_cast<qsizetype>(decoded.size())),
+               style, encoding);
+}
+
+void EditControl::CopyTextFrom(const EditControl& other) {
+    SetDecoded(other.m_text, other.m_lineEnd, other.m_encoding);
+}
+
+void EditControl::SetDecoded(const QString& text, cp932::LineEnd style, TextEncoding encoding) {
     m_lineEnd = style;
-    m_text = QString(reinterpret_cast<const QChar*>(decoded.data()),
-                     static_cast<qsizetype>(decoded.size()));
+    m_encoding = encoding;
+    m_text = text;
     // The decoded text is already fit for the control and its bytes are the given ones.
     m_loading = true;
     setPlainText(m_text);
     m_loading = false;
     RebuildIndex();
-    m_byteCount = static_cast<int>(bytes.size());
+    m_byteCount = 0;
+    for (const IndexPiece& piece : m_index) m_byteCount += PieceBytes(piece);
     m_redoSteps = 0;
     m_commandAdded = false;
     if (m_text.size() != document()->characterCount() - 1) Resync();
@@ -57,7 +70,19 @@ void EditControl::SetBytes(std::string_view bytes) {
 }
 
 std::string EditControl::GetBytes() const {
-    return cp932::Encode(View(m_text), m_lineEnd);
+    return EncodeText(View(m_text), m_encoding, m_lineEnd);
+}
+
+void EditControl::setEncoding(TextEncoding encoding) {
+    if (encoding == m_encoding) return;
+    m_encoding = encoding;
+    // Characters a UTF-8 text kept may have no code page 932 form.
+    if (encoding == TextEncoding::Cp932) FixUnencodable();
+}
+
+bool EditControl::Keeps(QChar c) const {
+    if (m_encoding != TextEncoding::Cp932) return c.unicode() != 0;
+    return HasForm(c);
 }
 
 void EditControl::setLineEnd(cp932::LineEnd style) {
@@ -224,7 +249,7 @@ bool EditControl::Fits(int addedBytes, int removedBytes) {
 
 bool EditControl::ReplaceSel(const QString& text) {
     int replaced = 0;
-    const QString clean = Sanitize(text, &replaced);
+    const QString clean = Sanitize(text, &replaced, AnyCharacter());
     if (!Fits(ByteLengthOf(clean), SelectionBytes())) return false;
     QTextCursor c = textCursor();
     c.insertText(clean);
@@ -239,7 +264,7 @@ void EditControl::Clear() {
     setTextCursor(c);
 }
 
-QString EditControl::Sanitize(const QString& text, int* replaced) {
+QString EditControl::Sanitize(const QString& text, int* replaced, bool anyCharacter) {
     int count = 0;
     QString out;
     out.reserve(text.size());
@@ -253,9 +278,14 @@ QString EditControl::Sanitize(const QString& text, int* replaced) {
             out.append(u'\n');
         } else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
             ++i;
-            out.append(u'?');
-            ++count;
-        } else if (HasForm(c)) {
+            if (anyCharacter) {
+                out.append(c);
+                out.append(text.at(i));
+            } else {
+                out.append(u'?');
+                ++count;
+            }
+        } else if (HasForm(c) || (anyCharacter && c.unicode() != 0 && !c.isSurrogate())) {
             out.append(c);
         } else {
             out.append(u'?');
@@ -298,7 +328,7 @@ void EditControl::OnContentsChange(int position, int removed, int added) {
     m_commandAdded = false;
     if (m_fixPending || undoOrRedo) return;
     for (const QChar ch : std::as_const(segment)) {
-        if (ch != u'\n' && !HasForm(ch)) {
+        if (ch != u'\n' && !Keeps(ch)) {
             // Input that came in by a way that was not cleaned beforehand.
             m_fixPending = true;
             QTimer::singleShot(0, this, &EditControl::FixUnencodable);
@@ -314,7 +344,7 @@ void EditControl::FixUnencodable() {
     int replaced = 0;
     for (int i = static_cast<int>(m_text.size()) - 1; i >= 0; --i) {
         const QChar ch = m_text.at(i);
-        if (ch == u'\n' || HasForm(ch)) continue;
+        if (ch == u'\n' || Keeps(ch)) continue;
         int start = i;
         if (ch.isLowSurrogate() && i > 0 && m_text.at(i - 1).isHighSurrogate()) start = i - 1;
         if (!editing) {
@@ -380,7 +410,7 @@ void EditControl::keyPressEvent(QKeyEvent* event) {
     }
     if (typed && !event->matches(QKeySequence::Paste)) {
         int unencodable = 0;
-        const QString clean = Sanitize(text, &unencodable);
+        const QString clean = Sanitize(text, &unencodable, AnyCharacter());
         if (!Fits(ByteLengthOf(clean), SelectionBytes())) {
             event->accept();
             return;
@@ -403,7 +433,7 @@ void EditControl::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     int unencodable = 0;
-    QString commit = Sanitize(event->commitString(), &unencodable);
+    QString commit = Sanitize(event->commitString(), &unencodable, AnyCharacter());
     int replaceStart = event->replacementStart();
     int replaceLength = event->replacementLength();
     if (!commit.isEmpty() || replaceLength > 0) {
@@ -465,7 +495,7 @@ QString EditControl::PreeditText() const {
 void EditControl::insertFromMimeData(const QMimeData* source) {
     if (isReadOnly() || !source || !source->hasText()) return;
     int replaced = 0;
-    const QString clean = Sanitize(source->text(), &replaced);
+    const QString clean = Sanitize(source->text(), &replaced, AnyCharacter());
     if (clean.isEmpty()) return;
     if (!Fits(ByteLengthOf(clean), SelectionBytes())) return;
     QTextCursor c = textCursor();
@@ -531,6 +561,40 @@ void EditControl::dropEvent(QDropEvent* event) {
     QPlainTextEdit::dropEvent(&copy);
     event->setDropAction(Qt::CopyAction);
     event->setAccepted(copy.isAccepted());
+}
+
+void EditControl::SetFramedSpan(int start, int end, const QColor& color) {
+    if (start == m_frameStart && end == m_frameEnd && color == m_frameColor) return;
+    m_frameStart = start;
+    m_frameEnd = end;
+    m_frameColor = color;
+    viewport()->update();
+}
+
+void EditControl::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    const int end = std::min(m_frameEnd, static_cast<int>(m_text.size()));
+    if (m_frameStart >= end) return;
+    // One rectangle per visual line the span covers.
+    std::vector<QRect> lines;
+    QTextCursor at(document());
+    for (int p = m_frameStart; p < end; ++p) {
+        at.setPosition(p);
+        const QRect left = cursorRect(at);
+        at.setPosition(p + 1);
+        const QRect right = cursorRect(at);
+        const int width = right.top() == left.top() ? right.left() - left.left()
+                                                    : fontMetrics().averageCharWidth();
+        const QRect cell(left.left(), left.top(), std::max(1, width), left.height());
+        if (!lines.empty() && lines.back().top() == cell.top())
+            lines.back() = lines.back().united(cell);
+        else
+            lines.push_back(cell);
+    }
+    QPainter painter(viewport());
+    painter.setPen(QPen(m_frameColor, 2));
+    painter.setBrush(Qt::NoBrush);
+    for (const QRect& line : lines) painter.drawRect(line.adjusted(0, 0, -1, -1));
 }
 
 void EditControl::changeEvent(QEvent* event) {
@@ -642,7 +706,7 @@ bool EditControl::SelectionMatches(const QString& what, bool matchCase) const {
 int EditControl::ReplaceAll(const QString& what, const QString& with, bool matchCase) {
     if (what.isEmpty()) return 0;
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const QString replacement = Sanitize(with);
+    const QString replacement = Sanitize(with, nullptr, AnyCharacter());
     const int replacementBytes = ByteLengthOf(replacement);
     // Matches from the start, as many as the text limit allows.
     std::vector<int> matches;

@@ -7,6 +7,7 @@
 // Text being composed by an input method is shown at the caret but is no part of the text
 // (nor of its bytes, the limit, the undo history or the modified flag) until committed; a
 // commit is one undo step and is refused whole when it would pass the limit.
+#include <QColor>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextBlock>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/Cp932.h"
+#include "framework/TextEncoding.h"
 
 class EditControl : public QPlainTextEdit {
     Q_OBJECT
@@ -25,11 +27,18 @@ public:
 
     explicit EditControl(QWidget* parent = nullptr);
 
-    // The whole text. SetBytes takes any bytes (the limit holds for user input only),
-    // detects the line-end style, empties the undo history, clears the modified flag and
-    // puts the caret at the start.
+    // The whole text as its file holds it. SetBytes takes any bytes (the limit holds for
+    // user input only), detects the encoding (DetectEncoding) and the line-end style,
+    // empties the undo history, clears the modified flag and puts the caret at the start;
+    // GetBytes gives the text in that encoding. Byte counts, offsets and the limit are
+    // those of code page 932 whatever the encoding: the text is spoken in it.
     void SetBytes(std::string_view bytes);
     std::string GetBytes() const;
+    // Takes the text, its encoding and line-end style from other, as SetBytes would.
+    void CopyTextFrom(const EditControl& other);
+    // A UTF-8 text keeps every character; code page 932 replaces those without a form.
+    TextEncoding encoding() const { return m_encoding; }
+    void setEncoding(TextEncoding encoding);
     int GetByteLength() const { return m_byteCount; }
     cp932::LineEnd lineEnd() const { return m_lineEnd; }
     void setLineEnd(cp932::LineEnd style);
@@ -82,10 +91,16 @@ public:
     // Text made fit for the control: CR LF, CR and the Unicode line and paragraph
     // separators become '\n'; NUL and characters without a code page 932 form become "?".
     // *replaced (if given) receives how many characters became "?".
-    static QString Sanitize(const QString& text, int* replaced = nullptr);
+    // With anyCharacter (a UTF-8 text) only NUL and lone surrogates become "?".
+    static QString Sanitize(const QString& text, int* replaced = nullptr,
+                            bool anyCharacter = false);
 
     // Scrolls so that the character at position is in sight; the caret stays.
     void EnsurePositionVisible(int position);
+
+    // A frame drawn around the characters from start to end (positions), over the text and
+    // the selection; start == end: none.
+    void SetFramedSpan(int start, int end, const QColor& color);
 
     // Number of the first line (block) shown at the top.
     int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
@@ -97,6 +112,7 @@ signals:
     void charactersReplaced(int count);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -125,6 +141,7 @@ private:
     };
     static constexpr int kIndexPieceChars = 256;
 
+    void SetDecoded(const QString& text, cp932::LineEnd style, TextEncoding encoding);
     void OnContentsChange(int position, int removed, int added);
     void RebuildIndex();
     // The characters from position to position + gone were replaced by inserted new ones
@@ -136,6 +153,8 @@ private:
     IndexPoint PieceAtByte(int byteOffset) const;
     void Resync();
     void FixUnencodable();
+    bool Keeps(QChar c) const;  // whether c may stay in the text
+    bool AnyCharacter() const { return m_encoding != TextEncoding::Cp932; }
     void UpdateTabStops();
     int CountBytes(int from, int count) const;
     int CountBytes(const QString& text, int from, int count) const;
@@ -147,9 +166,13 @@ private:
     int m_byteCount = 0;
     int m_limit = kDefaultTextLimit;
     cp932::LineEnd m_lineEnd = cp932::LineEnd::CrLf;
+    TextEncoding m_encoding = TextEncoding::Cp932;
     bool m_loading = false;
     bool m_fixPending = false;
     bool m_commandAdded = false;  // a new undo command since the last change
     int m_redoSteps = 0;
     QTextCursor m_composeSelection;  // the selection a composition will replace
+    int m_frameStart = 0;            // the framed span (SetFramedSpan)
+    int m_frameEnd = 0;
+    QColor m_frameColor;
 };

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "framework/ControlBars.h"
 #include "framework/DC.h"
 #include "framework/Document.h"
 #include "framework/EditControl.h"
@@ -74,6 +75,17 @@ CEditView::CEditView() : d(std::make_unique<Private>()) {
     OnUpdateCommandUI(ID_EDIT_REPLACE, this, &CEditView::OnUpdateNeedText);
     OnCommand(ID_EDIT_REPEAT, this, &CEditView::OnEditRepeat);
     OnUpdateCommandUI(ID_EDIT_REPEAT, this, &CEditView::OnUpdateNeedFind);
+    // Beside the Parts' commands: redo, and searching again in a given direction.
+    OnCommand(ID_EDIT_REDO, this, &CEditView::OnEditRedo);
+    OnUpdateCommandUI(ID_EDIT_REDO, this, &CEditView::OnUpdateNeedRedo);
+    OnCommand(ID_EDIT_FIND_NEXT, [this] {
+        FindReplaceDialog::Repeat(d->edit, AfxGetMainWnd(), FindReplaceDialog::Direction::Down);
+    });
+    OnUpdateCommandUI(ID_EDIT_FIND_NEXT, this, &CEditView::OnUpdateNeedText);
+    OnCommand(ID_EDIT_FIND_PREVIOUS, [this] {
+        FindReplaceDialog::Repeat(d->edit, AfxGetMainWnd(), FindReplaceDialog::Direction::Up);
+    });
+    OnUpdateCommandUI(ID_EDIT_FIND_PREVIOUS, this, &CEditView::OnUpdateNeedText);
 }
 
 CEditView::~CEditView() = default;
@@ -98,7 +110,29 @@ int CEditView::OnCreate(const CREATESTRUCT&) {
     QObject::connect(d->edit, &EditControl::charactersReplaced, d->edit, [](int count) {
         if (CMDIFrameWnd* frame = AfxGetMainWnd()) frame->SetMessageText(ReplacedNote(count));
     });
+    QObject::connect(d->edit, &QPlainTextEdit::cursorPositionChanged, d->edit, [this] {
+        if (CMDIFrameWnd* frame = AfxGetMainWnd(); frame && frame->GetActiveView() == this)
+            ShowPlaceInStatusBar();
+    });
     return 0;
+}
+
+void CEditView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
+    if (activate) ShowPlaceInStatusBar();
+    CView::OnActivateView(activate, activateView, deactiveView);
+}
+
+void CEditView::ShowPlaceInStatusBar() const {
+    CMDIFrameWnd* frame = AfxGetMainWnd();
+    CStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+    if (!bar) return;
+    const QTextCursor caret = d->edit->textCursor();
+    bar->SetDocumentPanes(PlaceText(caret.blockNumber() + 1, caret.positionInBlock() + 1),
+                          QString::fromUtf8(EncodingName(d->edit->encoding())));
+}
+
+QString CEditView::PlaceText(int line, int column) {
+    return QStringLiteral("%1 行  %2 桁").arg(line).arg(column);
 }
 
 EditControl* CEditView::GetEditCtrl() const {
@@ -132,7 +166,7 @@ void CEditView::CopyTextFrom(CEditView* other) {
     bool wasMirroring = g_mirroring;
     g_mirroring = true;
     d->settingText = true;
-    d->edit->SetBytes(other->d->edit->GetBytes());
+    d->edit->CopyTextFrom(*other->d->edit);
     d->settingText = false;
     g_mirroring = wasMirroring;
 }
@@ -185,6 +219,12 @@ void CEditView::SetPrinterFont(const QFont* font) {
 
 void CEditView::OnEditUndo() {
     d->edit->undo();
+}
+void CEditView::OnEditRedo() {
+    d->edit->redo();
+}
+void CEditView::OnUpdateNeedRedo(CCmdUI* ui) {
+    ui->Enable(d->edit->document()->isRedoAvailable());
 }
 void CEditView::OnEditCut() {
     d->edit->cut();

@@ -28,6 +28,11 @@ public:
 
     QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
     int OnCreate(const CREATESTRUCT& cs) override;
+    // The active view shows the caret's line and column and the text's encoding in the
+    // status bar.
+    void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
+    void ShowPlaceInStatusBar() const;
+    static QString PlaceText(int line, int column);  // "3 行  5 桁"
 
     EditControl* GetEditCtrl() const;
 
@@ -67,6 +72,7 @@ public:
 
     // Edit commands and their update handlers.
     void OnEditUndo();
+    void OnEditRedo();
     void OnEditCut();
     void OnEditCopy();
     void OnEditPaste();
@@ -76,6 +82,7 @@ public:
     void OnEditReplace();
     void OnEditRepeat();
     void OnUpdateNeedUndo(CCmdUI* ui);
+    void OnUpdateNeedRedo(CCmdUI* ui);
     void OnUpdateNeedSel(CCmdUI* ui);
     void OnUpdateNeedClip(CCmdUI* ui);
     void OnUpdateNeedText(CCmdUI* ui);

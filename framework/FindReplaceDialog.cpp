@@ -61,14 +61,15 @@ FindReplaceDialog* FindReplaceDialog::Open(EditControl* edit, Mode mode, QWidget
     return dialog;
 }
 
-bool FindReplaceDialog::Repeat(EditControl* edit, QWidget* owner) {
+bool FindReplaceDialog::Repeat(EditControl* edit, QWidget* owner, Direction direction) {
     const FindSettings& s = Settings();
     if (!edit) return false;
     if (s.findWhat.isEmpty()) {
         Open(edit, Mode::Find, owner);
         return false;
     }
-    if (edit->FindText(s.findWhat, s.matchCase, s.searchDown)) return true;
+    const bool down = direction == Direction::Last ? s.searchDown : direction == Direction::Down;
+    if (edit->FindText(s.findWhat, s.matchCase, down)) return true;
     ReportTextNotFound(s.findWhat);
     return false;
 }

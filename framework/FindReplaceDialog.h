@@ -32,9 +32,12 @@ public:
     // one up with that mode and target). A one-line selection becomes the search text.
     static FindReplaceDialog* Open(EditControl* edit, Mode mode, QWidget* owner = nullptr);
     static FindReplaceDialog* Current();  // the open dialog, or nullptr
-    // Searches again with the last settings; opens the find dialog when nothing has been
-    // searched yet. True when a match is selected.
-    static bool Repeat(EditControl* edit, QWidget* owner = nullptr);
+    // Searches again with the last settings (in the last direction, or downwards or
+    // upwards as asked); opens the find dialog when nothing has been searched yet. True
+    // when a match is selected.
+    enum class Direction { Last, Down, Up };
+    static bool Repeat(EditControl* edit, QWidget* owner = nullptr,
+                       Direction direction = Direction::Last);
     static FindSettings& Settings();
 
     Mode mode() const { return m_mode; }

@@ -249,6 +249,7 @@ bool CMDIFrameWnd::LoadFrame(unsigned idResource, unsigned style) {
     BuildMenu(idResource);
     if (m_docMenu != idResource) BuildMenu(m_docMenu);
     m_menuBuilder->BuildAccelerators(idResource);
+    m_menuBuilder->BuildAccelerators(IDR_DESKTOP_KEYS);
     OnUpdateMenu();
     OnUpdateFrameTitle();
     return true;
@@ -326,6 +327,8 @@ void CMDIFrameWnd::OnMDIActivate(CMDIChildWnd* child) {
     if (child && view != m_activeView) {
         CView* old = m_activeView;
         m_activeView = view;
+        // Notes about the document that was active go with it.
+        if (old && m_statusBar) m_statusBar->ShowIdle();
         m_commandState->FollowView(view);
         if (old) old->OnActivateView(false, view, old);
         if (view) {
@@ -341,6 +344,7 @@ void CMDIFrameWnd::OnMDIActivate(CMDIChildWnd* child) {
 void CMDIFrameWnd::OnViewDestroyed(CView* view) {
     if (m_activeView != view) return;
     m_activeView = nullptr;
+    if (m_statusBar) m_statusBar->SetDocumentPanes(QString(), QString());
     m_commandState->FollowView(nullptr);
     view->OnActivateView(false, nullptr, view);
 }

@@ -11,6 +11,7 @@
 #include "resources/Resources.h"
 
 std::function<QString(bool, const QString&)> g_fileDialogHook;
+std::function<int(const QStringList&, int)> g_fileTypeHook;
 
 QString AfxString(unsigned id, const QString& arg) {
     QString text = LoadString(id);
@@ -120,5 +121,28 @@ QString AfxPromptFileName(bool open, const QString& initialName, const QString& 
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (!initialName.isEmpty()) dialog.selectFile(initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().front();
+}
+
+QString AfxPromptSaveName(const QString& initialName, const QStringList& types, int* chosen) {
+    if (g_fileDialogHook) {
+        const QString path = g_fileDialogHook(false, initialName);
+        if (!path.isEmpty() && g_fileTypeHook) *chosen = g_fileTypeHook(types, *chosen);
+        return path;
+    }
+    QFileDialog dialog(AfxGetMainWnd(), LoadString(AFX_IDS_SAVEFILE));
+    // Each label keeps its "(*.*)"; the pattern after it (hidden) matches every name.
+    QStringList filters;
+    for (const QString& type : types) filters << type + QLatin1String(" (*)");
+    dialog.setNameFilters(filters);
+    if (*chosen >= 0 && *chosen < filters.size()) dialog.selectNameFilter(filters.at(*chosen));
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!initialName.isEmpty()) dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
+    if (type >= 0) *chosen = static_cast<int>(type);
     return dialog.selectedFiles().front();
 }

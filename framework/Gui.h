@@ -2,6 +2,7 @@
 // Small services of the framework on Qt: message boxes, the wait cursor, file dialogs
 // and string-table texts.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/MessageBox.h"
@@ -33,5 +34,10 @@ public:
 // one ("WAVE ﾌｧｲﾙ (*.wav)") a name chosen without an extension gets defaultSuffix.
 QString AfxPromptFileName(bool open, const QString& initialName, const QString& filter = QString(),
                           const QString& defaultSuffix = QString());
-// Tests answer file dialogs here.
+// A save dialog whose file types are types (labels such as "UTF-8 (*.*)", every one
+// matching every name): *chosen is the type shown first and receives the one chosen.
+QString AfxPromptSaveName(const QString& initialName, const QStringList& types, int* chosen);
+// Tests answer file dialogs here; a save dialog with types also asks g_fileTypeHook (given
+// the types and the current one; returns the chosen one) when it is set.
 extern std::function<QString(bool open, const QString& initialName)> g_fileDialogHook;
+extern std::function<int(const QStringList& types, int current)> g_fileTypeHook;

@@ -24,8 +24,21 @@ const AccelDef kMainFrameAccel[] = {
     {(Qt::SHIFT | Qt::Key_F6).toCombined(), ID_PREV_PANE},
 };
 
+// Beside table 128: what Linux editors have, where it takes nothing away.
+const AccelDef kDesktopKeys[] = {
+    {(Qt::CTRL | Qt::Key_F).toCombined(), ID_EDIT_FIND},
+    {QKeyCombination(Qt::Key_F3).toCombined(), ID_EDIT_FIND_NEXT},
+    {(Qt::SHIFT | Qt::Key_F3).toCombined(), ID_EDIT_FIND_PREVIOUS},
+    {(Qt::CTRL | Qt::Key_H).toCombined(), ID_EDIT_REPLACE},
+    {(Qt::CTRL | Qt::Key_W).toCombined(), ID_FILE_CLOSE},
+    {(Qt::CTRL | Qt::Key_Q).toCombined(), ID_APP_EXIT},
+    {QKeyCombination(Qt::Key_F1).toCombined(), ID_HELP},
+    {(Qt::CTRL | Qt::Key_Y).toCombined(), ID_EDIT_REDO},
+};
+
 const AccelTableDef kAccelTables[] = {
     {IDR_MAINFRAME, kMainFrameAccel, static_cast<int>(std::size(kMainFrameAccel))},
+    {IDR_DESKTOP_KEYS, kDesktopKeys, static_cast<int>(std::size(kDesktopKeys))},
 };
 
 }  // namespace

@@ -3,8 +3,9 @@
 // original platform so that the string table, menus and accelerators line up.
 
 // Resources of the program.
-constexpr unsigned IDR_MAINFRAME = 128;  // menu, toolbar, accelerators, icon, title string
-constexpr unsigned IDR_MURMOTYPE = 129;  // document menu, icon and document string
+constexpr unsigned IDR_MAINFRAME = 128;     // menu, toolbar, accelerators, icon, title string
+constexpr unsigned IDR_MURMOTYPE = 129;     // document menu, icon and document string
+constexpr unsigned IDR_DESKTOP_KEYS = 140;  // the keys Linux editors have, beside table 128
 constexpr unsigned IDD_ABOUTBOX = 100;
 constexpr unsigned IDD_SPEECH_SETTING = 130;     // speed and repeat
 constexpr unsigned IDD_WORD_REGISTER = 133;      // word registration
@@ -41,6 +42,12 @@ constexpr unsigned IDS_PRINTER_NOT_FOUND = 32903;  // %1: the printer's name
 constexpr unsigned IDS_SCREEN_FONT_TITLE = 32904;
 constexpr unsigned IDS_PRINTER_FONT_TITLE = 32905;
 constexpr unsigned IDS_FONT_SAMPLE = 32906;
+// The status bar's note at the end of a run that was cut at MAX_SPOKEN_TEXT bytes.
+constexpr unsigned IDS_RUN_CUT_NOTE = 32907;
+
+// Searching again downwards (F3) and upwards (Shift+F3) from the selection.
+constexpr unsigned ID_EDIT_FIND_NEXT = 32930;
+constexpr unsigned ID_EDIT_FIND_PREVIOUS = 32931;
 // The system's reasons for a failed file operation, one per errno value that users meet.
 constexpr unsigned IDS_OS_ERROR_NOSPC = 32910;
 constexpr unsigned IDS_OS_ERROR_ACCES = 32911;

@@ -132,7 +132,13 @@ TEST_F(DesktopShellTest, GreyedMenuItemsShowTheirPromptsInTheMessagePane) {
     EXPECT_EQ(Message(), Text("直前に行った動作を元に戻す"));
     // The keys reach greyed items too.
     QTest::keyClick(edit, Qt::Key_Down);
-    QAction* cut = edit->actions().at(2);  // after the separator
+    QAction* redo = edit->actions().at(1);  // nothing to redo either
+    ASSERT_EQ(redo->statusTip(), Text("元に戻した動作をやり直す"));
+    ASSERT_FALSE(redo->isEnabled());
+    EXPECT_EQ(edit->activeAction(), redo);
+    EXPECT_EQ(Message(), Text("元に戻した動作をやり直す"));
+    QTest::keyClick(edit, Qt::Key_Down);
+    QAction* cut = edit->actions().at(3);  // after the separator
     ASSERT_EQ(cut->statusTip(), Text("選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存"));
     ASSERT_FALSE(cut->isEnabled());
     EXPECT_EQ(edit->activeAction(), cut);

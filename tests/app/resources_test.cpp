@@ -54,23 +54,22 @@ TEST(MenuResource, DocumentMenuHoldsEveryDocumentCommand) {
             "音声ファイルに書き出す(&W)... 32803", "-", "最新のﾌｧｲﾙ 57616 (grayed)", "-",
             "終了(&X) 57665", "[印刷(&P)]", "印刷(&P)...\tCtrl+P 57607", "印刷ﾌﾟﾚﾋﾞｭｰ(&V) 57609",
             "ﾌﾟﾘﾝﾀの設定(&R)... 57606", "ﾍﾟｰｼﾞﾚｲｱｳﾄの設定(&R) 32792", "ﾌﾟﾘﾝﾀ用ﾌｫﾝﾄの設定(&F) 32791",
-            "[編集(&E)]", "元に戻す(&U)\tCtrl+Z 57643", "-", "切り取り(&T)\tCtrl+X 57635",
-            "ｺﾋﾟｰ(&C)\tCtrl+C 57634", "貼り付け(&P)\tCtrl+V 57637", "-", "すべて選択 57642",
-            "[ミュルモ(&T)]", "しゃべる(&S) 32771", "やめる(&E) 32772", "-",
-            "カーソル位置から読む 32800", "選択範囲を読む 32801", "続けて読む 32802",
-            "漢字を自動で読む 32806", "発音どおりに読む 32809", "-", "設定(&C) 32778",
-            "単語登録(&W) 32780", "未登録語の一覧 32805", "辞書の編集 32807", "[検索(&S)]",
-            "文字列検索(&F) 57636", "文字列置換(&E) 57641", "[表示(&V)]", "ﾂｰﾙ ﾊﾞｰ (&T) 59392",
-            "ｽﾃｰﾀｽ ﾊﾞｰ(&S) 59393", "-", "フォントの設定(&F) 32776", "右端で折り返す 32789",
-            "[ｳｨﾝﾄﾞｳ(&W)]", "新しいｳｨﾝﾄﾞｳを開く(&N) 57648", "重ねて表示(&C) 57650",
-            "上下に並べて表示(&H) 57651", "左右に並べて表示(&V) 57652", "ｱｲｺﾝの整列(&A) 57649",
-            "[ﾍﾙﾌﾟ(&H)]", "目次(&C) 57670", "ﾊﾞｰｼﾞｮﾝ情報(&A)... 57664"));
+            "[編集(&E)]", "元に戻す(&U)\tCtrl+Z 57643", "やり直し(&R)\tCtrl+Y 57644", "-",
+            "切り取り(&T)\tCtrl+X 57635", "ｺﾋﾟｰ(&C)\tCtrl+C 57634", "貼り付け(&P)\tCtrl+V 57637",
+            "-", "すべて選択 57642", "[ミュルモ(&T)]", "しゃべる(&S) 32771", "やめる(&E) 32772",
+            "-", "カーソル位置から読む(&K) 32800", "選択範囲を読む(&N) 32801",
+            "続けて読む(&Z) 32802", "漢字を自動で読む(&J) 32806", "発音どおりに読む(&H) 32809", "-",
+            "設定(&C) 32778", "単語登録(&W) 32780", "未登録語の一覧(&U) 32805",
+            "辞書の編集(&D) 32807", "[検索(&S)]", "文字列検索(&F) 57636", "文字列置換(&E) 57641",
+            "次を検索(&N)\tF3 32930", "前を検索(&P)\tShift+F3 32931", "[表示(&V)]",
+            "ﾂｰﾙ ﾊﾞｰ (&T) 59392", "ｽﾃｰﾀｽ ﾊﾞｰ(&S) 59393", "-", "フォントの設定(&F) 32776",
+            "右端で折り返す 32789", "[ｳｨﾝﾄﾞｳ(&W)]", "新しいｳｨﾝﾄﾞｳを開く(&N) 57648",
+            "重ねて表示(&C) 57650", "上下に並べて表示(&H) 57651", "左右に並べて表示(&V) 57652",
+            "ｱｲｺﾝの整列(&A) 57649", "[ﾍﾙﾌﾟ(&H)]", "目次(&C) 57670", "ﾊﾞｰｼﾞｮﾝ情報(&A)... 57664"));
     EXPECT_EQ(FindMenu(130), nullptr);
 }
 
-TEST(MenuResource, KeyTextsAfterTheTabMatchTheAcceleratorTable) {
-    const AccelTableDef* accel = FindAccelTable(128);
-    ASSERT_NE(accel, nullptr);
+TEST(MenuResource, KeyTextsAfterTheTabMatchTheAcceleratorTables) {
     for (unsigned menuId : {128u, 129u}) {
         const MenuDef* menu = FindMenu(menuId);
         for (int i = 0; i < menu->count; ++i) {
@@ -79,9 +78,13 @@ TEST(MenuResource, KeyTextsAfterTheTabMatchTheAcceleratorTable) {
             SCOPED_TRACE(item.text);
             const QKeySequence shown(QString::fromUtf8(std::strchr(item.text, '\t') + 1));
             bool found = false;
-            for (int k = 0; k < accel->count; ++k)
-                found |=
-                    accel->entries[k].id == item.id && QKeySequence(accel->entries[k].key) == shown;
+            for (unsigned table : {IDR_MAINFRAME, IDR_DESKTOP_KEYS}) {
+                const AccelTableDef* accel = FindAccelTable(table);
+                ASSERT_NE(accel, nullptr);
+                for (int k = 0; k < accel->count; ++k)
+                    found |= accel->entries[k].id == item.id &&
+                             QKeySequence(accel->entries[k].key) == shown;
+            }
             EXPECT_TRUE(found);
         }
     }

@@ -5,12 +5,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <set>
 
 #include "AppFixture.h"
 #include "framework/ControlBars.h"
 #include "framework/Dialog.h"
+#include "framework/FindReplaceDialog.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 
@@ -435,12 +437,19 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     std::vector<QString> texts;
     QString dictionary;
     unsigned defaultId = 0;
+    QString credits;
+    bool creditsInside = false;
     CDialog::s_modalHook = [&](CDialog& dlg) {
         for (QLabel* label : dlg.GetSafeHwnd()->findChildren<QLabel*>()) {
             if (label->objectName() == QStringLiteral("dictionaryPath"))
                 dictionary = label->toolTip();
             else if (!label->text().isEmpty())
                 texts.push_back(label->text());
+        }
+        if (auto* browser =
+                dlg.GetSafeHwnd()->findChild<QTextBrowser*>(QStringLiteral("Credits"))) {
+            credits = browser->toPlainText();
+            creditsInside = dlg.GetSafeHwnd()->rect().contains(browser->geometry());
         }
         defaultId = dlg.DefaultButton();
         EXPECT_EQ(dlg.GetSafeHwnd()->windowTitle(), Text("ﾊﾞｰｼﾞｮﾝ情報"));
@@ -453,4 +462,58 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     // Which dictionary is in use: with none in the current folder, the user's own.
     EXPECT_EQ(dictionary, QStringLiteral("辞書: ") + qEnvironmentVariable("XDG_DATA_HOME") +
                               QStringLiteral("/murmo/MURM.DIC (ユーザーの辞書)"));
+    // Below the template: MeCab and the IPA dictionary, with the notices their terms ask.
+    EXPECT_TRUE(creditsInside);
+    for (const char* part :
+         {"MeCab", "Taku Kudo", "Nippon Telegraph and Telephone Corporation", "BSD", "IPA 辞書",
+          "Nara Institute of Science and Technology", "NO WARRANTY"})
+        EXPECT_TRUE(credits.contains(Text(part))) << part;
+}
+
+TEST_F(ShellTest, DesktopKeysBesideTheAcceleratorTable) {
+    ASSERT_TRUE(WriteAll(Path("keys.txt"), "one two one two"));
+    ASSERT_TRUE(Start({Path("keys.txt")}));
+    auto press = [this](QKeyCombination key) {
+        int triggered = 0;
+        for (QAction* a : Main()->actions())
+            if (a->shortcut() == QKeySequence(key)) {
+                a->trigger();
+                ++triggered;
+            }
+        QApplication::processEvents();
+        return triggered;
+    };
+    // Ctrl+F and Ctrl+H open the find and replace dialog.
+    ASSERT_EQ(press(Qt::CTRL | Qt::Key_F), 1);
+    ASSERT_NE(FindReplaceDialog::Current(), nullptr);
+    EXPECT_EQ(FindReplaceDialog::Current()->mode(), FindReplaceDialog::Mode::Find);
+    press(Qt::CTRL | Qt::Key_H);
+    EXPECT_EQ(FindReplaceDialog::Current()->mode(), FindReplaceDialog::Mode::Replace);
+    FindReplaceDialog::Current()->close();
+    // F3 finds the next match, Shift+F3 the one before, whatever the last direction.
+    FindReplaceDialog::Settings().findWhat = QStringLiteral("two");
+    FindReplaceDialog::Settings().searchDown = false;
+    press(Qt::Key_F3);
+    EXPECT_EQ(ActiveEdit()->textCursor().selectionStart(), 4);
+    press(Qt::Key_F3);
+    EXPECT_EQ(ActiveEdit()->textCursor().selectionStart(), 12);
+    press(Qt::SHIFT | Qt::Key_F3);
+    EXPECT_EQ(ActiveEdit()->textCursor().selectionStart(), 4);
+    // Ctrl+Y redoes what Ctrl+Z undid.
+    ActiveEdit()->moveCursor(QTextCursor::End);
+    Type(QStringLiteral("!"));
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(ActiveEdit()->text(), QStringLiteral("one two one two"));
+    press(Qt::CTRL | Qt::Key_Y);
+    EXPECT_EQ(ActiveEdit()->text(), QStringLiteral("one two one two!"));
+    // F1 opens the manual.
+    press(Qt::Key_F1);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    // Ctrl+W closes the document (asking to save it), Ctrl+Q ends the program.
+    messages.answers = {IDNO};
+    press(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(DocumentCount(), 0);
+    Main()->SendCommand(ID_FILE_NEW);
+    press(Qt::CTRL | Qt::Key_Q);
+    EXPECT_FALSE(Main()->isVisible());
 }

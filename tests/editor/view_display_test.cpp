@@ -1,5 +1,7 @@
 // Word wrap, the screen font, help and the creation of the editor view.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -223,6 +225,25 @@ TEST_F(ViewDisplay, HelpShowsTheManualInItsWindow) {
     ASSERT_TRUE(Send(ID_HELP));
     EXPECT_EQ(HelpWindow(), help);
     help->close();
+}
+
+TEST_F(ViewDisplay, TheHelpWindowOpensWholeOnTheScreen) {
+    // The main window where a user may have left it: at the screen's right edge.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint& at : {area.topLeft(), QPoint(area.right() - 200, area.bottom() - 150)}) {
+        SCOPED_TRACE(at.x());
+        Main()->move(at);
+        Main()->show();
+        NewDocument();
+        ASSERT_TRUE(Send(ID_HELP));
+        QTextBrowser* help = HelpWindow();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(area.contains(help->geometry()))
+            << help->geometry().x() << "," << help->geometry().y() << " " << help->width() << "x"
+            << help->height();
+        help->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(ViewDisplay, HelpThatCannotBeShownSaysSo) {

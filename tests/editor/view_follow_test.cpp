@@ -1,8 +1,10 @@
 // Following the reading in the editor view: the spoken text highlighted and kept in
 // sight, runs from the caret and of the selection, and 「続けて読む」. Ticks are given
 // by hand, as in the speech tests.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "EditorFixture.h"
 #include "framework/CmdTarget.h"
+#include "framework/ControlBars.h"
 #include "framework/EditControl.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
@@ -215,6 +218,72 @@ TEST_F(ViewFollow, ContinueReadingGoesOnPastTheCutWithoutAGap) {
     ASSERT_TRUE(Send(ID_SPEAK_STOP));
     EXPECT_EQ(TickToTheEnd(view), 1);
     EXPECT_EQ(Spoken(view), std::make_pair(0, 0));
+}
+
+// Pixels of the control that show colour, in the rows of the character at position.
+int PixelsOfColor(EditControl* edit, int position, const QColor& color) {
+    QTextCursor at(edit->document());
+    at.setPosition(position);
+    const QRect line = edit->cursorRect(at);
+    const QImage shot = edit->viewport()->grab().toImage();
+    int count = 0;
+    for (int y = std::max(0, line.top() - 2); y < std::min(shot.height(), line.bottom() + 3); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            count += std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                         std::abs(pixel.blue() - color.blue()) <
+                     60;
+        }
+    return count;
+}
+
+TEST_F(ViewFollow, TheSpokenTextStaysVisibleInsideTheSelection) {
+    CMURMOView* view = ViewWith("あいうえお");
+    EditControl* edit = view->GetEditCtrl();
+    edit->resize(400, 200);
+    edit->show();
+    edit->setFocus();
+    Select(view, 0, 5);
+    ASSERT_TRUE(Send(ID_SPEAK_SELECTION));
+    Tick(view);
+    Tick(view);  // い, inside the selection
+    ASSERT_EQ(Spoken(view), std::make_pair(1, 2));
+    QApplication::processEvents();
+    const QColor line(214, 96, 0);
+    EXPECT_GT(PixelsOfColor(edit, 1, line), 4) << "the spoken text is hidden by the selection";
+    // Not a colour that the selection itself shows.
+    ASSERT_TRUE(Send(ID_SPEAK_STOP));
+    TickToTheEnd(view);
+    QApplication::processEvents();
+    EXPECT_EQ(PixelsOfColor(edit, 1, line), 0);
+}
+
+TEST_F(ViewFollow, ARunCutAt4000BytesSaysHowToHearTheRest) {
+    const QString note = AfxString(IDS_RUN_CUT_NOTE);
+    const struct Case {
+        const char* what;
+        const char* text;
+        int kana;
+        unsigned command;
+        bool continueReading;
+        bool noted;
+    } cases[] = {
+        {"the speak command, cut", "あ", 4500, ID_SPEAK, false, true},
+        {"from the caret, cut", "あ", 4500, ID_SPEAK_FROM_CARET, false, true},
+        {"from the caret, read on", "あ", 4500, ID_SPEAK_FROM_CARET, true, false},
+        {"a text that fits", "あ", 100, ID_SPEAK, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMURMOView* view = ViewWith(Repeat(c.text, c.kana));
+        Settings().continueReading = c.continueReading ? 1 : 0;
+        Main()->GetStatusBar()->ShowIdle();
+        Select(view, 0, 0);
+        ASSERT_TRUE(Send(c.command));
+        TickToTheEnd(view);
+        EXPECT_EQ(Main()->GetStatusBar()->MessageText() == note, c.noted);
+        CloseWindow(view);
+    }
 }
 
 TEST_F(ViewFollow, TheViewKeepsTheSpokenTextInSightUnlessTheUserScrolls) {
