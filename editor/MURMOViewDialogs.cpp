@@ -32,6 +32,7 @@ void CMURMOView::OnSpeechSetting() {
 void CMURMOView::OnWordRegister() {
     // Two images of the whole file: off the stack.
     auto dialog = std::make_unique<CWordRegisterDlg>(m_context.dictionary, AfxGetMainWnd());
+    dialog->ConvertReadingsWith(HalfWidthReading);
     if (dialog->DoModal() == IDOK) LoadDictionary(m_context.dictionary);
 }
 

@@ -4,14 +4,30 @@
 // whole file, which it holds open while it is shown; 登 録 cleans every record and
 // writes the whole file back with the speed it found, anything else writes nothing.
 // After OK the caller reloads the dictionary.
+//
+// Beside that: a reading typed in kana is turned into half-width katakana by the
+// conversion the caller gives, before it is stored; 登 録 first tells what the cleaning
+// drops of what was typed; Up and Down past the first or last row and Page Up and Page
+// Down scroll the rows as the scroll bar does; each row's boxes are named by the record
+// they show.
+#include <QString>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryRecords.h"
 #include "dictionary/RetryFile.h"
 #include "framework/Dialog.h"
+
+// Turns what the user typed as a reading (code page 932) into what is stored.
+using ReadingConversion = std::string (*)(const std::string& typed);
+
+// The characters of typed (code page 932) that kept, a cleaned copy of it, lacks, in
+// order: 「空白」 for spaces, else each in 「」, joined by 「、」; empty when none is.
+QString DroppedCharacters(const std::string& typed, const std::string& kept);
 
 class CWordRegisterDlg : public CDialog {
 public:
@@ -31,6 +47,9 @@ public:
     void OnVScroll(unsigned code, int pos, CScrollBar* bar) override;
     void OnCommand(unsigned id) override;
 
+    // Readings typed into the rows go through convert before they are stored.
+    void ConvertReadingsWith(ReadingConversion convert) { m_convert = convert; }
+
     int TopRow() const { return m_topRow; }
     const DictionaryImage& WorkingCopy() const { return m_working; }
 
@@ -42,6 +61,10 @@ public:
 private:
     void ShowRows(int top);
     void SaveRows(int top);
+    // The keys that move between the rows; true when the key was taken.
+    bool RowKey(QWidget* box, int key);
+    // Tells, before 登 録 writes, what the cleaning drops of the rows typed.
+    void TellDropped();
 
     CRetryFile m_ownFile;
     DictionaryStore& m_store;
@@ -50,4 +73,7 @@ private:
     DictionaryImage m_output{};
     int m_topRow = 0;
     int16_t m_storedSpeed = 0;
+    ReadingConversion m_convert = nullptr;
+    // What the user typed into a record's word and reading, as stored (before the cut).
+    std::map<int, std::pair<std::string, std::string>> m_typed;
 };
