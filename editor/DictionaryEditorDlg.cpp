@@ -463,8 +463,11 @@ void CDictionaryEditorDlg::Audition() {
     if (record < 0 || !m_auditionTimer) return;
     const std::string reading = ReadingOf(m_working->Record(record));
     if (!HasSpeakableMora(reading)) return;
+    // Another window's run is stopped first: a speak command while a run goes on would
+    // leave a stop pending, and 試聴 would end after its first mora.
+    if (!m_engine.CanSpeak()) m_engine.Stop();
     // The reading goes through the conversion as any text does, so it sounds as the word
-    // reads; the engine ends another window's run first, or restarts this one.
+    // reads; the engine ends another window's run first.
     const int32_t interval = m_engine.Speak(this, reading.data(), reading.size());
     m_engine.PrepareOutput();
     m_auditionTimer->start(TimerInterval(interval));

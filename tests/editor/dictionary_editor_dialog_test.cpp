@@ -236,9 +236,8 @@ TEST_F(DictionaryEditorTest, AuditionSpeaksTheReadingWithTheStoredSettings) {
     }
 }
 
-// One timer steps the reading: 試聴 ends a view's run and a view's speak command ends
-// 試聴's; a second 試聴 starts over with its row; closing the window while it speaks
-// leaves the views free to speak.
+// One timer steps the reading: 試聴 ends a view's run and plays whole, and a view's speak
+// command ends 試聴's; closing the window while it speaks leaves the views free to speak.
 TEST_F(DictionaryEditorTest, AuditionAndTheViewsRunsEndEachOther) {
     WriteDictionary({{0, "客", "ｷｬｸ"}, {1, "山", "ﾔﾏ"}}, 200);
     CMURMOView* view = NewDocument();
@@ -251,13 +250,10 @@ TEST_F(DictionaryEditorTest, AuditionAndTheViewsRunsEndEachOther) {
         d.PressButton(IDC_DICT_AUDITION);
         EXPECT_FALSE(view->HasTimer(SPEECH_TIMER_ID));
         EXPECT_GT(d.AuditionIntervalMs(), 0);
-        d.AuditionTick();
-        // Another row while speaking: the run starts over with it.
-        Select(d, 1);
-        d.PressButton(IDC_DICT_AUDITION);
-        d.AuditionTick();
-        d.AuditionTick();
-        EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_A", "IDW_KYA", "IDW_YA", "IDW_MA"}));
+        // The view's run, ended, does not cut 試聴 short: the whole reading, once.
+        for (int i = 0; i < 4; ++i) d.AuditionTick();
+        EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_A", "IDW_KYA", "IDW_KU"}));
+        EXPECT_FALSE(d.IsAuditioning());
         // The view's speak command ends 試聴's timer.
         Select(d, 0);
         d.PressButton(IDC_DICT_AUDITION);
