@@ -1,26 +1,38 @@
 #include "editor/DictionaryEditorDlg.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "core/Cp932.h"
 #include "core/MessageBox.h"
 #include "dictionary/dialogs/DictionaryMessages.h"
+#include "dictionary/dialogs/EventHook.h"
+#include "dictionary/dialogs/WordRegisterDlg.h"
 #include "framework/Cp932Text.h"
 #include "framework/Document.h"
 #include "framework/Gui.h"
 #include "reading/DictionaryCsv.h"
 #include "reading/MorphAnalyzer.h"
 #include "resources/ResourceIds.h"
+#include "speech/ReadingConverter.h"
 #include "speech/SyllableTable.h"
+#include "speech/WordIndex.h"
 
 namespace {
+
+constexpr char kSaveChanges[] = "変更を保存しますか?";
 
 // A CSV of every record is far smaller; a bigger file is no dictionary's.
 constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
@@ -35,7 +47,64 @@ std::string ReadingOf(const uint8_t* record) {
     return DictionaryFieldText(record + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE);
 }
 
+// The kana that the reading conversion writes in half-width katakana.
+bool IsKana(uint8_t lead, uint8_t trail) {
+    return (lead == 0x82 && trail >= 0x9F && trail <= 0xF1) ||                   // ぁ to ん
+           (lead == 0x83 && trail >= 0x40 && trail <= 0x94 && trail != 0x7F) ||  // ァ to ヴ
+           (lead == 0x81 && trail == 0x5B);                                      // ー, the pause
+}
+
+// A cell that sorts the empty ones after the others in either order, and equal ones by
+// their record.
+class RecordCell : public QTableWidgetItem {
+public:
+    explicit RecordCell(int record) { setData(Qt::UserRole, record); }
+    bool operator<(const QTableWidgetItem& other) const override {
+        const QHeaderView* header = tableWidget() ? tableWidget()->horizontalHeader() : nullptr;
+        const bool descending =
+            header != nullptr && header->sortIndicatorOrder() == Qt::DescendingOrder;
+        const bool empty = text().isEmpty(), otherEmpty = other.text().isEmpty();
+        if (empty != otherEmpty) return descending ? empty : otherEmpty;
+        if (data(Qt::DisplayRole) == other.data(Qt::DisplayRole)) {
+            const int record = data(Qt::UserRole).toInt();
+            const int otherRecord = other.data(Qt::UserRole).toInt();
+            return descending ? record > otherRecord : record < otherRecord;
+        }
+        return QTableWidgetItem::operator<(other);
+    }
+};
+
 }  // namespace
+
+std::string HalfWidthReading(const std::string& typed) {
+    // The conversion with no words at all, one character at a time: only its kana rules.
+    static const auto noWords = [] {
+        auto table = std::make_unique<WordTable>();
+        std::memset(table.get(), 0, sizeof *table);
+        return table;
+    }();
+    static const auto index = std::make_unique<WordIndex>();
+    static const auto state = std::make_unique<SpeechState>();
+    std::string out;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const auto lead = static_cast<uint8_t>(typed[i]);
+        const auto trail = i + 1 < typed.size() ? static_cast<uint8_t>(typed[i + 1]) : 0;
+        if (!cp932::IsLeadByte(lead) || !cp932::IsTrailByte(trail)) {
+            out += typed[i];
+            continue;
+        }
+        if (lead == 0x81 && (trail == 0x4A || trail == 0x4B)) {
+            out += trail == 0x4A ? '\xDE' : '\xDF';  // ゛ ゜ as ﾞ ﾟ
+        } else if (IsKana(lead, trail)) {
+            ConvertTextToReading(*state, *noWords, *index, typed.data() + i, 2);
+            out.append(state->reading, static_cast<size_t>(state->readingLength));
+        } else {
+            out.append(typed, i, 2);
+        }
+        ++i;
+    }
+    return out;
+}
 
 CDictionaryEditorDlg::CDictionaryEditorDlg(DictionaryStore& store, SpeechEngine& engine,
                                            const MorphAnalyzer* analyzer, QWidget* parent)
@@ -56,6 +125,7 @@ CDictionaryEditorDlg::CDictionaryEditorDlg(DictionaryStore& store, CRetryFile& f
 
 CDictionaryEditorDlg::~CDictionaryEditorDlg() {
     EndAudition();
+    if (m_quitHook) qApp->removeEventFilter(m_quitHook.get());
 }
 
 const char* CDictionaryEditorDlg::StateOf(const uint8_t* record) {
@@ -84,13 +154,52 @@ bool CDictionaryEditorDlg::OnInitDialog() {
         GetSafeHwnd()->windowTitle() + QStringLiteral(" - ") +
         QFileInfo(QString::fromStdString(m_store.path)).absoluteFilePath());
     std::memcpy(m_working->bytes, m_opened->bytes, sizeof m_working->bytes);
+    std::memcpy(m_saved->bytes, m_opened->bytes, sizeof m_saved->bytes);
+    m_closing = false;
 
+    QDialog* window = GetSafeHwnd();
     QWidget* frame = GetDlgItem(IDC_DICT_LIST);
-    m_table = new QTableWidget(DICTIONARY_RECORD_COUNT, 4, GetSafeHwnd());
+    m_table = new QTableWidget(DICTIONARY_RECORD_COUNT, 4, window);
     if (frame != nullptr) {
-        m_table->setGeometry(frame->geometry());
+        m_tablePlace = frame->geometry();
         frame->hide();
     }
+    m_baseSize = window->size();
+    m_placed.clear();
+    for (const DialogControl& control : Controls())
+        if (control.widget != frame)
+            m_placed.emplace_back(control.widget, control.widget->geometry());
+    if (auto* note = GetDlgItemAs<QLabel>(IDC_DICT_STATUS)) note->setWordWrap(true);
+    // Resizable: the table takes the room.
+    window->setMinimumSize(m_baseSize);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->setSizeGripEnabled(true);
+    auto* hook = new EventHook(
+        [this](QObject*, QEvent* event) {
+            if (event->type() == QEvent::Resize) Layout();
+            // Escape stops 試聴 before it closes the window.
+            if (event->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && IsAuditioning()) {
+                EndAudition();
+                return true;
+            }
+            return false;
+        },
+        window);
+    window->installEventFilter(hook);
+    // The program asked to end while the editor is open: the changes are asked about
+    // first, and キャンセル keeps the program running.
+    m_quitHook = std::make_unique<EventHook>([this](QObject* watched, QEvent* event) {
+        if (watched != qApp || event->type() != QEvent::Quit || m_closing || IsEnded())
+            return false;
+        if (!MayClose()) {
+            event->ignore();
+            return true;
+        }
+        EndAudition();
+        return false;
+    });
+    qApp->installEventFilter(m_quitHook.get());
     m_table->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("語"),
                                         QStringLiteral("読み"), QStringLiteral("状態")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -99,6 +208,7 @@ bool CDictionaryEditorDlg::OnInitDialog() {
     FillTable();
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(kRecordColumn, Qt::AscendingOrder);
+    Layout();
     m_table->show();
     QObject::connect(m_table, &QTableWidget::itemChanged, m_table, [this](QTableWidgetItem* item) {
         if (!m_filling) Commit(item->row(), item->column());
@@ -119,17 +229,16 @@ void CDictionaryEditorDlg::FillTable() {
     m_filling = true;
     const bool sorting = m_table->isSortingEnabled();
     m_table->setSortingEnabled(false);
+    m_cells.assign(DICTIONARY_RECORD_COUNT, {});
     for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
-        auto* number = new QTableWidgetItem;
-        number->setData(Qt::DisplayRole, r + 1);
-        number->setData(Qt::UserRole, r);
-        number->setFlags(number->flags() & ~Qt::ItemIsEditable);
-        m_table->setItem(r, kRecordColumn, number);
-        m_table->setItem(r, kWordColumn, new QTableWidgetItem);
-        m_table->setItem(r, kReadingColumn, new QTableWidgetItem);
-        auto* state = new QTableWidgetItem;
-        state->setFlags(state->flags() & ~Qt::ItemIsEditable);
-        m_table->setItem(r, kStateColumn, state);
+        for (int column = kRecordColumn; column <= kStateColumn; ++column) {
+            auto* cell = new RecordCell(r);
+            if (column == kRecordColumn || column == kStateColumn)
+                cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+            m_table->setItem(r, column, cell);
+            m_cells[static_cast<size_t>(r)][static_cast<size_t>(column)] = cell;
+        }
+        m_cells[static_cast<size_t>(r)][kRecordColumn]->setData(Qt::DisplayRole, r + 1);
         ShowRecord(r);
     }
     m_table->setSortingEnabled(sorting);
@@ -142,25 +251,72 @@ int CDictionaryEditorDlg::RecordOfRow(int row) const {
 }
 
 int CDictionaryEditorDlg::RowOf(int record) const {
-    for (int row = 0; row < m_table->rowCount(); ++row)
-        if (RecordOfRow(row) == record) return row;
-    return -1;
+    if (record < 0 || record >= static_cast<int>(m_cells.size())) return -1;
+    return m_cells[static_cast<size_t>(record)][kRecordColumn]->row();
 }
 
 void CDictionaryEditorDlg::ShowRecord(int record) {
-    const int row = RowOf(record);
-    if (row < 0) return;
+    if (record < 0 || record >= static_cast<int>(m_cells.size())) return;
     const bool filling = m_filling;
     m_filling = true;
+    // The cells themselves, not their rows: a sorted table moves a row as soon as one of
+    // its cells changes.
+    const auto& cells = m_cells[static_cast<size_t>(record)];
     const uint8_t* bytes = m_working->Record(record);
-    m_table->item(row, kWordColumn)->setText(QStringFromCp932(WordOf(bytes)));
-    m_table->item(row, kReadingColumn)->setText(QStringFromCp932(ReadingOf(bytes)));
-    m_table->item(row, kStateColumn)->setText(QString::fromUtf8(StateOf(bytes)));
+    cells[kWordColumn]->setText(QStringFromCp932(WordOf(bytes)));
+    cells[kReadingColumn]->setText(QStringFromCp932(ReadingOf(bytes)));
+    cells[kStateColumn]->setText(QString::fromUtf8(StateOf(bytes)));
     m_filling = filling;
+}
+
+void CDictionaryEditorDlg::ShowAllRecords() {
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) ShowRecord(r);
+}
+
+std::vector<int> CDictionaryEditorDlg::SelectedRecords() const {
+    std::vector<int> records;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        records.push_back(RecordOfRow(index.row()));
+    std::sort(records.begin(), records.end());
+    return records;
 }
 
 void CDictionaryEditorDlg::Tell(const QString& text) {
     SetDlgItemText(IDC_DICT_STATUS, text);
+    Layout();
+}
+
+void CDictionaryEditorDlg::Layout() {
+    QDialog* window = GetSafeHwnd();
+    if (m_table == nullptr || window == nullptr) return;
+    const int grownX = window->width() - m_baseSize.width();
+    const int grownY = window->height() - m_baseSize.height();
+    // The note wraps within its width; what it needs beyond its line comes off the table.
+    QWidget* noteWidget = GetDlgItem(IDC_DICT_STATUS);
+    int noteExtra = 0;
+    for (const auto& [widget, place] : m_placed)
+        if (widget == noteWidget && !static_cast<QLabel*>(widget)->text().isEmpty())
+            noteExtra =
+                std::max(0, static_cast<QLabel*>(widget)->heightForWidth(place.width() + grownX) -
+                                place.height());
+    noteExtra = std::min(noteExtra, m_tablePlace.height() + grownY - m_tablePlace.height() / 3);
+    for (const auto& [widget, place] : m_placed) {
+        QRect r = place;
+        if (widget == noteWidget) {
+            r.setWidth(place.width() + grownX);
+            r.moveTop(place.top() + grownY - noteExtra);
+            r.setHeight(place.height() + noteExtra);
+        } else if (place.top() < m_tablePlace.top()) {
+            if (dynamic_cast<QLineEdit*>(widget)) r.setWidth(place.width() + grownX);
+        } else {
+            r.moveTop(place.top() + grownY);
+            // 保存 and 閉じる keep to the right edge.
+            if (widget == GetDlgItem(IDOK) || widget == GetDlgItem(IDCANCEL))
+                r.moveLeft(place.left() + grownX);
+        }
+        widget->setGeometry(r);
+    }
+    m_table->setGeometry(m_tablePlace.adjusted(0, 0, grownX, grownY - noteExtra));
 }
 
 void CDictionaryEditorDlg::PushUndo() {
@@ -174,25 +330,37 @@ void CDictionaryEditorDlg::Commit(int row, int column) {
     if (record < 0 || (column != kWordColumn && column != kReadingColumn)) return;
     const QString typed = m_table->item(row, column)->text();
     PushUndo();
-    // Stored as a row of the registration dialog, then cleaned as 登 録 cleans it.
+    // Stored as a row of the registration dialog, then cleaned as 登 録 cleans it; a
+    // reading typed in kana is turned into half-width katakana first.
     uint8_t* bytes = m_working->Record(record);
     uint8_t raw[DICTIONARY_RECORD_SIZE] = {};
     std::memcpy(raw, bytes, DICTIONARY_SPEED_OFFSET);
-    if (column == kWordColumn)
-        StoreDictionaryField(raw + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE,
-                             Cp932FromQString(typed), MAX_WORD_BYTES);
-    else
-        StoreDictionaryField(raw + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE,
-                             Cp932FromQString(typed), MAX_READING_BYTES);
+    std::string stored = Cp932FromQString(typed);
+    if (column == kWordColumn) {
+        StoreDictionaryField(raw + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE, stored,
+                             MAX_WORD_BYTES);
+    } else {
+        stored = HalfWidthReading(stored);
+        StoreDictionaryField(raw + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE, stored,
+                             MAX_READING_BYTES);
+    }
     uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
     CleanDictionaryRecord(raw, cleaned);
     std::memcpy(bytes, cleaned, DICTIONARY_SPEED_OFFSET);  // record 0 keeps its speed
     ShowRecord(record);
-    const QString kept = m_table->item(RowOf(record), column)->text();
-    if (kept != typed)
-        Tell(QStringLiteral(
-                 "%1 行: 「%2」は「%3」として入れました (語は 8 バイト、読みは半角カナ 20 "
-                 "バイトまで。空白、全角文字、数字と英字は読みに入りません)")
+    const std::string keptBytes = column == kWordColumn ? WordOf(bytes) : ReadingOf(bytes);
+    const QString kept = QStringFromCp932(keptBytes);
+    const QString dropped = DroppedCharacters(stored, keptBytes);
+    if (!dropped.isEmpty())
+        Tell(QStringLiteral("%1 行: 「%2」は %3 を除いて「%4」として入れました (%5)")
+                 .arg(record + 1)
+                 .arg(typed, dropped, kept,
+                      column == kWordColumn
+                          ? QStringLiteral("語は 8 バイトまでで、空白は入りません")
+                          : QStringLiteral("読みは半角カナ 20 バイトまでで、空白、漢字などの"
+                                           "全角文字、数字と英字は入りません")));
+    else if (kept != typed)
+        Tell(QStringLiteral("%1 行: 「%2」は「%3」として入れました")
                  .arg(record + 1)
                  .arg(typed, kept));
     else
@@ -201,10 +369,13 @@ void CDictionaryEditorDlg::Commit(int row, int column) {
 }
 
 void CDictionaryEditorDlg::Search(const QString& text) {
+    // A reading is also found by its kana as typed (ねこ finds ﾈｺ).
+    const QString reading = QStringFromCp932(HalfWidthReading(Cp932FromQString(text)));
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        const bool match = text.isEmpty() ||
-                           m_table->item(row, kWordColumn)->text().contains(text) ||
-                           m_table->item(row, kReadingColumn)->text().contains(text);
+        const QString word = m_table->item(row, kWordColumn)->text();
+        const QString read = m_table->item(row, kReadingColumn)->text();
+        const bool match =
+            text.isEmpty() || word.contains(text) || read.contains(text) || read.contains(reading);
         m_table->setRowHidden(row, !match);
     }
 }
@@ -224,11 +395,11 @@ void CDictionaryEditorDlg::Add() {
 }
 
 void CDictionaryEditorDlg::DeleteSelected() {
-    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return;
+    // The records first: the rows move as their cells change.
+    const std::vector<int> records = SelectedRecords();
+    if (records.empty()) return;
     PushUndo();
-    for (const QModelIndex& index : rows) {
-        const int record = RecordOfRow(index.row());
+    for (const int record : records) {
         std::memset(m_working->Record(record), 0, DICTIONARY_SPEED_OFFSET);
         ShowRecord(record);
     }
@@ -239,7 +410,7 @@ void CDictionaryEditorDlg::Undo() {
     if (m_undo.empty()) return;
     std::memcpy(m_working->bytes, m_undo.back()->bytes, sizeof m_working->bytes);
     m_undo.pop_back();
-    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) ShowRecord(r);
+    ShowAllRecords();
     UpdateButtons();
 }
 
@@ -248,8 +419,7 @@ void CDictionaryEditorDlg::SuggestForSelected() {
         Tell(QStringLiteral("読みの候補はありません (MeCab を使えません)"));
         return;
     }
-    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
-        const int record = RecordOfRow(index.row());
+    for (const int record : SelectedRecords()) {
         const std::string word = WordOf(m_working->Record(record));
         if (word.empty() || !ReadingOf(m_working->Record(record)).empty()) continue;
         std::string reading;
@@ -259,7 +429,8 @@ void CDictionaryEditorDlg::SuggestForSelected() {
             reading += token.reading;
         }
         if (!complete || reading.empty()) continue;
-        m_table->item(index.row(), kReadingColumn)->setText(QStringFromCp932(reading));  // commits
+        m_cells[static_cast<size_t>(record)][kReadingColumn]->setText(
+            QStringFromCp932(reading));  // commits
     }
 }
 
@@ -277,28 +448,48 @@ int CDictionaryEditorDlg::AuditionRecord() const {
 void CDictionaryEditorDlg::UpdateButtons() {
     const int record = AuditionRecord();
     const bool speakable = record >= 0 && HasSpeakableMora(ReadingOf(m_working->Record(record)));
-    if (QWidget* button = GetDlgItem(IDC_DICT_AUDITION)) button->setEnabled(speakable);
+    if (auto* button = GetDlgItemAs<QPushButton>(IDC_DICT_AUDITION)) {
+        // While it plays the button stops it.
+        button->setEnabled(speakable || IsAuditioning());
+        button->setText(IsAuditioning() ? QStringLiteral("停止") : QStringLiteral("試聴"));
+    }
+}
+
+bool CDictionaryEditorDlg::IsAuditioning() const {
+    return m_auditionTimer && m_auditionTimer->isActive() && m_engine.CurrentStepper() == this;
 }
 
 void CDictionaryEditorDlg::Audition() {
+    if (IsAuditioning()) {
+        EndAudition();
+        return;
+    }
     const int record = AuditionRecord();
     if (record < 0 || !m_auditionTimer) return;
     const std::string reading = ReadingOf(m_working->Record(record));
     if (!HasSpeakableMora(reading)) return;
+    // Another window's run is stopped first: a speak command while a run goes on would
+    // leave a stop pending, and 試聴 would end after its first mora.
+    if (!m_engine.CanSpeak()) m_engine.Stop();
     // The reading goes through the conversion as any text does, so it sounds as the word
-    // reads; the engine ends another window's run first, or restarts this one.
+    // reads; the engine ends another window's run first.
     const int32_t interval = m_engine.Speak(this, reading.data(), reading.size());
     m_engine.PrepareOutput();
     m_auditionTimer->start(interval);
+    UpdateButtons();
 }
 
 void CDictionaryEditorDlg::AuditionTick() {
     if (!m_auditionTimer) return;
     if (m_engine.CurrentStepper() != this) {
         m_auditionTimer->stop();
+        UpdateButtons();
         return;
     }
-    m_engine.Tick();  // at the end of the run the engine ends the timer (EndStepping)
+    // At the end of the run the engine ends the timer (EndStepping). With repeat on the
+    // run would start over (its cursor back at 0): 試聴 plays the reading once.
+    const SpeechStepResult step = m_engine.Tick();
+    if (!step.endRun && m_engine.State().cursor == 0) EndAudition();
 }
 
 int CDictionaryEditorDlg::AuditionIntervalMs() const {
@@ -307,15 +498,40 @@ int CDictionaryEditorDlg::AuditionIntervalMs() const {
 
 void CDictionaryEditorDlg::EndStepping() {
     m_auditionTimer->stop();
+    if (!IsEnded()) UpdateButtons();
 }
 
 void CDictionaryEditorDlg::EndAudition() {
     if (m_auditionTimer) m_auditionTimer->stop();
-    if (m_engine.CurrentStepper() != this) return;
-    // No tick of this window comes any more: the run is stopped and the engine forgets
-    // the timer, so that the next speak command starts afresh.
-    m_engine.Stop();
-    m_engine.Forget(*this);
+    if (m_engine.CurrentStepper() == this) {
+        // No tick of this window comes any more: the run is stopped and the engine
+        // forgets the timer, so that the next speak command starts afresh.
+        m_engine.Stop();
+        m_engine.Forget(*this);
+    }
+    if (m_table != nullptr && !IsEnded()) UpdateButtons();
+}
+
+bool CDictionaryEditorDlg::HasUnsavedChanges() const {
+    // The speed is not edited here; the records are.
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r)
+        if (std::memcmp(m_working->Record(r), m_saved->Record(r), DICTIONARY_SPEED_OFFSET) != 0)
+            return true;
+    return false;
+}
+
+bool CDictionaryEditorDlg::MayClose() {
+    if (m_closing || !m_readable || m_table == nullptr || !HasUnsavedChanges()) return true;
+    switch (AfxMessageBox(std::string_view(kSaveChanges), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES:
+            OnOK();  // saves and ends, or tells why not and stays
+            return IsEnded();
+        case IDNO:
+            m_closing = true;
+            return true;
+        default:
+            return false;
+    }
 }
 
 namespace {
@@ -357,7 +573,7 @@ void CDictionaryEditorDlg::ImportCsv() {
     PushUndo();
     const RegisterResult result = PlaceWords(*m_working, parsed.entries);
     if (result.registered == 0) m_undo.pop_back();  // nothing to undo
-    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) ShowRecord(r);
+    ShowAllRecords();
     UpdateButtons();
 
     // The report as the terminal's import gives it, the refused lines named by the file.
@@ -403,6 +619,7 @@ void CDictionaryEditorDlg::OnCommand(unsigned id) {
 
 void CDictionaryEditorDlg::OnCancel() {
     EndAudition();
+    if (!MayClose() || IsEnded()) return;  // kept open, or saved and ended
     CDialog::OnCancel();
 }
 

@@ -10,7 +10,16 @@
 // what other copies wrote to other records or the speed stays; when another copy changed
 // one of those records since the editor opened, the user is asked first. After OK the
 // caller reloads the dictionary.
+//
+// A reading typed in kana is stored in half-width katakana, and the note says what else
+// an edit dropped. Leaving the editor (閉じる, Escape, the close box, the program ending)
+// with changes not saved asks whether to save them. 試聴 plays the reading once; pressing
+// it again or Escape stops it. The window can be resized, the table taking the room.
+#include <QRect>
+#include <QString>
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dictionary/DictionaryFile.h"
@@ -21,7 +30,14 @@
 
 class MorphAnalyzer;
 class QTableWidget;
+class QTableWidgetItem;
 class QTimer;
+class EventHook;
+
+// A reading as the user typed it (code page 932) with its hiragana, full-width katakana,
+// their small forms, ゛ ゜ and ー turned into half-width katakana as the reading
+// conversion writes them; every other character stays for the cleaning.
+std::string HalfWidthReading(const std::string& typed);
 
 class CDictionaryEditorDlg : public CDialog, private SpeechEngine::Stepper {
 public:
@@ -47,13 +63,19 @@ public:
     // What the state column says of a record (UTF-8).
     static const char* StateOf(const uint8_t* record);
 
+    // Whether the records differ from those last read or saved.
+    bool HasUnsavedChanges() const;
+    // Whether 試聴 is playing.
+    bool IsAuditioning() const;
+
     void Search(const QString& text);
     void Add();
     void DeleteSelected();
     void Undo();
     void SuggestForSelected();
 
-    // 試聴: speaks the reading of the selected row, ending any other run first.
+    // 試聴: speaks the reading of the selected row once, ending any other run first; while
+    // it plays, stops it.
     void Audition();
     // One tick of the 試聴 timer.
     void AuditionTick();
@@ -75,9 +97,17 @@ private:
     int RecordOfRow(int row) const;
     void FillTable();
     void ShowRecord(int record);
+    void ShowAllRecords();
     void Commit(int row, int column);
     void PushUndo();
     void Tell(const QString& text);
+    // Asks whether to save changes not saved; false when the editor is to stay open.
+    bool MayClose();
+    // Places the controls for the window's size: the table takes what the window grew
+    // by, less what the note needs beyond its line; the controls below move down.
+    void Layout();
+    // The selected rows' records.
+    std::vector<int> SelectedRecords() const;
 
     CRetryFile m_ownFile;
     DictionaryStore& m_store;
@@ -87,7 +117,16 @@ private:
     std::unique_ptr<DictionaryImage> m_working = std::make_unique<DictionaryImage>();
     std::unique_ptr<DictionaryImage> m_opened = std::make_unique<DictionaryImage>();
     std::vector<std::unique_ptr<DictionaryImage>> m_undo;
+    std::unique_ptr<DictionaryImage> m_saved = std::make_unique<DictionaryImage>();
     QTableWidget* m_table = nullptr;
+    // The cells of each record (record, word, reading, state), wherever sorting put them.
+    std::vector<std::array<QTableWidgetItem*, 4>> m_cells;
+    // The controls' places in the template and the window's size there.
+    std::vector<std::pair<QWidget*, QRect>> m_placed;
+    QRect m_tablePlace;
+    QSize m_baseSize;
+    std::unique_ptr<EventHook> m_quitHook;
+    bool m_closing = false;  // the user has answered for the changes
     std::unique_ptr<QTimer> m_auditionTimer;
     bool m_filling = false;
     bool m_readable = false;

@@ -46,6 +46,7 @@ void CMURMOView::OnWordRegister() {
     // Two images of the whole file: off the stack.
     auto dialog = std::make_unique<CWordRegisterDlg>(m_context.dictionary, AfxGetMainWnd());
     dialog->m_newFileSpeed = m_context.engine.Speed();
+    dialog->ConvertReadingsWith(HalfWidthReading);
     if (dialog->DoModal() == IDOK) LoadDictionary();
 }
 

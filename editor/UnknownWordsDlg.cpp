@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Cp932.h"
 #include "core/MessageBox.h"
 #include "dictionary/dialogs/DictionaryMessages.h"
+#include "editor/DictionaryEditorDlg.h"
 #include "framework/Cp932Text.h"
 #include "resources/ResourceIds.h"
 
@@ -86,18 +88,44 @@ void CUnknownWordsDlg::OnOK() {
     for (int row : rows) {
         // The word as found (its bytes), the reading as the user left it.
         const QTableWidgetItem* reading = m_table->item(row, kReadingColumn);
+        // A reading typed in kana is turned into half-width katakana.
         entries.push_back({m_words[static_cast<size_t>(row)].word,
-                           reading != nullptr ? Cp932FromQString(reading->text()) : std::string()});
+                           reading != nullptr ? HalfWidthReading(Cp932FromQString(reading->text()))
+                                              : std::string()});
     }
     m_result = RegisterWords(m_file, m_store.path, m_newFileSpeed, entries);
     TellDictionaryFailures(m_result.failures);
-    if (m_result.withoutReading > 0)
-        AfxMessageBox(
-            "読みのない " + std::to_string(m_result.withoutReading) + " 語は登録しませんでした。",
-            MB_OK | MB_ICONINFORMATION);
-    if (m_result.withoutRoom > 0)
-        AfxMessageBox("辞書に空きがないため、" + std::to_string(m_result.withoutRoom) +
-                          " 語を登録できませんでした。",
-                      MB_OK | MB_ICONEXCLAMATION);
+    // What became of the selected words, before the list closes (a failure to read or
+    // write has been told already).
+    if (m_result.written || m_result.withoutReading + m_result.withoutRoom > 0)
+        AfxMessageBox(Report(entries), MB_OK | MB_ICONINFORMATION);
     CDialog::OnOK();
+}
+
+std::string CUnknownWordsDlg::Report(const std::vector<WordEntry>& entries) const {
+    // The words whose reading cleans to nothing were skipped; of the others, those after
+    // the registered ones found no free record.
+    std::string unread, unplaced;
+    int placed = 0;
+    for (const WordEntry& entry : entries) {
+        uint8_t raw[DICTIONARY_RECORD_SIZE] = {}, cleaned[DICTIONARY_RECORD_SIZE] = {};
+        StoreDictionaryField(raw + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE, entry.word,
+                             MAX_WORD_BYTES);
+        StoreDictionaryField(raw + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE,
+                             entry.reading, MAX_READING_BYTES);
+        CleanDictionaryRecord(raw, cleaned);
+        const std::string name = "「" + cp932::FromCp932ToUtf8(entry.word) + "」";
+        if (cleaned[DICTIONARY_WORD_OFFSET] == 0 || cleaned[DICTIONARY_READING_OFFSET] == 0)
+            unread += (unread.empty() ? "" : "、") + name;
+        else if (placed++ >= m_result.registered)
+            unplaced += (unplaced.empty() ? "" : "、") + name;
+    }
+    std::string report = std::to_string(m_result.registered) + " 語を辞書に登録しました。";
+    if (m_result.withoutReading > 0)
+        report += "\n読みがないため登録しなかった語 (" + std::to_string(m_result.withoutReading) +
+                  "): " + unread;
+    if (m_result.withoutRoom > 0)
+        report += "\n辞書に空きがないため登録できなかった語 (" +
+                  std::to_string(m_result.withoutRoom) + "): " + unplaced;
+    return report;
 }

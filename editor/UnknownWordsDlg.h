@@ -3,7 +3,9 @@
 // first, with their count and suggested reading (which the user may edit). 「登録」
 // writes the selected rows into free records of the dictionary file as the word
 // registration dialog would store them; after OK with Result().registered > 0 the
-// caller reloads the dictionary.
+// caller reloads the dictionary. Before it closes, it tells how many words went in and
+// which did not, and why.
+#include <string>
 #include <vector>
 
 #include "dictionary/DictionaryFile.h"
@@ -36,6 +38,9 @@ public:
     int32_t m_newFileSpeed = SpeechSettings{}.speed;
 
 private:
+    // What became of the entries: how many were registered, and which were not and why.
+    std::string Report(const std::vector<WordEntry>& entries) const;
+
     CRetryFile m_ownFile;
     DictionaryStore& m_store;
     CRetryFile& m_file;

@@ -6,8 +6,17 @@
 // of them meanwhile), cleans every record and writes the file back, all under the lock,
 // so that whatever others wrote to other records or the speed stays; anything else
 // writes nothing. After OK the caller reloads the dictionary.
+//
+// Beside that: a reading typed in kana is turned into half-width katakana by the
+// conversion the caller gives, before it is stored; 登 録 first tells what the cleaning
+// drops of what was typed; Up and Down past the first or last row and Page Up and Page
+// Down scroll the rows as the scroll bar does; each row's boxes are named by the record
+// they show.
+#include <QString>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary/DictionaryFile.h"
@@ -15,6 +24,13 @@
 #include "dictionary/RetryFile.h"
 #include "dictionary/SpeechSettings.h"
 #include "framework/Dialog.h"
+
+// Turns what the user typed as a reading (code page 932) into what is stored.
+using ReadingConversion = std::string (*)(const std::string& typed);
+
+// The characters of typed (code page 932) that kept, a cleaned copy of it, lacks, in
+// order: 「空白」 for spaces, else each in 「」, joined by 「、」; empty when none is.
+QString DroppedCharacters(const std::string& typed, const std::string& kept);
 
 class CWordRegisterDlg : public CDialog {
 public:
@@ -34,6 +50,9 @@ public:
     void OnVScroll(unsigned code, int pos, CScrollBar* bar) override;
     void OnCommand(unsigned id) override;
 
+    // Readings typed into the rows go through convert before they are stored.
+    void ConvertReadingsWith(ReadingConversion convert) { m_convert = convert; }
+
     int TopRow() const { return m_topRow; }
     const DictionaryImage& WorkingCopy() const { return m_working; }
 
@@ -46,6 +65,10 @@ public:
 private:
     void ShowRows(int top);
     void SaveRows(int top);
+    // The keys that move between the rows; true when the key was taken.
+    bool RowKey(QWidget* box, int key);
+    // Tells, before 登 録 writes, what the cleaning drops of the rows typed.
+    void TellDropped();
 
     CRetryFile m_ownFile;
     DictionaryStore& m_store;
@@ -53,4 +76,7 @@ private:
     DictionaryImage m_working{};
     DictionaryImage m_opened{};  // the file as the dialog read it
     int m_topRow = 0;
+    ReadingConversion m_convert = nullptr;
+    // What the user typed into a record's word and reading, as stored (before the cut).
+    std::map<int, std::pair<std::string, std::string>> m_typed;
 };

@@ -1,18 +1,26 @@
 // 「辞書の編集」: every record in one table with its state, edits cleaned on commit and
 // said, add, delete, undo, search, sorting, suggested readings, saving with the stored
 // speed (asking first when another copy changed the file), 試聴 on the engine beside the
-// views' runs, and CSV import and export through the file dialogs.
+// views' runs, and CSV import and export through the file dialogs; the table against the
+// records after random steps; the question on leaving with changes; a resizable window.
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QTableWidget>
+#include <QTest>
 #include <QThread>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -20,10 +28,14 @@
 
 #include "DictionaryFileFixture.h"
 #include "core/Cp932.h"
+#include "dictionary/DictionaryRecords.h"
 #include "dictionary/SpeechSettings.h"
+#include "dictionary/dialogs/EventHook.h"
 #include "editor/DictionaryEditorDlg.h"
+#include "framework/Cp932Text.h"
 #include "framework/Dialog.h"
 #include "framework/Gui.h"
+#include "reading/DictionaryCsv.h"
 #include "resources/ResourceIds.h"
 #include "speech/SpeechSequencer.h"
 
@@ -190,7 +202,8 @@ TEST_F(DictionaryEditorTest, AFileChangedSinceOpeningIsMergedAndOnlyOverwrittenW
             EXPECT_EQ(d.IsEnded(), c.ends);
             if (!d.IsEnded()) d.PressButton(IDCANCEL);
         });
-        ASSERT_EQ(m_messages.shown.size(), c.asked ? 1u : 0u);
+        // Declined, the editor stays; closed, it asks about the changes (いいえ).
+        ASSERT_EQ(m_messages.shown.size(), (c.asked ? 1u : 0u) + (c.ends ? 0u : 1u));
         if (c.asked) {
             EXPECT_NE(m_messages.shown[0].text.find("上書きしますか"), std::string::npos);
         }
@@ -218,7 +231,7 @@ TEST_F(DictionaryEditorTest, AuditionSpeaksTheReadingWithTheStoredSettings) {
         {"the reading's morae, then the run ends", 300, REPEAT_OFF, 3, {"IDW_KYA", "IDW_KU"}, -1},
         {"before its end the timer runs at the stored speed", 300, REPEAT_OFF, 1, {"IDW_KYA"}, 300},
         {"a speed below the floor steps at the floor", 3, REPEAT_OFF, 1, {"IDW_KYA"}, 10},
-        {"repeat starts over", 200, REPEAT_ON, 4, {"IDW_KYA", "IDW_KU", "IDW_KYA"}, 200},
+        {"repeat does not apply: once", 200, REPEAT_ON, 4, {"IDW_KYA", "IDW_KU"}, -1},
     };
     WriteDictionary({{0, "客", "ｷｬｸ"}, {1, "山", "ﾔﾏ"}}, 500);
     for (const Case& c : cases) {
@@ -239,9 +252,8 @@ TEST_F(DictionaryEditorTest, AuditionSpeaksTheReadingWithTheStoredSettings) {
     }
 }
 
-// One timer steps the reading: 試聴 ends a view's run and a view's speak command ends
-// 試聴's; a second 試聴 starts over with its row; closing the window while it speaks
-// leaves the views free to speak.
+// One timer steps the reading: 試聴 ends a view's run and plays whole, and a view's speak
+// command ends 試聴's; closing the window while it speaks leaves the views free to speak.
 TEST_F(DictionaryEditorTest, AuditionAndTheViewsRunsEndEachOther) {
     WriteDictionary({{0, "客", "ｷｬｸ"}, {1, "山", "ﾔﾏ"}}, 200);
     CMURMOView* view = NewDocument();
@@ -254,13 +266,10 @@ TEST_F(DictionaryEditorTest, AuditionAndTheViewsRunsEndEachOther) {
         d.PressButton(IDC_DICT_AUDITION);
         EXPECT_FALSE(view->HasTimer(SPEECH_TIMER_ID));
         EXPECT_GT(d.AuditionIntervalMs(), 0);
-        d.AuditionTick();
-        // Another row while speaking: the run starts over with it.
-        Select(d, 1);
-        d.PressButton(IDC_DICT_AUDITION);
-        d.AuditionTick();
-        d.AuditionTick();
-        EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_A", "IDW_KYA", "IDW_YA", "IDW_MA"}));
+        // The view's run, ended, does not cut 試聴 short: the whole reading, once.
+        for (int i = 0; i < 4; ++i) d.AuditionTick();
+        EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_A", "IDW_KYA", "IDW_KU"}));
+        EXPECT_FALSE(d.IsAuditioning());
         // The view's speak command ends 試聴's timer.
         Select(d, 0);
         d.PressButton(IDC_DICT_AUDITION);
@@ -375,7 +384,8 @@ TEST_F(DictionaryEditorTest, ImportTellsEveryRefusedLineWithItsReason) {
                   QString::fromUtf8("1 語を登録しました (断った行 6)"));
         d.PressButton(IDCANCEL);
     });
-    ASSERT_EQ(m_messages.shown.size(), 1u);
+    ASSERT_EQ(m_messages.shown.size(), 2u);  // the report, then 変更を保存しますか? (いいえ)
+    EXPECT_EQ(m_messages.shown[1].text, "変更を保存しますか?");
     const std::string& report = m_messages.shown[0].text;
     for (const char* line :
          {"in.csv: 2 行目: 語が長すぎます (8 バイトまで)",
@@ -447,4 +457,431 @@ TEST_F(DictionaryEditorTest, Screenshot) {
         EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/dictionary-editor.png")));
         d.PressButton(IDCANCEL);
     });
+}
+
+// After sorting, a delete, its undo and an import; then widened, searched in hiragana and
+// with a long note: into MURMO_SHOTS_DIR when that is set.
+TEST_F(DictionaryEditorTest, ScreenshotsSortedAndResized) {
+    const QString folder = qEnvironmentVariable("MURMO_SHOTS_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "MURMO_SHOTS_DIR is not set";
+    QDir().mkpath(folder);
+    WriteDictionary({{0, "吾輩", "ﾜｶﾞﾊｲ"}, {1, "猫", "ﾈｺ"}, {2, "名前", ""}, {4, "", "ﾅﾆ"}}, 200);
+    AnswerFileDialogs(
+        WriteFile(QStringLiteral("words.csv"), QByteArray("図書館,ﾄｼｮｶﾝ\n子猫,ｺﾈｺ\n雪,ﾕｷ\n")));
+    auto shoot = [&](QWidget* window, const QString& name) {
+        window->show();
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(30);
+        }
+        EXPECT_TRUE(window->grab().save(folder + u'/' + name));
+    };
+    Edit([&](CDictionaryEditorDlg& d) {
+        d.Table()->sortByColumn(CDictionaryEditorDlg::kReadingColumn, Qt::AscendingOrder);
+        Select(d, 1);
+        d.PressButton(IDC_DICT_DELETE);
+        d.PressButton(IDC_DICT_UNDO);
+        d.PressButton(IDC_DICT_IMPORT);
+        d.Table()->scrollToTop();
+        shoot(d.GetSafeHwnd(), QStringLiteral("dictionary-editor-sorted.png"));
+        d.GetSafeHwnd()->hide();
+        d.GetSafeHwnd()->resize(d.GetSafeHwnd()->width() * 3 / 2,
+                                d.GetSafeHwnd()->height() * 5 / 4);
+        Type(d, 2, CDictionaryEditorDlg::kReadingColumn, "なまえ 12ab名");
+        d.SetDlgItemText(IDC_DICT_SEARCH, QString::fromUtf8("ねこ"));
+        shoot(d.GetSafeHwnd(), QStringLiteral("dictionary-editor-resized.png"));
+        m_messages.answer = IDNO;
+        d.PressButton(IDCANCEL);
+    });
+}
+
+namespace {
+
+std::string FieldOf(const DictionaryImage& image, int r, bool word) {
+    return DictionaryFieldText(
+        image.Record(r) + (word ? DICTIONARY_WORD_OFFSET : DICTIONARY_READING_OFFSET),
+        word ? DICTIONARY_WORD_SIZE : DICTIONARY_READING_SIZE);
+}
+
+// Every row against the records: each record on one row, its cells saying what it holds.
+void ExpectTableShows(CDictionaryEditorDlg& d, const DictionaryImage& records) {
+    std::vector<int> rowsOf(DICTIONARY_RECORD_COUNT, 0);
+    for (int row = 0; row < d.Table()->rowCount(); ++row) {
+        const int r = d.Table()->item(row, CDictionaryEditorDlg::kRecordColumn)->text().toInt() - 1;
+        ASSERT_GE(r, 0);
+        ASSERT_LT(r, DICTIONARY_RECORD_COUNT);
+        ++rowsOf[static_cast<size_t>(r)];
+        const auto cell = [&](int column) { return d.Table()->item(row, column)->text(); };
+        ASSERT_EQ(cell(CDictionaryEditorDlg::kWordColumn),
+                  QStringFromCp932(FieldOf(records, r, true)))
+            << "row " << row << ", record " << r;
+        ASSERT_EQ(cell(CDictionaryEditorDlg::kReadingColumn),
+                  QStringFromCp932(FieldOf(records, r, false)))
+            << "row " << row << ", record " << r;
+        ASSERT_EQ(cell(CDictionaryEditorDlg::kStateColumn),
+                  QString::fromUtf8(CDictionaryEditorDlg::StateOf(records.Record(r))))
+            << "row " << row << ", record " << r;
+    }
+    EXPECT_EQ(rowsOf, std::vector<int>(DICTIONARY_RECORD_COUNT, 1));
+}
+
+}  // namespace
+
+// Random edits, sorts, deletes, undos, imports and searches, the records kept beside by
+// the test: after every step the editor holds them and every cell shows them.
+TEST_F(DictionaryEditorTest, TheTableShowsTheRecordsAfterAnyOrderOfSteps) {
+    WriteDictionary({{0, "吾輩", ""}, {1, "猫", "ﾈｺ"}, {3, "", "ﾅﾆ"}, {5, "名前", "ﾅﾏｴ"}}, 200);
+    const char* const words[] = {"山", "川", "図書館", "吾輩", "猫", ""};
+    const char* const readings[] = {"ﾔﾏ", "ｶﾜ", "ﾄｼｮｶﾝ", "ﾈｺ", "", "ｰｰ"};
+    const QString csvs[] = {
+        WriteFile(QStringLiteral("a.csv"), QByteArray("図書館,ﾄｼｮｶﾝ\n子猫,ｺﾈｺ\n雪,ﾕｷ\n")),
+        WriteFile(QStringLiteral("b.csv"), QByteArray("吾輩,ﾜｶﾞﾊｲ\n海,ｳﾐ\n本,ほん\n")),
+    };
+    const char* const searches[] = {"", "ﾈｺ", "ねこ", "山", "ﾄｼ"};
+    std::mt19937 random(20261220);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    Edit([&](CDictionaryEditorDlg& d) {
+        auto model = std::make_unique<DictionaryImage>(d.WorkingCopy());
+        std::vector<std::unique_ptr<DictionaryImage>> undo;
+        auto push = [&] { undo.push_back(std::make_unique<DictionaryImage>(*model)); };
+        for (int step = 0; step < 400; ++step) {
+            std::string what;
+            switch (pick(6)) {
+                case 0: {  // an edit of a cell, on whichever row shows the record
+                    const int r = pick(12);
+                    const bool word = pick(2) == 0;
+                    const char* text = word ? words[pick(6)] : readings[pick(6)];
+                    what = "edit of record " + std::to_string(r) + " to " + text;
+                    const std::string bytes = Cp932(text);
+                    if (FieldOf(*model, r, word) == bytes) break;  // no change, no edit
+                    push();
+                    if (word)
+                        StoreDictionaryField(model->Record(r) + DICTIONARY_WORD_OFFSET,
+                                             DICTIONARY_WORD_SIZE, bytes, MAX_WORD_BYTES);
+                    else
+                        StoreDictionaryField(model->Record(r) + DICTIONARY_READING_OFFSET,
+                                             DICTIONARY_READING_SIZE, bytes, MAX_READING_BYTES);
+                    Type(d, r,
+                         word ? CDictionaryEditorDlg::kWordColumn
+                              : CDictionaryEditorDlg::kReadingColumn,
+                         text);
+                    break;
+                }
+                case 1: {
+                    const int column = pick(4);
+                    const auto order = pick(2) == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+                    what = "sort by " + std::to_string(column);
+                    d.Table()->sortByColumn(column, order);
+                    break;
+                }
+                case 2: {  // a delete of a few rows near the top, as the user sees them
+                    d.SetDlgItemText(IDC_DICT_SEARCH, QString());
+                    d.Table()->clearSelection();
+                    push();
+                    what = "delete of";
+                    for (int i = 0, n = 1 + pick(3); i < n; ++i) {
+                        const int row = pick(15);
+                        d.Table()->selectionModel()->select(
+                            d.Table()->model()->index(row, 0),
+                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                        const int r = d.Table()
+                                          ->item(row, CDictionaryEditorDlg::kRecordColumn)
+                                          ->text()
+                                          .toInt() -
+                                      1;
+                        what += " " + std::to_string(r);
+                        std::memset(model->Record(r), 0, DICTIONARY_SPEED_OFFSET);
+                    }
+                    d.PressButton(IDC_DICT_DELETE);
+                    break;
+                }
+                case 3:
+                    what = "undo";
+                    if (!undo.empty()) {
+                        model = std::move(undo.back());
+                        undo.pop_back();
+                    }
+                    d.PressButton(IDC_DICT_UNDO);
+                    break;
+                case 4: {
+                    const QString& path = csvs[pick(2)];
+                    what = "import of " + path.toStdString();
+                    const QByteArray csv = ReadFile(path);
+                    const CsvImport parsed = ParseDictionaryCsv(
+                        std::string_view(csv.constData(), static_cast<size_t>(csv.size())), *model);
+                    auto placed = std::make_unique<DictionaryImage>(*model);
+                    if (PlaceWords(*placed, parsed.entries).registered > 0) {
+                        push();
+                        model = std::move(placed);
+                    }
+                    AnswerFileDialogs(path);
+                    d.PressButton(IDC_DICT_IMPORT);
+                    break;
+                }
+                default: {
+                    const char* text = searches[pick(5)];
+                    what = std::string("search for ") + text;
+                    d.SetDlgItemText(IDC_DICT_SEARCH, QString::fromUtf8(text));
+                    break;
+                }
+            }
+            SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
+            ASSERT_EQ(std::memcmp(d.WorkingCopy().bytes, model->bytes, sizeof model->bytes), 0);
+            ExpectTableShows(d, *model);
+            if (HasFatalFailure()) return;
+        }
+        m_messages.answer = IDNO;
+        d.PressButton(IDCANCEL);
+    });
+}
+
+// Sorted by any column either way, the empty cells come last, equal ones by record.
+TEST_F(DictionaryEditorTest, SortingPutsEmptyRecordsLast) {
+    WriteDictionary({{2, "猫", "ﾈｺ"}, {4, "山", ""}, {6, "", "ﾅﾆ"}, {8, "川", "ｶﾜ"}}, 200);
+    Edit([&](CDictionaryEditorDlg& d) {
+        auto firstRecords = [&](int n) {
+            std::vector<int> records;
+            for (int row = 0; row < n; ++row)
+                records.push_back(
+                    d.Table()->item(row, CDictionaryEditorDlg::kRecordColumn)->text().toInt() - 1);
+            return records;
+        };
+        struct Case {
+            int column;
+            Qt::SortOrder order;
+            std::vector<int> first;
+        };
+        // 山 < 川 < 猫 in code point order; ｶﾜ < ﾅﾆ < ﾈｺ.
+        const Case cases[] = {
+            {CDictionaryEditorDlg::kWordColumn, Qt::AscendingOrder, {4, 8, 2, 0, 1}},
+            {CDictionaryEditorDlg::kWordColumn, Qt::DescendingOrder, {2, 8, 4, 0, 1}},
+            {CDictionaryEditorDlg::kReadingColumn, Qt::AscendingOrder, {8, 6, 2, 0, 1}},
+            {CDictionaryEditorDlg::kReadingColumn, Qt::DescendingOrder, {2, 6, 8, 0, 1}},
+            {CDictionaryEditorDlg::kStateColumn, Qt::DescendingOrder, {2, 8, 4, 6, 0}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.column) +
+                         (c.order == Qt::AscendingOrder ? " up" : " down"));
+            d.Table()->sortByColumn(c.column, c.order);
+            EXPECT_EQ(firstRecords(5), c.first);
+            // The last rows are empty records, in record order.
+            EXPECT_EQ(d.Table()
+                          ->item(DICTIONARY_RECORD_COUNT - 1, CDictionaryEditorDlg::kRecordColumn)
+                          ->text(),
+                      QString::number(DICTIONARY_RECORD_COUNT));
+        }
+        d.PressButton(IDCANCEL);
+    });
+}
+
+// A reading typed in kana goes in as half-width katakana, the note says what else the
+// cleaning dropped, whole, and the search finds a reading by its kana.
+TEST_F(DictionaryEditorTest, KanaReadingsAreConvertedAndTheNoteSaysWhatWasDropped) {
+    WriteDictionary({{0, "猫", "ﾈｺ"}, {1, "子猫", "ｺﾈｺ"}, {2, "犬", "ｲﾇ"}}, 200);
+    Edit([&](CDictionaryEditorDlg& d) {
+        struct Case {
+            const char* typed;
+            const char* stored;
+            const char* note;  // the whole note, or "" for none
+        };
+        const Case cases[] = {
+            {"なまえ", "ﾅﾏｴ", "4 行: 「なまえ」は「ﾅﾏｴ」として入れました"},
+            {"ナマエ", "ﾅﾏｴ", "4 行: 「ナマエ」は「ﾅﾏｴ」として入れました"},
+            {"ﾅﾏｴ", "ﾅﾏｴ", ""},
+            {"ぎゅうにゅう", "ｷﾞｭｳﾆｭｳ", "4 行: 「ぎゅうにゅう」は「ｷﾞｭｳﾆｭｳ」として入れました"},
+            {"な まえ1a名", "ﾅﾏｴ",
+             "4 行: 「な まえ1a名」は 空白、「1」、「a」、「名」 を除いて「ﾅﾏｴ」として入れました "
+             "(読みは半角カナ 20 バイトまでで、空白、漢字などの全角文字、数字と英字は入りません)"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            Type(d, 3, CDictionaryEditorDlg::kReadingColumn, c.typed);
+            EXPECT_EQ(Cell(d, 3, CDictionaryEditorDlg::kReadingColumn),
+                      QString::fromUtf8(c.stored));
+            EXPECT_EQ(FieldOf(d.WorkingCopy(), 3, false), Cp932(c.stored));
+            EXPECT_EQ(d.GetDlgItemText(IDC_DICT_STATUS), QString::fromUtf8(c.note));
+            Type(d, 3, CDictionaryEditorDlg::kReadingColumn, "");
+        }
+        // The note wraps above the buttons and is shown whole.
+        Type(d, 3, CDictionaryEditorDlg::kReadingColumn, "な まえ1a名");
+        auto* note = d.GetDlgItemAs<QLabel>(IDC_DICT_STATUS);
+        ASSERT_NE(note, nullptr);
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        EXPECT_LE(note->geometry().bottom(), d.GetDlgItem(IDC_DICT_ADD)->geometry().top());
+        EXPECT_LE(d.Table()->geometry().bottom(), note->geometry().top());
+
+        const std::pair<const char*, std::vector<int>> searches[] = {
+            {"ねこ", {0, 1}}, {"ネコ", {0, 1}}, {"ﾈｺ", {0, 1}}, {"子", {1}}, {"いぬ", {2}}};
+        for (const auto& [text, shown] : searches) {
+            SCOPED_TRACE(text);
+            d.SetDlgItemText(IDC_DICT_SEARCH, QString::fromUtf8(text));
+            std::vector<int> found;
+            for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r)
+                if (!d.Table()->isRowHidden(d.RowOf(r))) found.push_back(r);
+            EXPECT_EQ(found, shown);
+        }
+        m_messages.answer = IDNO;
+        d.PressButton(IDCANCEL);
+    });
+}
+
+// The window can be made larger: the table takes the room, the buttons stay below it.
+TEST_F(DictionaryEditorTest, TheWindowResizesWithTheTable) {
+    WriteDictionary({{0, "猫", "ﾈｺ"}}, 200);
+    Edit([&](CDictionaryEditorDlg& d) {
+        QDialog* window = d.GetSafeHwnd();
+        const QSize before = window->size();
+        const QRect table = d.Table()->geometry();
+        const QRect close = d.GetDlgItem(IDCANCEL)->geometry();
+        const QRect add = d.GetDlgItem(IDC_DICT_ADD)->geometry();
+        EXPECT_GT(window->maximumWidth(), before.width());
+        window->resize(before + QSize(200, 150));
+        QApplication::sendPostedEvents();
+        QResizeEvent resized(window->size(), before);
+        QApplication::sendEvent(window, &resized);
+        EXPECT_EQ(d.Table()->geometry().size(), table.size() + QSize(200, 150));
+        EXPECT_EQ(d.GetDlgItem(IDCANCEL)->geometry(), close.translated(200, 150));
+        EXPECT_EQ(d.GetDlgItem(IDC_DICT_ADD)->geometry(), add.translated(0, 150));
+        d.PressButton(IDCANCEL);
+    });
+}
+
+// Leaving with changes not saved asks, however the editor is left: はい saves, いいえ
+// drops them, キャンセル stays. Without changes (or with them undone) nothing is asked.
+TEST_F(DictionaryEditorTest, LeavingWithChangesNotSavedAsksToSave) {
+    enum class Way { CloseButton, Escape, CloseBox, ProgramEnd };
+    struct Case {
+        const char* what;
+        Way way;
+        int answer;
+        bool ended;  // the editor closed (or let the program end)
+        bool saved;
+    };
+    const Case cases[] = {
+        {"閉じる, はい", Way::CloseButton, IDYES, true, true},
+        {"閉じる, いいえ", Way::CloseButton, IDNO, true, false},
+        {"閉じる, キャンセル", Way::CloseButton, IDCANCEL, false, false},
+        {"Escape, いいえ", Way::Escape, IDNO, true, false},
+        {"Escape, キャンセル", Way::Escape, IDCANCEL, false, false},
+        {"the close box, はい", Way::CloseBox, IDYES, true, true},
+        {"the close box, キャンセル", Way::CloseBox, IDCANCEL, false, false},
+        {"the program ends, はい", Way::ProgramEnd, IDYES, true, true},
+        {"the program ends, いいえ", Way::ProgramEnd, IDNO, true, false},
+        {"the program ends, キャンセル", Way::ProgramEnd, IDCANCEL, false, false},
+    };
+    // Takes the quit events that the editor lets through (it was installed first, so it
+    // sees them after the editor).
+    bool quitPassed = false;
+    EventHook quitCatcher([&](QObject* watched, QEvent* event) {
+        if (watched != qApp || event->type() != QEvent::Quit) return false;
+        quitPassed = true;
+        return true;
+    });
+    qApp->installEventFilter(&quitCatcher);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteDictionary({{0, "猫", "ﾈｺ"}}, 200);
+        const Bytes before = FileBytes();
+        m_messages.shown.clear();
+        m_messages.answer = c.answer;
+        quitPassed = false;
+        Edit([&](CDictionaryEditorDlg& d) {
+            QDialog* window = d.GetSafeHwnd();
+            window->show();
+            Type(d, 1, CDictionaryEditorDlg::kWordColumn, "犬");
+            Type(d, 1, CDictionaryEditorDlg::kReadingColumn, "ｲﾇ");
+            EXPECT_TRUE(d.HasUnsavedChanges());
+            switch (c.way) {
+                case Way::CloseButton:
+                    d.PressButton(IDCANCEL);
+                    break;
+                case Way::Escape:
+                    QTest::keyClick(window, Qt::Key_Escape);
+                    break;
+                case Way::CloseBox:
+                    window->close();
+                    break;
+                case Way::ProgramEnd: {
+                    QEvent quit(QEvent::Quit);
+                    QApplication::sendEvent(qApp, &quit);
+                    EXPECT_EQ(quitPassed, c.ended);
+                    // The program ending closes the window: nothing more is asked.
+                    if (quitPassed && !d.IsEnded()) d.PressButton(IDCANCEL);
+                    break;
+                }
+            }
+            EXPECT_EQ(d.IsEnded(), c.ended);
+            ASSERT_EQ(m_messages.shown.size(), 1u);
+            EXPECT_EQ(m_messages.shown[0].text, "変更を保存しますか?");
+            EXPECT_EQ(m_messages.shown[0].type, MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (!d.IsEnded()) {
+                // Undone, nothing is left to ask about.
+                d.PressButton(IDC_DICT_UNDO);
+                d.PressButton(IDC_DICT_UNDO);
+                EXPECT_FALSE(d.HasUnsavedChanges());
+                d.PressButton(IDCANCEL);
+                EXPECT_TRUE(d.IsEnded());
+                EXPECT_EQ(m_messages.shown.size(), 1u);
+            }
+        });
+        const Bytes file = FileBytes();
+        if (c.saved)
+            EXPECT_EQ(file[DICTIONARY_RECORD_SIZE], static_cast<uint8_t>(Cp932("犬")[0]));
+        else
+            EXPECT_EQ(file, before);
+    }
+    qApp->removeEventFilter(&quitCatcher);
+}
+
+// 試聴 plays the reading once whatever repeat says; pressing it again, Escape or the main
+// window's やめる stops it, and Escape only closes the editor once it is quiet.
+TEST_F(DictionaryEditorTest, AuditionPlaysOnceAndStops) {
+    WriteDictionary({{0, "客", "ｷｬｸﾀﾞﾖ"}}, 200);
+    CMURMOView* view = NewDocument();
+    ASSERT_NE(view, nullptr);
+    Engine().SetRepeat(REPEAT_ON);
+    enum class Stop { Button, Escape, SpeakStop };
+    const std::pair<const char*, Stop> ways[] = {
+        {"試聴 again", Stop::Button}, {"Escape", Stop::Escape}, {"やめる", Stop::SpeakStop}};
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        m_audio.Clear();
+        Edit([&](CDictionaryEditorDlg& d) {
+            Select(d, 0);
+            auto* button = d.GetDlgItemAs<QPushButton>(IDC_DICT_AUDITION);
+            d.PressButton(IDC_DICT_AUDITION);
+            EXPECT_TRUE(d.IsAuditioning());
+            EXPECT_EQ(button->text(), QString::fromUtf8("停止"));
+            d.AuditionTick();
+            switch (way) {
+                case Stop::Button:
+                    d.PressButton(IDC_DICT_AUDITION);
+                    break;
+                case Stop::Escape:
+                    QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape);
+                    break;
+                case Stop::SpeakStop:
+                    view->OnSpeakStop();
+                    d.AuditionTick();  // the run's last step
+                    break;
+            }
+            EXPECT_FALSE(d.IsAuditioning());
+            EXPECT_FALSE(d.IsEnded());
+            EXPECT_EQ(button->text(), QString::fromUtf8("試聴"));
+            EXPECT_TRUE(Engine().CanSpeak());
+            const size_t played = m_audio.StartedNames().size();
+            d.AuditionTick();
+            EXPECT_EQ(m_audio.StartedNames().size(), played);
+
+            // Played through: once, then quiet.
+            m_audio.Clear();
+            d.PressButton(IDC_DICT_AUDITION);
+            for (int i = 0; i < 8; ++i) d.AuditionTick();
+            EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_KYA", "IDW_KU", "IDW_DA", "IDW_YO"}));
+            EXPECT_FALSE(d.IsAuditioning());
+            QTest::keyClick(d.GetSafeHwnd(), Qt::Key_Escape);
+            EXPECT_TRUE(d.IsEnded());
+        });
+        EXPECT_EQ(Engine().CurrentStepper(), nullptr);
+    }
 }

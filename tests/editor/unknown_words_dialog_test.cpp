@@ -121,13 +121,16 @@ TEST_F(UnknownWordsTest, SelectedRowsGoIntoFreeRecordsWithTheStoredSpeedAndAreRe
         EXPECT_EQ(TableRows(d.Table()),
                   (Rows{{"雪", "2", "ﾕｷ"}, {"月", "1", "ﾂｷ"}, {"星", "1", "ﾎｼ"}}));
         SelectRows(d.Table(), {0, 2});
-        // The reading as the user edits it, cleaned as the registration dialog cleans it.
-        d.Table()->item(2, CUnknownWordsDlg::kReadingColumn)->setText(QString::fromUtf8("ﾎ ｼ"));
+        // The reading as the user edits it, typed in kana: in half-width katakana, then
+        // cleaned as the registration dialog cleans it.
+        d.Table()->item(2, CUnknownWordsDlg::kReadingColumn)->setText(QString::fromUtf8("ほ し"));
         d.PressButton(IDOK);
         EXPECT_TRUE(d.IsEnded());
         EXPECT_EQ(d.Result().registered, 2);
     }));
-    EXPECT_TRUE(m_messages.shown.empty());
+    // Told before the list closes.
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text, "2 語を辞書に登録しました。");
 
     const Bytes after = FileBytes();
     ASSERT_EQ(after.size(), static_cast<size_t>(DICTIONARY_FILE_SIZE));
@@ -165,15 +168,23 @@ TEST_F(UnknownWordsTest, TransfersAreLockedAndNothingIsWrittenWithoutAWord) {
         std::vector<UnknownWord> words;
         std::vector<int> rows;
         RegisterResult expected;
-        int messages;
+        const char* message;
     } cases[] = {
-        {"a word and its reading", {{Cp932("雪"), 1, Cp932("ﾕｷ")}}, {0}, {true, 1, 0, 0, {}}, 0},
-        {"a word without a reading is refused",
-         {{Cp932("雪"), 1, ""}},
+        {"a word and its reading",
+         {{Cp932("雪"), 1, Cp932("ﾕｷ")}},
          {0},
-         {false, 0, 1, 0, {}},
-         1},
-        {"no row selected: the list stays open", {{Cp932("雪"), 1, Cp932("ﾕｷ")}}, {}, {}, 1},
+         {true, 1, 0, 0, {}},
+         "1 語を辞書に登録しました。"},
+        {"a word without a reading is refused",
+         {{Cp932("雪"), 1, ""}, {Cp932("月"), 1, Cp932("ﾂｷ")}, {Cp932("星"), 1, Cp932("12")}},
+         {0, 1, 2},
+         {true, 1, 2, 0, {}},
+         "1 語を辞書に登録しました。\n読みがないため登録しなかった語 (2): 「雪」、「星」"},
+        {"no row selected: the list stays open",
+         {{Cp932("雪"), 1, Cp932("ﾕｷ")}},
+         {},
+         {},
+         "登録する語を一覧から選んでください。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +207,8 @@ TEST_F(UnknownWordsTest, TransfersAreLockedAndNothingIsWrittenWithoutAWord) {
         EXPECT_EQ(dialog.Result().written, c.expected.written);
         EXPECT_EQ(dialog.Result().registered, c.expected.registered);
         EXPECT_EQ(dialog.Result().withoutReading, c.expected.withoutReading);
-        EXPECT_EQ(m_messages.shown.size(), static_cast<size_t>(c.messages));
+        ASSERT_EQ(m_messages.shown.size(), 1u);
+        EXPECT_EQ(m_messages.shown[0].text, c.message);
         EXPECT_EQ(file.unlockedTransfers, 0);
         EXPECT_EQ(file.writes > 0, c.expected.written);
         EXPECT_FALSE(file.IsOpen());
@@ -221,7 +233,8 @@ TEST_F(UnknownWordsTest, AFullDictionaryTakesNothingAndSaysSo) {
     EXPECT_EQ(dialog.Result().registered, 0);
     EXPECT_EQ(dialog.Result().withoutRoom, 1);
     ASSERT_EQ(m_messages.shown.size(), 1u);
-    EXPECT_NE(m_messages.shown[0].text.find("空き"), std::string::npos);
+    EXPECT_EQ(m_messages.shown[0].text,
+              "0 語を辞書に登録しました。\n辞書に空きがないため登録できなかった語 (1): 「雪」");
     EXPECT_EQ(FileBytes(), before);
 }
 

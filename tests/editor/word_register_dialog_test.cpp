@@ -21,6 +21,7 @@
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
 #include "dictionary/dialogs/WordRegisterDlg.h"
+#include "editor/DictionaryEditorDlg.h"
 #include "resources/ResourceIds.h"
 #include "support/MessageRecorder.h"
 
@@ -232,6 +233,50 @@ TEST_F(WordRegisterDlgTest, ScrollCodesMoveTheRowsWithinTheRecords) {
     });
 }
 
+// Up and Down move between the rows and, past the first or last, scroll them by one;
+// Page Up and Page Down scroll by five; the focus stays in its column. Each box is named
+// by its record and column as the rows scroll.
+TEST_F(WordRegisterDlgTest, ArrowAndPageKeysScrollTheRowsAsTheBarDoes) {
+    WriteDictionary({{6, Sjis("月"), Sjis("ﾂｷ")}});
+    const unsigned* word = IDC_WORD_ROW_WORD;
+    const unsigned* reading = IDC_WORD_ROW_READING;
+    struct Step {
+        unsigned from;
+        int key;
+        int top;  // afterwards
+        unsigned focus;
+    };
+    const Step steps[] = {
+        {reading[0], Qt::Key_Up, 0, reading[0]},  // at the first record: stays
+        {reading[0], Qt::Key_Down, 0, reading[1]}, {reading[4], Qt::Key_Down, 1, reading[4]},
+        {word[4], Qt::Key_Down, 2, word[4]},       {word[4], Qt::Key_PageDown, 7, word[4]},
+        {word[3], Qt::Key_Up, 7, word[2]},         {word[0], Qt::Key_Up, 6, word[0]},
+        {word[2], Qt::Key_PageUp, 1, word[2]},     {word[2], Qt::Key_PageUp, 0, word[2]},
+    };
+    CWordRegisterDlg dlg(store);
+    Run(dlg, [&](CWordRegisterDlg& d) {
+        // An edit in the last row lives on when a key scrolls it away.
+        TypeBytes(d, reading[4], Sjis("ﾕｷ"));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::to_string(step.from) + " key " + std::to_string(step.key));
+            QTest::keyClick(d.GetDlgItem(step.from), static_cast<Qt::Key>(step.key));
+            EXPECT_EQ(d.TopRow(), step.top);
+            EXPECT_EQ(d.GetDlgItemAs<CScrollBar>(IDC_WORD_SCROLL)->GetScrollPos(), step.top);
+            EXPECT_EQ(d.GetSafeHwnd()->focusWidget(), d.GetDlgItem(step.focus));
+            for (int i = 0; i < CWordRegisterDlg::kRows; ++i) {
+                const std::string row = std::to_string(step.top + i + 1) + " 行目 ";
+                EXPECT_EQ(d.GetDlgItem(word[i])->accessibleName().toStdString(), row + "単語");
+                EXPECT_EQ(d.GetDlgItem(reading[i])->accessibleName().toStdString(), row + "読み");
+            }
+        }
+        QTest::keyClick(d.GetDlgItem(word[4]), Qt::Key_Down);  // records 1 to 5
+        EXPECT_EQ(d.GetDlgItemText(reading[3]), QString::fromUtf8("ﾕｷ"));
+        QTest::keyClick(d.GetDlgItem(word[4]), Qt::Key_Down);  // records 2 to 6
+        EXPECT_EQ(d.GetDlgItemText(word[4]), QString::fromUtf8("月"));
+        d.PressButton(IDCANCEL);
+    });
+}
+
 TEST_F(WordRegisterDlgTest, EditsLastAcrossScrollingAndCancelWritesNothing) {
     WriteDictionary({{1, Sjis("雪"), Sjis("ﾕｷ")}, {6, Sjis("月"), Sjis("ﾂｷ")}}, 250);
     const Bytes before = FileBytes();
@@ -299,35 +344,53 @@ TEST_F(WordRegisterDlgTest, EnterInAnEditBoxDoesNothing) {
     EXPECT_EQ(Word(FileBytes(), 0), Sjis("雪"));
 }
 
-TEST_F(WordRegisterDlgTest, RegistrationCleansWhatWasTyped) {
+// As the view runs it: a reading typed in kana goes in as half-width katakana, and what
+// the cleaning drops of what was typed is told, whole, before the file is written.
+TEST_F(WordRegisterDlgTest, RegistrationCleansWhatWasTypedAndSaysWhatItDropped) {
     struct Case {
         const char* name;
         std::string word, reading;  // typed, code page 932
         std::string storedWord, storedReading;
+        const char* told;  // in the message before the write, or nullptr for no message
     };
     const std::string nineteen(19, '\xB1');  // ｱ × 19
     const std::vector<Case> cases = {
-        {"half-width space in the word", Sjis("単 語"), Sjis("ﾀﾝｺﾞ"), Sjis("単語"), Sjis("ﾀﾝｺﾞ")},
-        {"full-width space in the word", Sjis("単　語"), Sjis("ﾀﾝｺﾞ"), Sjis("単語"), Sjis("ﾀﾝｺﾞ")},
+        {"half-width space in the word", Sjis("単 語"), Sjis("ﾀﾝｺﾞ"), Sjis("単語"), Sjis("ﾀﾝｺﾞ"),
+         "3 行目の語「単 語」から 空白 を除いて「単語」を登録します。"},
+        {"full-width space in the word", Sjis("単　語"), Sjis("ﾀﾝｺﾞ"), Sjis("単語"), Sjis("ﾀﾝｺﾞ"),
+         "から 空白 を除いて「単語」"},
         {"space, digit and letter in the reading", Sjis("漢字"), Sjis("ｶﾝ ｼﾞ1a"), Sjis("漢字"),
-         Sjis("ｶﾝｼﾞ")},
-        {"signs and the pause stay", Sjis("雪"), Sjis("ﾕｷ-!"), Sjis("雪"), Sjis("ﾕｷ-!")},
-        {"hiragana reading", Sjis("雪"), Sjis("ゆき"), Sjis("雪"), ""},
-        {"full-width katakana dropped", Sjis("雪"), Sjis("ﾕキ"), Sjis("雪"), Sjis("ﾕ")},
-        {"Latin word kept", "Qt6", Sjis("ｷｭｰﾃｨｰ"), "Qt6", Sjis("ｷｭｰﾃｨｰ")},
-        {"long word cut to 8 bytes", "ABCDEFGHIJ", Sjis("ｱ"), "ABCDEFGH", Sjis("ｱ")},
+         Sjis("ｶﾝｼﾞ"), "3 行目の読み「ｶﾝ ｼﾞ1a」から 空白、「1」、「a」 を除いて「ｶﾝｼﾞ」を"},
+        {"signs and the pause stay", Sjis("雪"), Sjis("ﾕｷ-!"), Sjis("雪"), Sjis("ﾕｷ-!"), nullptr},
+        {"hiragana reading", Sjis("雪"), Sjis("ゆき"), Sjis("雪"), Sjis("ﾕｷ"), nullptr},
+        {"full-width katakana reading", Sjis("雪"), Sjis("ﾕキ"), Sjis("雪"), Sjis("ﾕｷ"), nullptr},
+        {"voiced, semi-voiced and small kana", Sjis("学校"), Sjis("がっこうぱゃヴィ"), Sjis("学校"),
+         Sjis("ｶﾞｯｺｳﾊﾟｬｳﾞｨ"), nullptr},
+        {"the marks typed apart", Sjis("旗"), Sjis("は゛た゜"), Sjis("旗"), Sjis("ﾊﾞﾀﾟ"), nullptr},
+        {"long-vowel mark as the pause, old kana as the nearest", Sjis("麺"), Sjis("ラーメンゐ"),
+         Sjis("麺"), Sjis("ﾗ-ﾒﾝｲ"), nullptr},
+        {"kanji in the reading", Sjis("雪"), Sjis("ゆ木"), Sjis("雪"), Sjis("ﾕ"),
+         "「木」 を除いて"},
+        {"Latin word kept", "Qt6", Sjis("ｷｭｰﾃｨｰ"), "Qt6", Sjis("ｷｭｰﾃｨｰ"), nullptr},
+        {"long word cut to 8 bytes", "ABCDEFGHIJ", Sjis("ｱ"), "ABCDEFGH", Sjis("ｱ"),
+         "「ABCDEFGHIJ」から 「I」、「J」 を除いて"},
         // No lone lead byte: a character that does not fit stays out whole.
-        {"9-byte word, lead byte eighth", "ABCDEFG" + Sjis("漢"), Sjis("ｱ"), "ABCDEFG", Sjis("ｱ")},
+        {"9-byte word, lead byte eighth", "ABCDEFG" + Sjis("漢"), Sjis("ｱ"), "ABCDEFG", Sjis("ｱ"),
+         "「漢」 を除いて"},
         {"reading with a double-byte character at byte 19", Sjis("雪"), nineteen + Sjis("漢"),
-         Sjis("雪"), nineteen},
+         Sjis("雪"), nineteen, "「漢」 を除いて"},
         {"long reading cut to 20 bytes", Sjis("雪"), std::string(25, '\xB2'), Sjis("雪"),
-         std::string(20, '\xB2')},
+         std::string(20, '\xB2'), "から 「ｲ」、「ｲ」、「ｲ」、「ｲ」、「ｲ」 を除いて"},
+        {"a reading in kana too long once converted", Sjis("雪"),
+         Sjis("あいうえおかきくけこさしすせそ"), Sjis("雪"), Sjis("ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿ"), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteDictionary({});
+        messages.shown.clear();
         CWordRegisterDlg dlg(store);
         dlg.m_newFileSpeed = settings.speed;
+        dlg.ConvertReadingsWith(HalfWidthReading);
         EXPECT_EQ(Run(dlg,
                       [&](CWordRegisterDlg& d) {
                           TypeBytes(d, IDC_WORD_ROW_WORD[2], c.word);
@@ -338,8 +401,27 @@ TEST_F(WordRegisterDlgTest, RegistrationCleansWhatWasTyped) {
         const Bytes file = FileBytes();
         EXPECT_EQ(Word(file, 2), c.storedWord);
         EXPECT_EQ(Reading(file, 2), c.storedReading);
+        if (c.told == nullptr) {
+            EXPECT_TRUE(messages.shown.empty());
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_NE(messages.shown[0].text.find(c.told), std::string::npos)
+                << messages.shown[0].text;
+            EXPECT_EQ(messages.shown[0].type, MB_OK | MB_ICONINFORMATION);
+        }
     }
-    EXPECT_TRUE(messages.shown.empty());
+}
+
+// Without a conversion (the dialog as it stands alone) a reading in kana is cleaned away.
+TEST_F(WordRegisterDlgTest, WithoutAConversionAKanaReadingIsDropped) {
+    WriteDictionary({});
+    CWordRegisterDlg dlg(store);
+    Run(dlg, [&](CWordRegisterDlg& d) {
+        TypeBytes(d, IDC_WORD_ROW_WORD[0], Sjis("雪"));
+        TypeBytes(d, IDC_WORD_ROW_READING[0], Sjis("ゆき"));
+        d.PressButton(IDOK);
+    });
+    EXPECT_EQ(Reading(FileBytes(), 0), "");
 }
 
 TEST_F(WordRegisterDlgTest, RowsAreStoredCutBetweenCharacters) {
