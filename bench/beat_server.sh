@@ -29,7 +29,7 @@ trap cleanup EXIT
 cd "$work"
 mkdir -p runtime pulse
 chmod 700 runtime
-export HOME=$work XDG_CONFIG_HOME=$work XDG_RUNTIME_DIR=$work/runtime
+export HOME=$work XDG_CONFIG_HOME=$work XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
 export PULSE_RUNTIME_PATH=$work/pulse PULSE_STATE_PATH=$work/pulse
 unset SDL_AUDIODRIVER
 case $SERVER in

@@ -68,7 +68,7 @@ text=""
 for i in $(seq 1 $lines); do text+="第${i}行　これは印刷の試験の本文です。"$'\r\n'; done
 printf '%s' "$text" | iconv -f UTF-8 -t CP932 >"$work/three-pages.txt"
 
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # Title and date on, as the page layout dialog leaves them (the page number is on by default).
