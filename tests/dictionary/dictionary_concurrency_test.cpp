@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -275,4 +277,106 @@ TEST(DictionaryConcurrencyTest, EveryWordReportedRegisteredIsKept) {
     EXPECT_EQ(reported,
               trials * (registrars * singles + importers * batches * batch + 2 * batches));
     std::printf("trials %d, words reported registered %d, found %d\n", trials, reported, found);
+}
+
+namespace {
+
+// Starts body in a process of its own that runs it again and again until it is killed.
+pid_t StartLooping(const std::function<void(int)>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (int i = 0;; ++i) body(i);
+    }
+    return pid;
+}
+
+// What a record of the killed writers' file may hold: nothing, or one whole word of theirs
+// ("s", "r", "e" or "u", then digits) with its reading ｱ.
+bool WholeRecord(const uint8_t* record) {
+    const std::string word = DictionaryFieldText(record, DICTIONARY_WORD_SIZE);
+    const std::string reading =
+        DictionaryFieldText(record + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE);
+    if (word.empty() && reading.empty()) return true;
+    if (word.size() < 2 || std::string("reu").find(word[0]) == std::string::npos) return false;
+    for (size_t i = 1; i < word.size(); ++i)
+        if (word[i] < '0' || word[i] > '9') return false;
+    return reading == "\xB1";
+}
+
+}  // namespace
+
+// kill -9 in the middle of a save, over and over, from each of the dictionary's writers
+// at once: the speed dialog, the registration dialog and the dictionary editor (records
+// changed since they were read), the list of unknown words (words into free records).
+// The file is always one whole image of whole records, and the next copies go on using it
+// (a lock dies with its holder).
+TEST(DictionaryConcurrencyTest, WritersKilledInTheMiddleOfASaveNeverTearTheFile) {
+    ScratchDir dir;
+    const std::string path = dir.File("MURM.DIC");
+    WriteBytes(path, ImageBuilder().Speed(200).Take());
+    const int trials = 40 * Scale();
+    // Records changed as a dialog changes them: read, one record edited, saved.
+    auto editing = [&path](char prefix, int record) {
+        return [&path, prefix, record](int i) {
+            MessageRecorder recorder;
+            CRetryFile file;
+            DictionaryFailures failures;
+            DictionaryFileAccess access(file, path, failures);
+            auto opened = std::make_unique<DictionaryImage>();
+            if (!access.Open(FreshImage(200)) || !access.Begin(FreshImage(200)) ||
+                !access.Read(*opened))
+                return;
+            access.End();
+            auto mine = std::make_unique<DictionaryImage>(*opened);
+            StoreDictionaryField(mine->Record(record) + DICTIONARY_WORD_OFFSET,
+                                 DICTIONARY_WORD_SIZE, prefix + std::to_string(i), MAX_WORD_BYTES);
+            StoreDictionaryField(mine->Record(record) + DICTIONARY_READING_OFFSET,
+                                 DICTIONARY_READING_SIZE, "\xB1", MAX_READING_BYTES);
+            SaveChangedRecords(
+                access, FreshImage(200), *opened, *mine, [] { return true; },
+                [](DictionaryImage&) {});
+        };
+    };
+    int killed = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        std::vector<pid_t> writers = {
+            StartLooping([&path](int i) {
+                MessageRecorder recorder;
+                Store s(path);
+                SaveSpeechSettings(*s.store, 300 + i % 2);
+            }),
+            StartLooping(editing('r', 1 + trial % 500)),
+            StartLooping(editing('e', 501 + trial % 500)),
+            StartLooping([&path, trial](int i) {
+                MessageRecorder recorder;
+                CRetryFile file;
+                RegisterWords(file, path, 200,
+                              {{"u" + std::to_string(trial * 100000 + i), "\xB1"}});
+            }),
+        };
+        usleep(static_cast<useconds_t>(2000 + (trial * 7919) % 20000));
+        for (pid_t pid : writers) kill(pid, SIGKILL);
+        for (pid_t pid : writers) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            killed += WIFSIGNALED(status) ? 1 : 0;
+        }
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(DICTIONARY_FILE_SIZE)) << "trial " << trial;
+        for (int r = 1; r < DICTIONARY_RECORD_COUNT; ++r)
+            ASSERT_TRUE(WholeRecord(bytes.data() + r * DICTIONARY_RECORD_SIZE))
+                << "trial " << trial << ", record " << r;
+        const int speed =
+            bytes[DICTIONARY_SPEED_OFFSET] | (bytes[DICTIONARY_SPEED_OFFSET + 1] << 8);
+        ASSERT_TRUE(speed == 200 || speed == 300 || speed == 301) << speed;
+    }
+    EXPECT_EQ(killed, 4 * trials);
+    // Each record writer got its words in between the kills.
+    const std::set<std::string> words = WordsIn(path);
+    for (char prefix : std::string("reu"))
+        EXPECT_TRUE(std::any_of(words.begin(), words.end(), [prefix](const std::string& w) {
+            return w[0] == prefix;
+        })) << prefix;
+    std::printf("trials %d, writers killed in the middle of their work %d, words kept %zu\n",
+                trials, killed, words.size() - 1);
 }
