@@ -19,15 +19,15 @@ constexpr unsigned kMissingMark = 0x81A6;  // ※
 class Text {
 public:
     explicit Text(std::string_view text)
-        : t_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()) {}
-    size_t Size() const { return n_; }
-    size_t Length(size_t p) const { return CharacterLength(t_, n_, p); }
+        : m_t(reinterpret_cast<const unsigned char*>(text.data())), m_n(text.size()) {}
+    size_t Size() const { return m_n; }
+    size_t Length(size_t p) const { return CharacterLength(m_t, m_n, p); }
     // The character at p: its two bytes as one number, or its byte.
     unsigned At(size_t p) const {
-        if (p >= n_) return 0;
-        return Length(p) == 2 ? (unsigned(t_[p]) << 8 | t_[p + 1]) : t_[p];
+        if (p >= m_n) return 0;
+        return Length(p) == 2 ? (unsigned(m_t[p]) << 8 | m_t[p + 1]) : m_t[p];
     }
-    bool LineEnd(size_t p) const { return p >= n_ || t_[p] == '\r' || t_[p] == '\n'; }
+    bool LineEnd(size_t p) const { return p >= m_n || m_t[p] == '\r' || m_t[p] == '\n'; }
     // The end of the character c found from p on the same line, or 0.
     size_t FindOnLine(size_t p, unsigned c) const {
         for (; !LineEnd(p); p += Length(p))
@@ -47,28 +47,28 @@ public:
     // The start of the line after the one p is on.
     size_t NextLine(size_t p) const {
         while (!LineEnd(p)) ++p;
-        if (p < n_ && t_[p] == '\r') ++p;
-        if (p < n_ && t_[p] == '\n') ++p;
+        if (p < m_n && m_t[p] == '\r') ++p;
+        if (p < m_n && m_t[p] == '\n') ++p;
         return p;
     }
     // Whether the line from p is a rule: ten or more hyphens and nothing else.
     bool RuleAt(size_t p) const {
         size_t hyphens = 0;
         for (; !LineEnd(p); ++p) {
-            if (t_[p] == '-')
+            if (m_t[p] == '-')
                 ++hyphens;
-            else if (t_[p] != ' ')
+            else if (m_t[p] != ' ')
                 return false;
         }
         return hyphens >= 10;
     }
     std::string_view Slice(size_t start, size_t end) const {
-        return {reinterpret_cast<const char*>(t_ + start), end - start};
+        return {reinterpret_cast<const char*>(m_t + start), end - start};
     }
 
 private:
-    const unsigned char* t_;
-    size_t n_;
+    const unsigned char* m_t;
+    size_t m_n;
 };
 
 bool IsKanji(unsigned c) {

@@ -85,8 +85,8 @@ MorphAnalyzer::MorphAnalyzer(const Options& options) {
     lib->handle = dlopen(options.library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (lib->handle == nullptr) {
         const char* why = dlerror();
-        error_ = "MeCab のライブラリ (" + options.library + ") を読み込めません";
-        if (why != nullptr) error_ += std::string(": ") + why;
+        m_error = "MeCab のライブラリ (" + options.library + ") を読み込めません";
+        if (why != nullptr) m_error += std::string(": ") + why;
         return;
     }
     lib->newTagger = reinterpret_cast<decltype(&mecab_new2)>(dlsym(lib->handle, "mecab_new2"));
@@ -96,14 +96,14 @@ MorphAnalyzer::MorphAnalyzer(const Options& options) {
     lib->parse = reinterpret_cast<decltype(&mecab_sparse_tonode2)>(
         dlsym(lib->handle, "mecab_sparse_tonode2"));
     if (!lib->newTagger || !lib->destroy || !lib->strerror || !lib->parse) {
-        error_ = "MeCab のライブラリ (" + options.library + ") に必要な関数がありません";
+        m_error = "MeCab のライブラリ (" + options.library + ") に必要な関数がありません";
         return;
     }
     lib->mecab = lib->newTagger(options.arguments.c_str());
     if (lib->mecab == nullptr) {
         const char* why = lib->strerror(nullptr);
-        error_ = "MeCab の辞書を読み込めません";
-        if (why != nullptr && *why != 0) error_ += std::string(": ") + why;
+        m_error = "MeCab の辞書を読み込めません";
+        if (why != nullptr && *why != 0) m_error += std::string(": ") + why;
         return;
     }
     // The IPA dictionary gives its reading as the eighth field; a dictionary of another
@@ -114,21 +114,21 @@ MorphAnalyzer::MorphAnalyzer(const Options& options) {
     for (; node != nullptr; node = node->next)
         if (node->stat == MECAB_NOR_NODE && !ReadingField(node->feature).empty()) known = true;
     if (!known) {
-        error_ = "MeCab の辞書が IPA 辞書 (UTF-8) ではありません";
+        m_error = "MeCab の辞書が IPA 辞書 (UTF-8) ではありません";
         return;
     }
-    lib_ = std::move(lib);
+    m_lib = std::move(lib);
 }
 
 MorphAnalyzer::~MorphAnalyzer() = default;
 
 bool MorphAnalyzer::Available() const {
-    return lib_ != nullptr;
+    return m_lib != nullptr;
 }
 
 std::vector<MorphToken> MorphAnalyzer::Tokenize(std::string_view text) const {
     std::vector<MorphToken> tokens;
-    if (!lib_) return tokens;
+    if (!m_lib) return tokens;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     std::string utf8;
     std::vector<size_t> origin;  // for each UTF-8 byte, the text offset of its character
@@ -160,7 +160,7 @@ std::vector<MorphToken> MorphAnalyzer::Tokenize(std::string_view text) const {
         if (p < text.size() && (bytes[p] == '\n' || bytes[p] == '\r')) ++p;
         if (utf8.empty()) continue;
 
-        for (const mecab_node_t* node = lib_->parse(lib_->mecab, utf8.data(), utf8.size());
+        for (const mecab_node_t* node = m_lib->parse(m_lib->mecab, utf8.data(), utf8.size());
              node != nullptr; node = node->next) {
             if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE) continue;
             if (node->length == 0) continue;
@@ -201,10 +201,10 @@ std::string AnalyzerUnavailableMessage(const MorphAnalyzer& analyzer) {
 }
 
 const MorphAnalyzer& SharedMorphAnalyzer::Get() {
-    if (!analyzer_) {
-        analyzer_ = std::make_unique<MorphAnalyzer>(options_);
-        if (!analyzer_->Available())
-            AfxMessageBox(AnalyzerUnavailableMessage(*analyzer_), MB_OK | MB_ICONINFORMATION);
+    if (!m_analyzer) {
+        m_analyzer = std::make_unique<MorphAnalyzer>(m_options);
+        if (!m_analyzer->Available())
+            AfxMessageBox(AnalyzerUnavailableMessage(*m_analyzer), MB_OK | MB_ICONINFORMATION);
     }
-    return *analyzer_;
+    return *m_analyzer;
 }

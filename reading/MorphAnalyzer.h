@@ -37,7 +37,7 @@ public:
 
     bool Available() const;
     // Why the analyser is not available (UTF-8), empty when it is.
-    const std::string& Error() const { return error_; }
+    const std::string& Error() const { return m_error; }
 
     // The tokens of text in order; spaces, line ends and bytes that are no character lie
     // between tokens. Nothing when the analyser is not available.
@@ -45,8 +45,8 @@ public:
 
 private:
     struct Library;
-    std::unique_ptr<Library> lib_;
-    std::string error_;
+    std::unique_ptr<Library> m_lib;
+    std::string m_error;
 };
 
 // The half-width reading (code page 932) of a reading in full-width katakana or hiragana
@@ -62,12 +62,12 @@ std::string AnalyzerUnavailableMessage(const MorphAnalyzer& analyzer);
 class SharedMorphAnalyzer {
 public:
     SharedMorphAnalyzer() = default;
-    explicit SharedMorphAnalyzer(MorphAnalyzer::Options options) : options_(std::move(options)) {}
+    explicit SharedMorphAnalyzer(MorphAnalyzer::Options options) : m_options(std::move(options)) {}
 
     const MorphAnalyzer& Get();
-    bool Loaded() const { return analyzer_ != nullptr; }
+    bool Loaded() const { return m_analyzer != nullptr; }
 
 private:
-    MorphAnalyzer::Options options_;
-    std::unique_ptr<MorphAnalyzer> analyzer_;
+    MorphAnalyzer::Options m_options;
+    std::unique_ptr<MorphAnalyzer> m_analyzer;
 };

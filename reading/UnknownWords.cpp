@@ -76,22 +76,22 @@ class Collector {
 public:
     explicit Collector(const WordTable& table) {
         for (int slot = 0; slot < WORD_TABLE_CAPACITY && !table.IsEmptySlot(slot); ++slot)
-            registered_.insert(
+            m_registered.insert(
                 std::string(table.word[slot], strnlen(table.word[slot], WORD_FIELD_SIZE)));
     }
 
     void Add(std::string word, const std::string& reading) {
-        if (word.empty() || registered_.count(word) != 0) return;
-        auto [it, added] = tallies_.try_emplace(std::move(word));
-        if (added) it->second.first = order_++;
+        if (word.empty() || m_registered.count(word) != 0) return;
+        auto [it, added] = m_tallies.try_emplace(std::move(word));
+        if (added) it->second.first = m_order++;
         ++it->second.count;
         ++it->second.readings[reading];
     }
 
     std::vector<UnknownWord> Result() const {
         std::vector<std::pair<const std::string*, const Tally*>> sorted;
-        sorted.reserve(tallies_.size());
-        for (const auto& [word, tally] : tallies_) sorted.emplace_back(&word, &tally);
+        sorted.reserve(m_tallies.size());
+        for (const auto& [word, tally] : m_tallies) sorted.emplace_back(&word, &tally);
         std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
             if (a.second->count != b.second->count) return a.second->count > b.second->count;
             return a.second->first < b.second->first;
@@ -112,9 +112,9 @@ public:
     }
 
 private:
-    std::unordered_set<std::string> registered_;
-    std::unordered_map<std::string, Tally> tallies_;
-    size_t order_ = 0;
+    std::unordered_set<std::string> m_registered;
+    std::unordered_map<std::string, Tally> m_tallies;
+    size_t m_order = 0;
 };
 
 // The reading of a piece cut from a token: the analyser's reading of the piece alone,

@@ -291,9 +291,9 @@ bool IsDotOrDash(const unsigned char* t, size_t n, size_t p, char which, size_t*
 class NumberWriter {
 public:
     void Add(Piece piece) {
-        if (length_ + piece.length <= sizeof bytes_) {
-            std::memcpy(bytes_ + length_, piece.bytes, piece.length);
-            length_ += piece.length;
+        if (m_length + piece.length <= sizeof m_bytes) {
+            std::memcpy(m_bytes + m_length, piece.bytes, piece.length);
+            m_length += piece.length;
         }
     }
     // Reads an integer of up to 16 digits, most significant first, by place values.
@@ -313,7 +313,7 @@ public:
         if (!any) Add(P("\xBE\xDE\xDB"));  // ｾﾞﾛ
     }
     void Digit(int d) { Add(kNumberDigits[d]); }
-    Piece Result() const { return {bytes_, length_}; }
+    Piece Result() const { return {m_bytes, m_length}; }
 
 private:
     static constexpr Piece kNumberDigits[10] = {
@@ -359,8 +359,8 @@ private:
         if (d[3] != 0) Add(kNumberDigits[d[3]]);
     }
 
-    char bytes_[256];
-    size_t length_ = 0;
+    char m_bytes[256];
+    size_t m_length = 0;
 };
 
 // A number at p read as a number: digits with "," before every three, or one decimal
@@ -568,19 +568,19 @@ class Conversion {
 public:
     Conversion(const unsigned char* text, size_t n, char* out, TextSpan* spans, size_t capacity,
                const WordTable* table, const WordIndex* index, const ReadingAids* aids)
-        : t_(text),
-          n_(n),
-          out_(out),
-          spans_(spans),
-          capacity_(capacity),
-          table_(table),
-          index_(index),
-          aids_(aids),
-          pronounce_(aids != nullptr && aids->pronounce) {}
+        : m_t(text),
+          m_n(n),
+          m_out(out),
+          m_spans(spans),
+          m_capacity(capacity),
+          m_table(table),
+          m_index(index),
+          m_aids(aids),
+          m_pronounce(aids != nullptr && aids->pronounce) {}
 
     void Run();
-    size_t Written() const { return w_; }
-    size_t Covered() const { return covered_; }
+    size_t Written() const { return m_w; }
+    size_t Covered() const { return m_covered; }
 
 private:
     // Appends one step's output whole, made from the text up to consumedEnd, or reports
@@ -591,37 +591,37 @@ private:
     const PlacedReading* PlacedAt(const std::vector<PlacedReading>* list, size_t* next, size_t p,
                                   size_t* limit) const;
 
-    const unsigned char* t_;
-    size_t n_;
-    char* out_;
-    TextSpan* spans_;
-    size_t capacity_;  // bytes of out_, the zero included
-    const WordTable* table_;
-    const WordIndex* index_;
-    const ReadingAids* aids_;
-    bool pronounce_;
+    const unsigned char* m_t;
+    size_t m_n;
+    char* m_out;
+    TextSpan* m_spans;
+    size_t m_capacity;  // bytes of m_out, the zero included
+    const WordTable* m_table;
+    const WordIndex* m_index;
+    const ReadingAids* m_aids;
+    bool m_pronounce;
 
-    size_t w_ = 0;
+    size_t m_w = 0;
     // Text bytes not yet given to any reading byte: a piece's span runs from here to the
     // end of what it consumed, so a lead byte belongs to the piece that follows it.
-    size_t spanStart_ = 0;
-    size_t lastPiece_ = 0;  // first reading byte of the last piece written
-    size_t covered_ = 0;
+    size_t m_spanStart = 0;
+    size_t m_lastPiece = 0;  // first reading byte of the last piece written
+    size_t m_covered = 0;
 };
 
 bool Conversion::Append(Piece piece, size_t consumedEnd) {
-    if (w_ + piece.length > capacity_ - 1) return false;
-    std::memcpy(out_ + w_, piece.bytes, piece.length);
+    if (m_w + piece.length > m_capacity - 1) return false;
+    std::memcpy(m_out + m_w, piece.bytes, piece.length);
     if (piece.length > 0) {
-        if (spans_ != nullptr) {
-            const TextSpan span{static_cast<int32_t>(spanStart_),
+        if (m_spans != nullptr) {
+            const TextSpan span{static_cast<int32_t>(m_spanStart),
                                 static_cast<int32_t>(consumedEnd)};
-            std::fill(spans_ + w_, spans_ + w_ + piece.length, span);
+            std::fill(m_spans + m_w, m_spans + m_w + piece.length, span);
         }
-        lastPiece_ = w_;
-        spanStart_ = consumedEnd;
+        m_lastPiece = m_w;
+        m_spanStart = consumedEnd;
     }
-    w_ += piece.length;
+    m_w += piece.length;
     return true;
 }
 
@@ -642,8 +642,8 @@ const PlacedReading* Conversion::PlacedAt(const std::vector<PlacedReading>* list
 }
 
 void Conversion::Run() {
-    const std::vector<PlacedReading>* author = aids_ != nullptr ? &aids_->author : nullptr;
-    const std::vector<PlacedReading>* suggested = aids_ != nullptr ? &aids_->suggested : nullptr;
+    const std::vector<PlacedReading>* author = m_aids != nullptr ? &m_aids->author : nullptr;
+    const std::vector<PlacedReading>* suggested = m_aids != nullptr ? &m_aids->suggested : nullptr;
     size_t nextAuthor = 0, nextSuggested = 0;
     size_t p = 0;
     size_t previous = 0;        // where the character before p starts
@@ -652,22 +652,22 @@ void Conversion::Run() {
     auto placedPiece = [](const PlacedReading& placed) {
         return Piece{placed.reading.data(), placed.reading.size()};
     };
-    while (p < n_) {
+    while (p < m_n) {
         const size_t start = p;
         if (pending == 0) {
             // A character starts here: the author's readings, the words, the suggestions.
             size_t authorLimit = 0, suggestedLimit = 0;
             if (const PlacedReading* placed = PlacedAt(author, &nextAuthor, p, &authorLimit)) {
-                const size_t end = std::min(n_, static_cast<size_t>(placed->end));
+                const size_t end = std::min(m_n, static_cast<size_t>(placed->end));
                 if (!Append(placedPiece(*placed), end)) break;
                 previous = p, p = end;
                 continue;
             }
-            const int slot = index_ != nullptr ? index_->Find(t_, n_, p) : -1;
+            const int slot = m_index != nullptr ? m_index->Find(m_t, m_n, p) : -1;
             // A word never reaches into the author's reading of a place.
-            if (slot >= 0 && p + index_->LengthOf(slot) <= authorLimit) {
-                const char* reading = table_->reading[slot];
-                const size_t end = p + index_->LengthOf(slot);
+            if (slot >= 0 && p + m_index->LengthOf(slot) <= authorLimit) {
+                const char* reading = m_table->reading[slot];
+                const size_t end = p + m_index->LengthOf(slot);
                 if (!Append({reading, strnlen(reading, READING_FIELD_SIZE)}, end)) break;
                 previous = p, p = end;
                 continue;
@@ -675,13 +675,13 @@ void Conversion::Run() {
             const PlacedReading* placed = PlacedAt(suggested, &nextSuggested, p, &suggestedLimit);
             if (placed != nullptr && static_cast<size_t>(placed->end) > authorLimit)
                 placed = nullptr;
-            if (pronounce_) {
+            if (m_pronounce) {
                 // A number, unless a suggestion here reads it with more (１２月 ｼﾞｭｳﾆｶﾞﾂ).
                 NumberWriter number;
                 // ASCII and full-width digits start with a byte below 0x80 or 0x82; every
                 // other character is tried as a kanji digit.
-                const bool kanji = t_[p] >= 0x80 && t_[p] != 0x82;
-                const size_t length = ReadNumber(t_, n_, p, previous, kanji, &number);
+                const bool kanji = m_t[p] >= 0x80 && m_t[p] != 0x82;
+                const size_t length = ReadNumber(m_t, m_n, p, previous, kanji, &number);
                 if (length > 0 && p + length <= authorLimit &&
                     (placed == nullptr || static_cast<size_t>(placed->end) <= p + length)) {
                     if (!Append(number.Result(), p + length)) break;
@@ -690,13 +690,13 @@ void Conversion::Run() {
                 }
             }
             if (placed != nullptr) {
-                const size_t end = std::min(n_, static_cast<size_t>(placed->end));
+                const size_t end = std::min(m_n, static_cast<size_t>(placed->end));
                 if (!Append(placedPiece(*placed), end)) break;
                 previous = p, p = end;
                 continue;
             }
         }
-        const unsigned char b = t_[p];
+        const unsigned char b = m_t[p];
         if (pending == 0 && b >= 0x81 && b <= 0x83) {
             pending = b;
             pendingAt = p;
@@ -706,8 +706,8 @@ void Conversion::Run() {
         if (pending == 0 && IsOtherLeadByte(b)) {
             // A kanji or another two-byte character: copied whole and silent. A lead byte
             // with no trail byte after it is a space.
-            if (p + 1 < n_ && cp932::IsTrailByte(t_[p + 1])) {
-                if (!Append({reinterpret_cast<const char*>(t_ + p), 2}, p + 2)) break;
+            if (p + 1 < m_n && cp932::IsTrailByte(m_t[p + 1])) {
+                if (!Append({reinterpret_cast<const char*>(m_t + p), 2}, p + 2)) break;
                 previous = p, p += 2;
             } else {
                 if (!Append(kSpace, p + 1)) break;
@@ -715,10 +715,10 @@ void Conversion::Run() {
             }
             continue;
         }
-        Piece piece = pending == 0x81   ? SymbolRule(b, pronounce_)
+        Piece piece = pending == 0x81   ? SymbolRule(b, m_pronounce)
                       : pending == 0x82 ? FullWidthRule(b)
-                      : pending == 0x83 ? KatakanaRule(b, pronounce_)
-                                        : SingleByteRule(t_[p], pronounce_);
+                      : pending == 0x83 ? KatakanaRule(b, m_pronounce)
+                                        : SingleByteRule(m_t[p], m_pronounce);
         if (!Append(piece, p + 1)) break;
         previous = pending != 0 ? pendingAt : start;
         pending = 0;
@@ -727,10 +727,10 @@ void Conversion::Run() {
     // A reading cut short for want of room ends before the character it could not take.
     // Bytes consumed after the last reading byte (a lead byte at the end of the text, a
     // word read as nothing) belong to the last piece.
-    covered_ = std::max(spanStart_, p < n_ && pending != 0 ? pendingAt : p);
-    if (spans_ != nullptr && w_ > 0 && spanStart_ < covered_)
-        for (size_t i = lastPiece_; i < w_; ++i) spans_[i].end = static_cast<int32_t>(covered_);
-    if (pronounce_) PronounceInPlace(out_, capacity_, w_);
+    m_covered = std::max(m_spanStart, p < m_n && pending != 0 ? pendingAt : p);
+    if (m_spans != nullptr && m_w > 0 && m_spanStart < m_covered)
+        for (size_t i = m_lastPiece; i < m_w; ++i) m_spans[i].end = static_cast<int32_t>(m_covered);
+    if (m_pronounce) PronounceInPlace(m_out, m_capacity, m_w);
 }
 
 }  // namespace

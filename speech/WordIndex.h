@@ -39,7 +39,7 @@ public:
     // Same result as FindWordPlain on the table of the last Build or Refresh.
     int Find(const unsigned char* text, size_t size, size_t position) const;
     // Length of the word of a slot that Find returned.
-    int LengthOf(int slot) const { return wordLength_[slot]; }
+    int LengthOf(int slot) const { return m_wordLength[slot]; }
 
 private:
     static constexpr int kBuckets = 4096;  // power of two, over twice the slot count
@@ -51,12 +51,12 @@ private:
     static uint32_t Hash(uint64_t bytes, int length);
     void Insert(uint64_t bytes, int length, int slot);
 
-    Entry entries_[kBuckets];
-    uint8_t wordLength_[WORD_TABLE_CAPACITY];
-    bool firstByte_[256];       // some word starts with this byte
-    uint8_t pairs_[65536 / 8];  // bit set: some word of two or more bytes starts so
-    unsigned lengths_;          // bit L set: some word has L bytes
-    int maxLength_;
-    bool built_;
-    WordTable snapshot_;
+    Entry m_entries[kBuckets];
+    uint8_t m_wordLength[WORD_TABLE_CAPACITY];
+    bool m_firstByte[256];       // some word starts with this byte
+    uint8_t m_pairs[65536 / 8];  // bit set: some word of two or more bytes starts so
+    unsigned m_lengths;          // bit L set: some word has L bytes
+    int m_maxLength;
+    bool m_built;
+    WordTable m_snapshot;
 };

@@ -37,19 +37,19 @@ std::string ReadAll(const fs::path& path) {
 class TerminalModesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("murmo_terminal_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        m_dir = fs::temp_directory_path() /
+                ("murmo_terminal_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { fs::remove_all(m_dir); }
 
     // driver: SDL's audio driver; "dummy" takes every sample and plays nothing.
     Result Murmo(const std::string& args, const std::string& stdinFile = "",
                  const std::string& driver = "dummy") {
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        std::string command = "cd '" + dir_.string() +
+        const fs::path out = m_dir / "stdout", err = m_dir / "stderr";
+        std::string command = "cd '" + m_dir.string() +
                               "' && env -u MURMO_DICTIONARY HOME=\"$PWD/home\" "
                               "XDG_DATA_HOME=\"$PWD/home/.local/share\" SDL_AUDIODRIVER=" +
                               driver + " '" + MURMO_BINARY + "' " + args + " >'" + out.string() +
@@ -59,7 +59,7 @@ protected:
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
     }
 
-    fs::path dir_;
+    fs::path m_dir;
 };
 
 const std::string kFixture = std::string(MURMO_TEST_DATA_DIR) + "/gakkou.txt";
@@ -97,7 +97,7 @@ TEST_F(TerminalModesTest, ReadingIsTheRawBytes) {
 }
 
 TEST_F(TerminalModesTest, OnlyTheFirst4000BytesAreSpoken) {
-    const fs::path big = dir_ / "big.txt";
+    const fs::path big = m_dir / "big.txt";
     std::ofstream(big, std::ios::binary) << std::string(4000, '\xB1') << "ABC";
     Result run = Murmo("--reading '" + big.string() + "'");
     EXPECT_EQ(run.out, std::string(4000, '\xB1'));
@@ -112,7 +112,7 @@ uint32_t Le(const std::string& s, size_t at, int bytes) {
 TEST_F(TerminalModesTest, WavHasOneSamplePerStepAtSpeedSpacing) {
     Result run = Murmo("--wav out.wav '" + kFixture + "'");
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string wav = ReadAll(dir_ / "out.wav");
+    const std::string wav = ReadAll(m_dir / "out.wav");
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(Le(wav, 4, 4), wav.size() - 8);
@@ -166,11 +166,11 @@ TEST_F(TerminalModesTest, EmptyTextSpeaksOneSilentStep) {
     EXPECT_EQ(speak.status, 0) << speak.err;
     Result wav = Murmo("--wav empty.wav");
     EXPECT_EQ(wav.status, 0) << wav.err;
-    EXPECT_EQ(ReadAll(dir_ / "empty.wav").size(), 44u + 1600u);
+    EXPECT_EQ(ReadAll(m_dir / "empty.wav").size(), 44u + 1600u);
 }
 
 TEST_F(TerminalModesTest, SpeakReturnsWhenTheRunIsOverOrSaysWhyItCannot) {
-    const fs::path one = dir_ / "one.txt";
+    const fs::path one = m_dir / "one.txt";
     std::ofstream(one, std::ios::binary) << "\xB1\xB2";  // ｱｲ
     // On a device (SDL's dummy driver takes the samples) the run plays out: three ticks
     // of 200 ms, then the last sample rings out.
@@ -187,7 +187,7 @@ TEST_F(TerminalModesTest, SpeakReturnsWhenTheRunIsOverOrSaysWhyItCannot) {
 }
 
 TEST_F(TerminalModesTest, UnreadableFileIsReported) {
-    for (const std::string& path : {std::string("missing.txt"), dir_.string()}) {
+    for (const std::string& path : {std::string("missing.txt"), m_dir.string()}) {
         for (const char* mode : {"--reading", "--steps", "--speak"}) {
             SCOPED_TRACE(std::string(mode) + " " + path);
             Result run = Murmo(std::string(mode) + " '" + path + "'");
@@ -198,9 +198,9 @@ TEST_F(TerminalModesTest, UnreadableFileIsReported) {
     }
     Result wav = Murmo("--wav out.wav missing.txt");
     EXPECT_EQ(wav.status, 1);
-    EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+    EXPECT_FALSE(fs::exists(m_dir / "out.wav"));
     Result unwritable =
-        Murmo("--wav '" + (dir_ / "no" / "such" / "out.wav").string() + "' '" + kFixture + "'");
+        Murmo("--wav '" + (m_dir / "no" / "such" / "out.wav").string() + "' '" + kFixture + "'");
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_FALSE(unwritable.err.empty());
 }
@@ -239,42 +239,42 @@ std::string Binary() {
 
 TEST_F(TerminalModesTest, AnEndlessInputIsReadOnlyAsFarAsItIsSpoken) {
     // Reading all of /dev/zero would never end; the first 4000 bytes are spoken.
-    Result run = Shell(dir_, "timeout 20 " + Binary() + " --reading /dev/zero | wc -c > count");
+    Result run = Shell(m_dir, "timeout 20 " + Binary() + " --reading /dev/zero | wc -c > count");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(std::stoi(ReadAll(dir_ / "count")), 4000);  // every zero byte reads as a space
+    EXPECT_EQ(std::stoi(ReadAll(m_dir / "count")), 4000);  // every zero byte reads as a space
 }
 
 TEST_F(TerminalModesTest, AFailedWavWriteKeepsTheOldFileAndSaysWhy) {
     const std::string old = "the old file";
-    std::ofstream(dir_ / "out.wav", std::ios::binary) << old;
+    std::ofstream(m_dir / "out.wav", std::ios::binary) << old;
     // A file size limit stands in for a full disk: the WAV of the fixture is far larger
     // than 4 KB, so its write fails part way.
-    Result run =
-        Shell(dir_, "ulimit -f 4; trap '' XFSZ; " + Binary() + " --wav out.wav '" + kFixture + "'");
+    Result run = Shell(
+        m_dir, "ulimit -f 4; trap '' XFSZ; " + Binary() + " --wav out.wav '" + kFixture + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("out.wav"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
-    EXPECT_EQ(ReadAll(dir_ / "out.wav"), old);
+    EXPECT_EQ(ReadAll(m_dir / "out.wav"), old);
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_))
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_dir))
         if (e.path().filename().string().rfind("out.wav", 0) == 0) ++entries;
     EXPECT_EQ(entries, 1);  // no temporary file left beside it
 }
 
 TEST_F(TerminalModesTest, AWavReplacesTheOldFileWhenComplete) {
-    std::ofstream(dir_ / "out.wav", std::ios::binary) << "the old file";
-    fs::permissions(dir_ / "out.wav", fs::perms(0640));
+    std::ofstream(m_dir / "out.wav", std::ios::binary) << "the old file";
+    fs::permissions(m_dir / "out.wav", fs::perms(0640));
     Result run = Murmo("--wav out.wav '" + kFixture + "'");
     EXPECT_EQ(run.status, 0) << run.err;
-    const std::string wav = ReadAll(dir_ / "out.wav");
+    const std::string wav = ReadAll(m_dir / "out.wav");
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(fs::status(dir_ / "out.wav").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(m_dir / "out.wav").permissions(), fs::perms(0640));
 }
 
 TEST_F(TerminalModesTest, AFullStandardOutputIsAFailureWithItsCause) {
     for (const char* mode : {"--reading", "--steps"}) {
         SCOPED_TRACE(mode);
-        Result run = Shell(dir_, Binary() + " " + mode + " '" + kFixture + "' > /dev/full");
+        Result run = Shell(m_dir, Binary() + " " + mode + " '" + kFixture + "' > /dev/full");
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(std::strerror(ENOSPC)), std::string::npos) << run.err;
     }

@@ -33,22 +33,22 @@ constexpr ReadingChoices kBoth{true, true};
 class AutoKanjiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        table_ = std::make_unique<WordTable>();
-        table_->Reset();
-        state_ = std::make_unique<SpeechState>();
+        m_table = std::make_unique<WordTable>();
+        m_table->Reset();
+        m_state = std::make_unique<SpeechState>();
     }
     void AddUserWord(const char* word, const char* reading) {
         int slot = BUILTIN_WORD_COUNT;
-        while (!table_->IsEmptySlot(slot)) ++slot;
-        std::strcpy(table_->word[slot], Sjis(word).c_str());
-        std::strcpy(table_->reading[slot], Sjis(reading).c_str());
+        while (!m_table->IsEmptySlot(slot)) ++slot;
+        std::strcpy(m_table->word[slot], Sjis(word).c_str());
+        std::strcpy(m_table->reading[slot], Sjis(reading).c_str());
     }
     // The reading of text (code page 932) with choices, the analyser given or not.
     std::string Convert(const std::string& text, ReadingChoices choices = {},
                         const MorphAnalyzer* analyzer = &Analyzer()) {
-        const ReadingAids aids = AutomaticReadings(text, *table_, analyzer, choices);
-        ConvertTextToReading(*state_, *table_, index_, text.data(), text.size(), &aids);
-        return std::string(state_->reading, static_cast<size_t>(state_->readingLength));
+        const ReadingAids aids = AutomaticReadings(text, *m_table, analyzer, choices);
+        ConvertTextToReading(*m_state, *m_table, m_index, text.data(), text.size(), &aids);
+        return std::string(m_state->reading, static_cast<size_t>(m_state->readingLength));
     }
 
     struct Case {
@@ -63,15 +63,15 @@ protected:
             SetUp();
             for (const auto& [word, reading] : c.userWords) AddUserWord(word, reading);
             const std::string text = Sjis(c.text);
-            const auto before = std::make_unique<WordTable>(*table_);
+            const auto before = std::make_unique<WordTable>(*m_table);
             EXPECT_EQ(Convert(text, choices), Sjis(c.expected));
-            EXPECT_EQ(std::memcmp(before.get(), table_.get(), sizeof(WordTable)), 0);
+            EXPECT_EQ(std::memcmp(before.get(), m_table.get(), sizeof(WordTable)), 0);
         }
     }
 
-    std::unique_ptr<WordTable> table_;
-    std::unique_ptr<SpeechState> state_;
-    WordIndex index_;
+    std::unique_ptr<WordTable> m_table;
+    std::unique_ptr<SpeechState> m_state;
+    WordIndex m_index;
 };
 
 TEST_F(AutoKanjiTest, EveryOccurrenceIsReadInItsContextAndRegisteredWordsStillWin) {
@@ -104,15 +104,15 @@ TEST_F(AutoKanjiTest, SpansPointAtTheKanjiAndTheLimitCountsTheText) {
                                                        {0, 4},  {4, 6},  {6, 8},  {8, 14},
                                                        {8, 14}, {8, 14}, {8, 14}, {8, 14}};
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(state_->source[i].start, expected[i].first) << i;
-        EXPECT_EQ(state_->source[i].end, expected[i].second) << i;
+        EXPECT_EQ(m_state->source[i].start, expected[i].first) << i;
+        EXPECT_EQ(m_state->source[i].end, expected[i].second) << i;
     }
 
     std::string many;
     while (many.size() + 2 <= MAX_SPOKEN_TEXT) many += Sjis("本");
     many += Sjis("本本");  // past the limit
     const std::string reading = Convert(many, kAutoKanji);
-    EXPECT_EQ(state_->textConverted, MAX_SPOKEN_TEXT);
+    EXPECT_EQ(m_state->textConverted, MAX_SPOKEN_TEXT);
     EXPECT_EQ(reading.size(), static_cast<size_t>(MAX_SPOKEN_TEXT / 2 * 2));  // ﾎﾝ per 本
 }
 
@@ -177,17 +177,17 @@ TEST_F(AutoKanjiTest, TheHighlightOfARubyCoversBaseAndRuby) {
     ASSERT_EQ(Convert(text, kAutoKanji), Sjis("ｱｵﾔﾕｽﾞﾘ"));
     const int rubyEnd = static_cast<int>(Sjis("あ親譲《おやゆず》").size());
     for (int i = 1; i <= 5; ++i) {
-        EXPECT_EQ(state_->source[i].start, 2) << i;
-        EXPECT_EQ(state_->source[i].end, rubyEnd) << i;
+        EXPECT_EQ(m_state->source[i].start, 2) << i;
+        EXPECT_EQ(m_state->source[i].end, rubyEnd) << i;
     }
 }
 
 TEST_F(AutoKanjiTest, PlainModeKeepsTheRulesReading) {
     const std::string text = Sjis("小供《こども》［＃「小供」はママ］");
     SetUp();
-    state_ = std::make_unique<SpeechState>();
-    ConvertTextToReading(*state_, *table_, index_, text.data(), text.size());
-    const std::string plain(state_->reading, static_cast<size_t>(state_->readingLength));
+    m_state = std::make_unique<SpeechState>();
+    ConvertTextToReading(*m_state, *m_table, m_index, text.data(), text.size());
+    const std::string plain(m_state->reading, static_cast<size_t>(m_state->readingLength));
     EXPECT_EQ(Convert(text), plain);
     EXPECT_EQ(plain, Sjis("小供 ｺﾄﾞﾓ    小供 ﾊﾏﾏ "));
 }

@@ -19,12 +19,12 @@ struct ReadingCase {
 
 class ReadingConverterTest : public ::testing::Test {
 protected:
-    void SetUp() override { table_.Reset(); }
+    void SetUp() override { m_table.Reset(); }
 
     std::string Convert(const std::string& text, const ReadingAids* aids = nullptr) {
-        state_ = {};
-        ConvertTextToReading(state_, table_, index_, text.data(), text.size(), aids);
-        return std::string(state_.reading, state_.readingLength);
+        m_state = {};
+        ConvertTextToReading(m_state, m_table, m_index, text.data(), text.size(), aids);
+        return std::string(m_state.reading, m_state.readingLength);
     }
 
     template <size_t N>
@@ -36,13 +36,13 @@ protected:
     }
 
     void AddWord(int slot, const char* word, const char* reading) {
-        std::strcpy(table_.word[slot], word);
-        std::strcpy(table_.reading[slot], reading);
+        std::strcpy(m_table.word[slot], word);
+        std::strcpy(m_table.reading[slot], reading);
     }
 
-    WordTable table_;
-    WordIndex index_;
-    SpeechState state_{};
+    WordTable m_table;
+    WordIndex m_index;
+    SpeechState m_state{};
 };
 
 TEST_F(ReadingConverterTest, RulesAndBuiltinWords) {
@@ -93,10 +93,10 @@ TEST_F(ReadingConverterTest, BuiltinSlotsComeFirstAndScanEndsAtSlot14) {
     AddWord(BUILTIN_WORD_COUNT, "\x8A\xBF\x8E\x9A", "\xB1");  // 漢字 ｱ
     EXPECT_EQ(Convert("\x8A\xBF\x8E\x9A"), "\xB6\xDD\xBC\xDE");
     // Nothing after the first empty slot is used.
-    table_.ClearUserSlots();
+    m_table.ClearUserSlots();
     AddWord(BUILTIN_WORD_COUNT + 1, "\x88\x9F", "\xB1");  // 亜 ｱ behind an empty slot
     EXPECT_EQ(Convert("\x88\x9F"), "\x88\x9F");
-    EXPECT_EQ(FindWordPlain(table_, reinterpret_cast<const unsigned char*>("\x88\x9F"), 2, 0), -1);
+    EXPECT_EQ(FindWordPlain(m_table, reinterpret_cast<const unsigned char*>("\x88\x9F"), 2, 0), -1);
 }
 
 TEST_F(ReadingConverterTest, FirstMatchNotLongest) {
@@ -206,7 +206,7 @@ TEST_F(ReadingConverterTest, ReadAsPronounced) {
 TEST_F(ReadingConverterTest, OnlyTheFirst4000BytesAreConverted) {
     std::string text(4000, '\xB1');
     EXPECT_EQ(Convert(text + "A"), text);
-    EXPECT_EQ(state_.readingLength, 4000);
+    EXPECT_EQ(m_state.readingLength, 4000);
     // A word reaching past byte 4000 does not match: the text is cut first.
     AddWord(14, "\xB1Z", "\xB2");
     EXPECT_EQ(Convert(text + "Z"), text);
@@ -220,29 +220,29 @@ TEST_F(ReadingConverterTest, OnlyTheFirst4000BytesAreConverted) {
     std::string kanjiCut(3999, '\xB1');
     kanjiCut += "\x89\x45";
     EXPECT_EQ(Convert(kanjiCut), std::string(3999, '\xB1') + " ");
-    EXPECT_EQ(state_.textConverted, 4000);
+    EXPECT_EQ(m_state.textConverted, 4000);
 }
 
 TEST_F(ReadingConverterTest, OverlongReadingEndsAfterTheLastWholeStep) {
     // "A" (2 bytes) then 7 bytes per "W": 2 + 584 * 7 = 4090, one more would be 4097.
     std::string text = "A" + std::string(700, 'W');
     std::string reading = Convert(text);
-    ASSERT_EQ(state_.readingLength, 4090);
+    ASSERT_EQ(m_state.readingLength, 4090);
     EXPECT_EQ(reading.substr(reading.size() - 7), "\xC0\xDE\xCC\xDE\xD8\xAD\xB3");
-    for (int i = 4090; i < READING_CAPACITY; ++i) EXPECT_EQ(state_.reading[i], 0) << i;
+    for (int i = 4090; i < READING_CAPACITY; ++i) EXPECT_EQ(m_state.reading[i], 0) << i;
     // A dictionary reading that does not fit whole is not cut either.
     AddWord(14, "\xB1",
             "\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2\xB2");
     Convert(std::string(4000, '\xB1'));
-    EXPECT_EQ(state_.readingLength, 4080);  // 204 words of 20 bytes
-    EXPECT_EQ(state_.reading[4080], 0);
+    EXPECT_EQ(m_state.readingLength, 4080);  // 204 words of 20 bytes
+    EXPECT_EQ(m_state.reading[4080], 0);
 }
 
 TEST_F(ReadingConverterTest, ConversionReplacesTheWholeReading) {
     Convert("WWWW");
     EXPECT_EQ(Convert("1"), "\xB2\xC1");
-    EXPECT_EQ(state_.reading[2], 0);
-    EXPECT_EQ(state_.reading[27], 0);
+    EXPECT_EQ(m_state.reading[2], 0);
+    EXPECT_EQ(m_state.reading[27], 0);
 }
 
 // The state between guard bytes: the conversion must write nothing but the reading and

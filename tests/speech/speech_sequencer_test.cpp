@@ -11,14 +11,14 @@ namespace {
 
 class SpeechSequencerTest : public ::testing::Test {
 protected:
-    void SetUp() override { table_.Reset(); }
+    void SetUp() override { m_table.Reset(); }
 
     int32_t Speak(const std::string& text) {
-        return BeginSpeaking(state_, table_, index_, settings_, text.data(), text.size());
+        return BeginSpeaking(m_state, m_table, m_index, m_settings, text.data(), text.size());
     }
-    SpeechStepResult Tick() { return SpeechStep(state_, settings_, &audio_); }
+    SpeechStepResult Tick() { return SpeechStep(m_state, m_settings, &m_audio); }
     // What the steps started, in order.
-    std::vector<std::string> Played() const { return audio_.StartedNames(); }
+    std::vector<std::string> Played() const { return m_audio.StartedNames(); }
 
     // Ticks until the run ends (at most limit ticks); one entry per tick, "-" for silence.
     std::vector<std::string> RunToEnd(int limit = 1000) {
@@ -31,27 +31,27 @@ protected:
         return steps;
     }
 
-    WordTable table_;
-    WordIndex index_;
-    RecordingAudioOutput audio_;
-    SpeechSettings settings_;
-    SpeechState state_{};
+    WordTable m_table;
+    WordIndex m_index;
+    RecordingAudioOutput m_audio;
+    SpeechSettings m_settings;
+    SpeechState m_state{};
 };
 
 using Steps = std::vector<std::string>;
 
 TEST_F(SpeechSequencerTest, RunWithRepeatOffEndsAfterOneSilentStep) {
-    settings_.speed = 350;
-    EXPECT_TRUE(CanSpeak(state_));
+    m_settings.speed = 350;
+    EXPECT_TRUE(CanSpeak(m_state));
     EXPECT_EQ(Speak("\xB6\xDE\xAF\r\n\xBA"), 350);  // ｶﾞｯ CR LF ｺ
-    EXPECT_EQ(state_.speaking, 1);
-    EXPECT_FALSE(CanSpeak(state_));
+    EXPECT_EQ(m_state.speaking, 1);
+    EXPECT_FALSE(CanSpeak(m_state));
     EXPECT_TRUE(Played().empty());  // nothing sounds before the first tick
     EXPECT_EQ(RunToEnd(), (Steps{"IDW_GA", "-", "IDW_KO", "-"}));
     EXPECT_EQ(Played(), (std::vector<std::string>{"IDW_GA", "IDW_KO"}));
-    EXPECT_EQ(state_.speaking, 0);
-    EXPECT_EQ(state_.stopRequested, 0);
-    EXPECT_TRUE(CanSpeak(state_));
+    EXPECT_EQ(m_state.speaking, 0);
+    EXPECT_EQ(m_state.stopRequested, 0);
+    EXPECT_TRUE(CanSpeak(m_state));
 }
 
 TEST_F(SpeechSequencerTest, StepsOfReadings) {
@@ -80,15 +80,15 @@ TEST_F(SpeechSequencerTest, StepsOfReadings) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        state_ = {};
+        m_state = {};
         Speak(c.text);
         EXPECT_EQ(RunToEnd(), c.steps);
-        EXPECT_EQ(state_.speaking, 0);
+        EXPECT_EQ(m_state.speaking, 0);
     }
 }
 
 TEST_F(SpeechSequencerTest, RepeatOnStartsOverUntilStopped) {
-    settings_.repeat = REPEAT_ON;
+    m_settings.repeat = REPEAT_ON;
     Speak("\xB1\xB2");  // ｱｲ
     Steps steps;
     for (int i = 0; i < 7; ++i) {
@@ -97,75 +97,75 @@ TEST_F(SpeechSequencerTest, RepeatOnStartsOverUntilStopped) {
         steps.push_back(r.sample ? r.sample : "-");
     }
     EXPECT_EQ(steps, (Steps{"IDW_A", "IDW_I", "-", "IDW_A", "IDW_I", "-", "IDW_A"}));
-    EXPECT_EQ(state_.speaking, 1);
+    EXPECT_EQ(m_state.speaking, 1);
 
-    RequestStop(state_);
-    EXPECT_EQ(state_.speaking, 0);
-    EXPECT_EQ(state_.stopRequested, 1);
-    EXPECT_TRUE(CanSpeak(state_));  // enabled again at once
+    RequestStop(m_state);
+    EXPECT_EQ(m_state.speaking, 0);
+    EXPECT_EQ(m_state.stopRequested, 1);
+    EXPECT_TRUE(CanSpeak(m_state));  // enabled again at once
     // One more step sounds, then the run ends.
     SpeechStepResult last = Tick();
     EXPECT_STREQ(last.sample, "IDW_I");
     EXPECT_TRUE(last.endRun);
-    EXPECT_EQ(state_.stopRequested, 0);
-    EXPECT_EQ(state_.speaking, 0);
+    EXPECT_EQ(m_state.stopRequested, 0);
+    EXPECT_EQ(m_state.speaking, 0);
 }
 
 TEST_F(SpeechSequencerTest, EmptyReadingWithRepeatOnStaysSilent) {
-    settings_.repeat = REPEAT_ON;
+    m_settings.repeat = REPEAT_ON;
     Speak("");
     for (int i = 0; i < 5; ++i) {
         SpeechStepResult r = Tick();
         EXPECT_EQ(r.sample, nullptr);
         EXPECT_FALSE(r.endRun);
     }
-    EXPECT_EQ(state_.speaking, 1);
-    RequestStop(state_);
+    EXPECT_EQ(m_state.speaking, 1);
+    RequestStop(m_state);
     EXPECT_TRUE(Tick().endRun);
 }
 
 TEST_F(SpeechSequencerTest, RepeatIsReadAtEveryEndOfTheReading) {
-    settings_.repeat = REPEAT_ON;
+    m_settings.repeat = REPEAT_ON;
     Speak("\xB1");
     EXPECT_FALSE(Tick().endRun);  // ｱ
     EXPECT_FALSE(Tick().endRun);  // silent, start over
-    settings_.repeat = REPEAT_OFF;
+    m_settings.repeat = REPEAT_OFF;
     EXPECT_STREQ(Tick().sample, "IDW_A");
     EXPECT_TRUE(Tick().endRun);
 }
 
 TEST_F(SpeechSequencerTest, StopWithNoRunIsClearedByTheNextSpeak) {
-    RequestStop(state_);
-    EXPECT_EQ(state_.stopRequested, 1);
+    RequestStop(m_state);
+    EXPECT_EQ(m_state.stopRequested, 1);
     Speak("\xB1\xB2");
-    EXPECT_EQ(state_.stopRequested, 0);
+    EXPECT_EQ(m_state.stopRequested, 0);
     EXPECT_EQ(RunToEnd(), (Steps{"IDW_A", "IDW_I", "-"}));
 }
 
 TEST_F(SpeechSequencerTest, SpeakAfterStopBeforeTheTickKeepsTheNewRun) {
     Speak("\xB1\xB2\xB3");
     Tick();
-    RequestStop(state_);
-    ASSERT_TRUE(CanSpeak(state_));
-    settings_.speed = 120;
+    RequestStop(m_state);
+    ASSERT_TRUE(CanSpeak(m_state));
+    m_settings.speed = 120;
     EXPECT_EQ(Speak("\xB6\xB7"), 120);  // ｶｷ replaces the reading
-    EXPECT_EQ(state_.stopRequested, 0);
+    EXPECT_EQ(m_state.stopRequested, 0);
     EXPECT_EQ(RunToEnd(), (Steps{"IDW_KA", "IDW_KI", "-"}));
 }
 
 TEST_F(SpeechSequencerTest, PlayerFailureIsASilentStepThatGoesOn) {
     Speak("\xB1\xB2");
-    audio_.SetFailing(true);
+    m_audio.SetFailing(true);
     SpeechStepResult r = Tick();
     EXPECT_STREQ(r.sample, "IDW_A");
     EXPECT_FALSE(r.played);
     EXPECT_FALSE(r.endRun);
-    EXPECT_EQ(state_.cursor, 1);
+    EXPECT_EQ(m_state.cursor, 1);
 }
 
 TEST_F(SpeechSequencerTest, CursorOutsideTheReadingEndsThePass) {
     Speak("\xB1");
-    state_.cursor = 100000;
+    m_state.cursor = 100000;
     SpeechStepResult r = Tick();
     EXPECT_EQ(r.sample, nullptr);
     EXPECT_TRUE(r.endRun);
