@@ -56,8 +56,8 @@ std::string SpokenBytes(const EditControl& edit, int from, int to) {
 constexpr int kFewSilentKanji = 5;
 
 // The background of the spoken text: apart from the selection's colour. The selection
-// paints over backgrounds, so the spoken text also has a frame drawn over everything: a
-// run of 選択範囲を読む stays visible inside the selection.
+// paints over backgrounds, so spoken text inside it gets a frame drawn over everything: a
+// run of 選択範囲を読む stays visible.
 const QColor kSpokenColor(255, 214, 102);
 const QColor kSpokenFrameColor(214, 96, 0);
 
@@ -275,7 +275,11 @@ void CMURMOView::ShowSpoken(TextSpan span) {
     spoken.cursor.setPosition(end, QTextCursor::KeepAnchor);
     spoken.format.setBackground(kSpokenColor);
     edit->setExtraSelections({spoken});
-    edit->SetFramedSpan(start, end, kSpokenFrameColor);
+    // Inside the selection the background does not show: the frame does.
+    const QTextCursor selection = edit->textCursor();
+    const bool selected = selection.hasSelection() && selection.selectionStart() < end &&
+                          start < selection.selectionEnd();
+    edit->SetFramedSpan(selected ? start : 0, selected ? end : 0, kSpokenFrameColor);
     if (!m_userScrolled) {
         m_scrolling = true;
         edit->EnsurePositionVisible(start);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <cstdio>
+#include <random>
 
 #include "AppFixture.h"
 #include "resources/ResourceIds.h"
@@ -196,4 +198,42 @@ TEST_F(DiskChangesTest, SavingKeepsHardLinksOwnerGroupAndMode) {
     EXPECT_EQ(after.st_nlink, 2u);
     // Nothing is left beside the files.
     EXPECT_EQ(QDir(Path("")).entryList(QDir::Files | QDir::Hidden).filter("txt").size(), 3);
+}
+
+TEST_F(DiskChangesTest, EveryOutsideChangeBeforeASaveIsNoticedAndNoOtherIs) {
+    // Rewrites right after the load or the last save, in the same tick of the file
+    // system's clock: same size or not, the same bytes or not.
+    const QString path = Path("stress.txt");
+    ASSERT_TRUE(WriteAll(path, "abcd"));
+    ASSERT_TRUE(Start({path}));
+    std::mt19937 random(21);
+    int changes = 0;
+    int asked = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(trial);
+        Type("x");
+        const QByteArray before = ReadAll(path);
+        QByteArray written = before;
+        switch (random() % 3) {
+            case 0:  // the same bytes again
+                break;
+            case 1:  // one byte changed, same size
+                written[static_cast<int>(random() % written.size())] ^= 0x20;
+                break;
+            default:  // appended
+                written += "+";
+                break;
+        }
+        const bool changed = written != before;
+        changes += changed;
+        ASSERT_TRUE(WriteAll(path, written));
+        messages.texts.clear();
+        messages.answers = {IDYES};
+        ASSERT_TRUE(Main()->SendCommand(ID_FILE_SAVE));
+        ASSERT_EQ(messages.texts.size(), changed ? 1u : 0u);
+        asked += static_cast<int>(messages.texts.size());
+        EXPECT_EQ(ReadAll(path), ActiveView()->GetWindowText());
+    }
+    EXPECT_EQ(asked, changes);
+    std::printf("%d changes on disk in 200 saves, %d noticed\n", changes, asked);
 }

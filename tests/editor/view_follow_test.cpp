@@ -251,7 +251,11 @@ TEST_F(ViewFollow, TheSpokenTextStaysVisibleInsideTheSelection) {
     QApplication::processEvents();
     const QColor line(214, 96, 0);
     EXPECT_GT(PixelsOfColor(edit, 1, line), 4) << "the spoken text is hidden by the selection";
-    // Not a colour that the selection itself shows.
+    // Outside a selection the background shows it, as before: no frame.
+    Select(view, 5, 5);
+    Tick(view);
+    QApplication::processEvents();
+    EXPECT_EQ(PixelsOfColor(edit, 2, line), 0);
     ASSERT_TRUE(Send(ID_SPEAK_STOP));
     TickToTheEnd(view);
     QApplication::processEvents();
