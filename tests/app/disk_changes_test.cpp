@@ -227,11 +227,11 @@ TEST_F(DiskChangesTest, EveryOutsideChangeBeforeASaveIsNoticedAndNoOtherIs) {
         const bool changed = written != before;
         changes += changed;
         ASSERT_TRUE(WriteAll(path, written));
-        messages.texts.clear();
+        messages.shown.clear();
         messages.answers = {IDYES};
         ASSERT_TRUE(Main()->SendCommand(ID_FILE_SAVE));
-        ASSERT_EQ(messages.texts.size(), changed ? 1u : 0u);
-        asked += static_cast<int>(messages.texts.size());
+        ASSERT_EQ(messages.shown.size(), changed ? 1u : 0u);
+        asked += static_cast<int>(messages.shown.size());
         EXPECT_EQ(ReadAll(path), ActiveView()->GetWindowText());
     }
     EXPECT_EQ(asked, changes);
