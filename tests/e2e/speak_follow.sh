@@ -14,8 +14,7 @@ sjis "あいうえおかきくけこさしすせそたちつてと" > text.txt
 highlight() {
     convert "$work/$1.png" -fuzz 3% -fill black +opaque "#FFD666" -fill white -opaque "#FFD666" \
         -format "%[fx:round(mean*w*h)] " info:
-    # The box from the frame drawn round the spoken text (its outer edge).
-    convert "$work/$1.png" -fuzz 3% -fill black +opaque "#D66000" -trim -format "%X %w" info: |
+    convert "$work/$1.png" -fuzz 3% -fill black +opaque "#FFD666" -trim -format "%X %w" info: |
         tr -d +
 }
 onsets_in() {
@@ -51,8 +50,7 @@ for i in 1 2 3; do
     read -r pixels x w <<<"$(highlight "speaking$i")"
     before=$(onsets_in "before$i.raw")
     after=$(onsets_in "after$i.raw")
-    # The fill inside the highlight's frame: some dozens of pixels at this font.
-    (( pixels > 20 )) || fail "no highlight while speaking (shot $i)"
+    (( pixels > 50 )) || fail "no highlight while speaking (shot $i)"
     # The first shot, taken as the first mora sounds, gives where the text begins.
     if [[ -z $x0 ]]; then x0=$x; width=$w; (( before <= 1 )) || fail "first shot too late"; fi
     mora=$(( (x - x0 + width / 2) / width ))
