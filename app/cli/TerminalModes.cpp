@@ -36,31 +36,71 @@ namespace {
 constexpr auto kDeviceSettling = std::chrono::milliseconds(150);
 constexpr auto kHandOverLead = std::chrono::milliseconds(40);
 
-const char kUsage[] =
-    "使い方:\n"
-    "  murmo [ファイル]               ファイルをエディタで開く\n"
-    "  murmo /p ファイル              ファイルを既定のプリンタで印刷して終わる (ウィンドウなし)\n"
-    "  murmo /pt ファイル プリンタ    ファイルを指定のプリンタで印刷して終わる\n"
-    "  murmo --reading [ファイル]     読み (コードページ 932 のバイト列) を標準出力に書く\n"
-    "  murmo --steps [ファイル]       タイマーの一歩ごとに一行: 音声の名前、無音の歩は「-」\n"
-    "  murmo --trace [ファイル]       一歩ごとに一行: 音声の名前 (無音は「-」)、TAB、その歩が\n"
-    "                                 読むテキストの始まりと終わりのバイト位置 (TAB 区切り)\n"
-    "  murmo --wav 出力 [ファイル]    8000 Hz 8 ビット モノラルの WAV ファイルに書き出す\n"
-    "  murmo --speak [ファイル]       サウンドデバイスでしゃべり、終わると戻る\n"
-    "  murmo --unknown [ファイル]     無音で読まれる語 (未登録語) を多い順に一行ずつ: 語、TAB、\n"
-    "                                 回数、TAB、読みの候補 (コードページ 932)\n"
-    "  murmo --auto-kanji モード ...  読み上げのモードで、未登録語を読みの候補で、青空文庫の\n"
-    "                                 ルビをその読みで読み、注記は読まない\n"
-    "                                 (「漢字を自動で読む」と同じ)\n"
-    "  murmo --pronounce モード ...   読み上げのモードで、発音どおりに読む: 長音、助詞の\n"
-    "                                 「は」「へ」、数、記号 ％＆＋＝°\n"
-    "                                 (「発音どおりに読む」と同じ。--auto-kanji と一緒にも使える)\n"
-    "  murmo --dict-export CSV [utf-8|cp932]  辞書 MURM.DIC の単語を CSV (語,読み) に書き出す\n"
-    "  murmo --dict-import CSV        CSV (UTF-8 かコードページ 932) の単語を辞書の空き行に\n"
-    "                                 登録する。登録できない行は理由と一緒に表示する\n"
-    "  murmo --help                   この説明を表示する\n"
-    "  murmo --version                版を表示する\n"
-    "  murmo --dictionary 辞書 ...    どのモードでも、ウィンドウでも、この辞書ファイルを使う\n"
+// Every call of murmo with the lines --help gives it. The terminal modes are dispatched
+// from this table too (name and kind), so a mode and its help cannot part.
+enum class ModeKind {
+    Window,
+    Reading,
+    Steps,
+    Trace,
+    Wav,
+    Speak,
+    Unknown,
+    Option,
+    DictExport,
+    DictImport,
+    Help,
+    Other
+};
+struct ModeEntry {
+    const char* call;  // as --help shows it
+    const char* help;  // its lines, the later ones indented under the first
+    ModeKind kind = ModeKind::Other;
+    const char* name = nullptr;  // the option that selects a terminal mode
+};
+constexpr ModeEntry kModes[] = {
+    {"murmo [ファイル]", "ファイルをエディタで開く", ModeKind::Window},
+    {"murmo /p ファイル", "ファイルを既定のプリンタで印刷して終わる (ウィンドウなし)",
+     ModeKind::Window},
+    {"murmo /pt ファイル プリンタ", "ファイルを指定のプリンタで印刷して終わる", ModeKind::Window},
+    {"murmo --reading [ファイル]", "読み (コードページ 932 のバイト列) を標準出力に書く",
+     ModeKind::Reading, "--reading"},
+    {"murmo --steps [ファイル]", "タイマーの一歩ごとに一行: 音声の名前、無音の歩は「-」",
+     ModeKind::Steps, "--steps"},
+    {"murmo --trace [ファイル]",
+     "一歩ごとに一行: 音声の名前 (無音は「-」)、TAB、その歩が\n"
+     "読むテキストの始まりと終わりのバイト位置 (TAB 区切り)",
+     ModeKind::Trace, "--trace"},
+    {"murmo --wav 出力 [ファイル]", "8000 Hz 8 ビット モノラルの WAV ファイルに書き出す",
+     ModeKind::Wav, "--wav"},
+    {"murmo --speak [ファイル]", "サウンドデバイスでしゃべり、終わると戻る", ModeKind::Speak,
+     "--speak"},
+    {"murmo --unknown [ファイル]",
+     "無音で読まれる語 (未登録語) を多い順に一行ずつ: 語、TAB、\n"
+     "回数、TAB、読みの候補 (コードページ 932)",
+     ModeKind::Unknown, "--unknown"},
+    {"murmo --auto-kanji モード ...",
+     "読み上げのモードで、未登録語を読みの候補で、青空文庫の\n"
+     "ルビをその読みで読み、注記は読まない\n"
+     "(「漢字を自動で読む」と同じ)",
+     ModeKind::Option, "--auto-kanji"},
+    {"murmo --pronounce モード ...",
+     "読み上げのモードで、発音どおりに読む: 長音、助詞の\n"
+     "「は」「へ」、数、記号 ％＆＋＝°\n"
+     "(「発音どおりに読む」と同じ。--auto-kanji と一緒にも使える)",
+     ModeKind::Option, "--pronounce"},
+    {"murmo --dict-export CSV [utf-8|cp932]", "辞書 MURM.DIC の単語を CSV (語,読み) に書き出す",
+     ModeKind::DictExport, "--dict-export"},
+    {"murmo --dict-import CSV",
+     "CSV (UTF-8 かコードページ 932) の単語を辞書の空き行に\n"
+     "登録する。登録できない行は理由と一緒に表示する",
+     ModeKind::DictImport, "--dict-import"},
+    {"murmo --help", "この説明を表示する", ModeKind::Help, "--help"},
+    {"murmo --version", "版を表示する"},
+    {"murmo --dictionary 辞書 ...", "どのモードでも、ウィンドウでも、この辞書ファイルを使う"},
+};
+
+const char kUsageNotes[] =
     "\n"
     "ファイルを省くか「-」とすると標準入力を読みます。--unknown はファイル全体を、\n"
     "ほかのモードは先頭の 4000 バイトを、\n"
@@ -74,8 +114,54 @@ const char kUsage[] =
     "の音声が k × 間隔 ミリ秒に始まり、次に始まる音声で切られます。ファイルは\n"
     "最後の歩と最後の音声の終わりの遅いほうで終わります。\n";
 
+// The display width of UTF-8 text in a terminal: CJK characters take two columns.
+size_t Columns(const std::string& utf8) {
+    size_t columns = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        // Three-byte sequences from U+1100 on are wide, apart from the half-width forms
+        // (U+FF61-U+FF9F, lead EF BD A1 .. EF BE 9F).
+        const bool halfWidth = n == 3 && lead == 0xEF && i + 2 < utf8.size() &&
+                               ((static_cast<unsigned char>(utf8[i + 1]) == 0xBD &&
+                                 static_cast<unsigned char>(utf8[i + 2]) >= 0xA1) ||
+                                static_cast<unsigned char>(utf8[i + 1]) == 0xBE);
+        columns += n >= 3 && !halfWidth ? 2 : 1;
+        i += n;
+    }
+    return columns;
+}
+
+// The help: each call, its first line beside it at column 33, the others under that.
+std::string Usage() {
+    constexpr size_t kHelpColumn = 33;
+    std::string out = "使い方:\n";
+    for (const ModeEntry& mode : kModes) {
+        const std::string call = std::string("  ") + mode.call;
+        const size_t width = Columns(call);
+        std::string help = mode.help;
+        std::string first = help.substr(0, help.find('\n'));
+        out += call + std::string(width + 1 < kHelpColumn ? kHelpColumn - width : 2, ' ') + first +
+               "\n";
+        for (size_t at = help.find('\n'); at != std::string::npos;) {
+            const size_t next = help.find('\n', at + 1);
+            out += std::string(kHelpColumn, ' ') + help.substr(at + 1, next - at - 1) + "\n";
+            at = next;
+        }
+    }
+    return out + kUsageNotes;
+}
+
+// The terminal mode named (not one of the options before a mode), or nullptr.
+const ModeEntry* FindMode(const std::string& name) {
+    for (const ModeEntry& mode : kModes)
+        if (mode.name != nullptr && mode.kind != ModeKind::Option && name == mode.name)
+            return &mode;
+    return nullptr;
+}
+
 int UsageError() {
-    std::fputs(kUsage, stderr);
+    std::fputs(Usage().c_str(), stderr);
     return 2;
 }
 
@@ -392,20 +478,22 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location) {
             return UsageError();
     }
     const bool withReadings = choices.autoKanji || choices.pronounce;
-    const std::string mode = argv[1];
-    if (!withReadings && mode == "--dict-export") return RunDictExport(argc, argv, location);
-    if (!withReadings && mode == "--dict-import") return RunDictImport(argc, argv, location);
-    if (mode == "--help") {
-        if (argc != 2) return UsageError();
-        std::fputs(kUsage, stdout);
-        std::printf("\n使う辞書ファイル: %s\n", DescribeDictionaryLocation(location).c_str());
-        return FinishOutput();
+    const ModeEntry* speaking = FindMode(argv[1]);
+    if (speaking == nullptr) return UsageError();
+    switch (speaking->kind) {
+        case ModeKind::DictExport:
+            return withReadings ? UsageError() : RunDictExport(argc, argv, location);
+        case ModeKind::DictImport:
+            return withReadings ? UsageError() : RunDictImport(argc, argv, location);
+        case ModeKind::Help:
+            if (argc != 2) return UsageError();
+            std::fputs(Usage().c_str(), stdout);
+            std::printf("\n使う辞書ファイル: %s\n", DescribeDictionaryLocation(location).c_str());
+            return FinishOutput();
+        default:
+            break;
     }
-
-    const bool wav = mode == "--wav";
-    if (!wav && mode != "--reading" && mode != "--steps" && mode != "--trace" &&
-        mode != "--speak" && mode != "--unknown")
-        return UsageError();
+    const bool wav = speaking->kind == ModeKind::Wav;
     const int first = wav ? 3 : 2;  // index of FILE
     if (wav && (argc < 3 || IsOption(argv[2]))) return UsageError();
     if (argc > first + 1) return UsageError();
@@ -414,10 +502,11 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location) {
 
     std::string text;
     // The unknown words are those of the whole text.
-    if (!ReadInput(path, &text, mode == "--unknown" ? SIZE_MAX : MAX_SPOKEN_TEXT)) return 1;
+    const bool unknown = speaking->kind == ModeKind::Unknown;
+    if (!ReadInput(path, &text, unknown ? SIZE_MAX : MAX_SPOKEN_TEXT)) return 1;
 
     // Only the speak mode sounds; the others step the run on an output that plays nothing.
-    const bool speak = mode == "--speak";
+    const bool speak = speaking->kind == ModeKind::Speak;
     SilentAudioOutput silent;
     std::unique_ptr<DefaultAudioOutput> device =
         speak ? std::make_unique<DefaultAudioOutput>() : nullptr;
@@ -438,10 +527,18 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location) {
     SharedMorphAnalyzer analyzer;
     if (withReadings)
         engine->UseReadingAids(AutomaticReadings(text, engine->Words(), &analyzer.Get(), choices));
-    if (mode == "--reading") return RunReading(*engine, text);
-    if (mode == "--steps") return RunSteps(*engine, text);
-    if (mode == "--trace") return RunTrace(*engine, text);
-    if (mode == "--unknown") return RunUnknown(*engine, text, analyzer);
-    if (wav) return RunWav(*engine, argv[2], text);
-    return RunSpeak(*engine, text);
+    switch (speaking->kind) {
+        case ModeKind::Reading:
+            return RunReading(*engine, text);
+        case ModeKind::Steps:
+            return RunSteps(*engine, text);
+        case ModeKind::Trace:
+            return RunTrace(*engine, text);
+        case ModeKind::Unknown:
+            return RunUnknown(*engine, text, analyzer);
+        case ModeKind::Wav:
+            return RunWav(*engine, argv[2], text);
+        default:
+            return RunSpeak(*engine, text);
+    }
 }
