@@ -97,12 +97,17 @@ private:
     // With 「漢字を自動で読む」 on, the suggested words of text lent to the word table.
     std::unique_ptr<SuggestedWordsLoan> LendSuggestedWords(const std::string& text);
     void ShowSpoken(TextSpan span);
+    // Shows span when its sound is heard: the output's sound delay after the tick.
+    void ShowSpokenWhenHeard(TextSpan span);
     void ClearSpoken();
+    // The sound device went away during the run: ends it and tells the user.
+    void EndRunOnLostDevice();
 
     const EditorContext m_context;
     bool m_wrapOnBeforePrint = false;  // whether the view wrapped before the current job
     int m_runBase = 0;                 // byte offset of the run's text in the control
     int m_runLength = 0;               // bytes of the run's text
+    unsigned m_runNumber = 0;          // counts runs begun and ended (for late highlights)
     bool m_runFromCaret = false;
     bool m_userScrolled = false;  // the user scrolled during the run: the view stays put
     bool m_scrolling = false;     // the view itself is scrolling to the spoken text
