@@ -153,9 +153,10 @@ void PulseAudioOutput::OnWrite(pa_stream* stream, size_t bytes, void* self) {
     if (frames == 0) return;
     pa_usec_t latency = 0;
     int negative = 0;
-    if (pa_stream_get_latency(stream, &latency, &negative) == 0) {
+    if (output->m_playing && pa_stream_get_latency(stream, &latency, &negative) == 0) {
         // How long until the first frame of this block is heard, smoothed over the
-        // requests (the server's buffer is fuller at some than at others).
+        // requests (the server's buffer is fuller at some than at others). Only while the
+        // server plays: while it fills its buffer, the buffer says nothing yet.
         const int64_t now = negative != 0 ? 0 : int64_t(latency);
         const int64_t smoothed =
             output->m_latencyKnown ? output->m_latencyUs + (now - output->m_latencyUs) / 16 : now;

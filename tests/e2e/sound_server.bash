@@ -13,6 +13,9 @@
 # speak_run NAME FILE [INTERVAL]
 #                     records `murmo --speak FILE` and checks that every sample of its
 #                     steps was heard, in order, on the beat (speech_audio.py timed)
+# speak_long_run      writes long.txt (100 morae, 20 s at 200 ms: long enough to meet the
+#                     server running dry if it can) and speak_run's it; fails on a
+#                     sample not heard, out of order or off its beat
 # lost_device_run FILE
 #                     `murmo --speak FILE` with the server ended 3 s into the run: it
 #                     must stop within 3 s, say so and exit 1
@@ -127,6 +130,13 @@ speak_run() {
     head -c 2000 "$work/$name.out"
     echo
     return "$status"
+}
+
+speak_long_run() {
+    python3 -c 'import sys; sys.stdout.buffer.write(("あいうえおかきくけこ" * 10).encode("cp932"))' \
+        >long.txt
+    echo "== murmo --speak, 100 morae at 200 ms"
+    speak_run terminal long.txt || fail "murmo --speak did not sound every sample on its beat"
 }
 
 # lost_device_run FILE: `murmo --speak FILE`, with the server ended 3 s into the run,

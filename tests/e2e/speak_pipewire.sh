@@ -10,9 +10,7 @@ source "$here/sound_server.bash"
 
 start_sound_server pipewire
 
-python3 -c 'import sys; sys.stdout.buffer.write(("あいうえおかきくけこ" * 10).encode("cp932"))' >long.txt
-echo "== murmo --speak, 100 morae at 200 ms"
-speak_run terminal long.txt || fail "murmo --speak did not sound every sample on its beat"
+speak_long_run
 
 echo "== the PulseAudio service ends during a run"
 lost_device_run long.txt
