@@ -106,7 +106,8 @@ stop_recording() {
         mkdir -p "$MURMO_E2E_KEEP"
         cp "$work"/*.raw "$work"/*.clock "$work"/*steps.txt "$MURMO_E2E_KEEP"/ 2>/dev/null || true
     fi
-    sleep 0.5
+    # The monitor hands its last frames over late (PipeWire's by up to a second).
+    sleep 2.5
     kill "$clock" "$recorder" 2>/dev/null || true
 }
 
