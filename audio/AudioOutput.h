@@ -39,6 +39,10 @@ public:
     // How long after its due time a sample started with PlayAt is heard, as the output
     // last measured it (the time at which a reader should see what is being spoken).
     virtual AudioClock::duration SoundDelay() const { return {}; }
+    // How long before its due time a caller should hand a step's sample over (PlayAt)
+    // where it can: an output that keeps a long buffer on the server needs it that early
+    // to put it on its beat.
+    virtual AudioClock::duration HandOverLead() const { return {}; }
     // How often the stream ran dry since the device was opened (0 where the output
     // cannot tell).
     virtual int Underruns() const { return 0; }

@@ -21,6 +21,7 @@ public:
     bool HasLostDevice() const override { return m_active->HasLostDevice(); }
     AudioClock::duration SoundDelay() const override { return m_active->SoundDelay(); }
     int Underruns() const override { return m_active->Underruns(); }
+    AudioClock::duration HandOverLead() const override { return m_active->HandOverLead(); }
 
     // Whether the sound server's own library plays (else SDL).
     bool OnSoundServer() const { return m_active == &m_pulse; }

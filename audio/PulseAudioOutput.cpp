@@ -1,6 +1,8 @@
 #include "audio/PulseAudioOutput.h"
 
 #include <pulse/pulseaudio.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -10,6 +12,17 @@ constexpr auto kRetryPause = std::chrono::seconds(1);
 
 uint32_t Bytes(std::chrono::microseconds length, const pa_sample_spec& spec) {
     return uint32_t(pa_usec_to_bytes(pa_usec_t(length.count()), &spec));
+}
+
+// Run on the library's thread, which renders the stream: it must keep its appointments
+// while the desktop is busy, so it asks for a low real-time priority (as SDL does for
+// its audio thread), or else for a higher share, where the system allows either. Its
+// work is small: a few hundred frames per request.
+void RaiseThreadPriority(pa_mainloop_api*, void*) {
+    sched_param param{};
+    param.sched_priority = std::min(5, sched_get_priority_max(SCHED_FIFO));
+    if (sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) != 0)
+        setpriority(PRIO_PROCESS, 0, -11);  // this thread; fails quietly without the right
 }
 
 }  // namespace
@@ -39,6 +52,7 @@ bool PulseAudioOutput::Open() {
         Close();
         return false;
     }
+    pa_mainloop_api_once(pa_threaded_mainloop_get_api(m_loop), &RaiseThreadPriority, nullptr);
     bool ok = true;
     for (pa_context_state_t s; ok && (s = pa_context_get_state(m_context)) != PA_CONTEXT_READY;) {
         if (!PA_CONTEXT_IS_GOOD(s))
@@ -48,7 +62,8 @@ bool PulseAudioOutput::Open() {
     }
     const pa_sample_spec spec{PA_SAMPLE_S16NE, kRate, 1};
     if (ok) {
-        m_voice = std::make_unique<VoiceStream>(kRate, 1, kOnBeatLatency);
+        // Until the server says its latency, as if it held its target.
+        m_voice = std::make_unique<VoiceStream>(kRate, 1, kSoundDelay - kTargetLength);
         pa_proplist* properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "accessibility");
         m_stream = pa_stream_new_with_proplist(m_context, "MURMO", &spec, nullptr, properties);
@@ -59,6 +74,7 @@ bool PulseAudioOutput::Open() {
         pa_stream_set_state_callback(m_stream, &PulseAudioOutput::OnStreamState, this);
         pa_stream_set_write_callback(m_stream, &PulseAudioOutput::OnWrite, this);
         pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::OnUnderflow, this);
+        pa_stream_set_started_callback(m_stream, &PulseAudioOutput::OnStarted, this);
         // The whole latency is kTargetLength, split by the server between its device and
         // our stream; a request comes whenever kRequestLength has played. Playback starts
         // (and, after running dry, starts again) once the stream holds its target.
@@ -92,6 +108,7 @@ void PulseAudioOutput::Close() {
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
             pa_stream_set_write_callback(m_stream, nullptr, nullptr);
             pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_started_callback(m_stream, nullptr, nullptr);
             pa_stream_disconnect(m_stream);
             pa_stream_unref(m_stream);
             m_stream = nullptr;
@@ -109,6 +126,8 @@ void PulseAudioOutput::Close() {
     }
     m_voice.reset();
     m_latencyUs = 0;
+    m_latencyKnown = false;
+    m_playing = false;
 }
 
 void PulseAudioOutput::Lose() {
@@ -134,10 +153,20 @@ void PulseAudioOutput::OnWrite(pa_stream* stream, size_t bytes, void* self) {
     if (frames == 0) return;
     pa_usec_t latency = 0;
     int negative = 0;
-    if (pa_stream_get_latency(stream, &latency, &negative) == 0)
-        output->m_latencyUs = negative != 0 ? 0 : int64_t(latency);
+    if (output->m_playing && pa_stream_get_latency(stream, &latency, &negative) == 0) {
+        // How long until the first frame of this block is heard, smoothed over the
+        // requests (the server's buffer is fuller at some than at others). Only while the
+        // server plays: while it fills its buffer, the buffer says nothing yet.
+        const int64_t now = negative != 0 ? 0 : int64_t(latency);
+        const int64_t smoothed =
+            output->m_latencyKnown ? output->m_latencyUs + (now - output->m_latencyUs) / 16 : now;
+        output->m_latencyKnown = true;
+        output->m_latencyUs = smoothed;
+        output->m_voice->SetLatency(kSoundDelay - std::chrono::microseconds(smoothed));
+    }
     output->m_block.resize(frames);
-    output->m_voice->Render(output->m_block.data(), int(frames), Clock::now());
+    // While the server fills its buffer it asks for frames ahead of its pace.
+    output->m_voice->Render(output->m_block.data(), int(frames), Clock::now(), output->m_playing);
     pa_stream_write(stream, output->m_block.data(), frames * sizeof(int16_t), nullptr, 0,
                     PA_SEEK_RELATIVE);
 }
@@ -145,7 +174,13 @@ void PulseAudioOutput::OnWrite(pa_stream* stream, size_t bytes, void* self) {
 void PulseAudioOutput::OnUnderflow(pa_stream*, void* self) {
     // Playback waits until the stream is full again and goes on where it stopped: the
     // gap in which it ran dry is heard as a pause, and nothing handed over is dropped.
-    ++static_cast<PulseAudioOutput*>(self)->m_underruns;
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    ++output->m_underruns;
+    output->m_playing = false;
+}
+
+void PulseAudioOutput::OnStarted(pa_stream*, void* self) {
+    static_cast<PulseAudioOutput*>(self)->m_playing = true;
 }
 
 bool PulseAudioOutput::EnsureOpen() {
@@ -199,7 +234,9 @@ bool PulseAudioOutput::IsPlaying() const {
 }
 
 PulseAudioOutput::Clock::duration PulseAudioOutput::SoundDelay() const {
-    return kOnBeatLatency + ServerLatency();
+    // On its beat a sample is heard kSoundDelay after it was due; one handed over too
+    // late for that, the server's latency after it was handed over.
+    return std::max<Clock::duration>(kSoundDelay, ServerLatency());
 }
 
 PulseAudioOutput::Timing PulseAudioOutput::LastTiming() const {

@@ -3,15 +3,20 @@
 // PulseAudio, or PipeWire's PulseAudio service.
 //
 // SDL's stream on such a server holds one of its own writes (about 10 ms), so a desktop
-// that keeps SDL's thread from running for a few milliseconds makes it run dry. Here the
-// stream asks the server to hold kTargetLength of sound and to ask for more whenever
-// kRequestLength of it has played; the library's own thread renders each request from a
-// VoiceStream, silence between samples, so the server never waits for us while the
-// desktop is busy. Should it run dry all the same, the server holds playback until the
-// stream is refilled and goes on where it stopped: nothing of the playing sample or of
-// those waiting for their frames is lost. The server's measured latency says when a sample is heard
-// (SoundDelay), and the stream's or the connection's failure that the server (or the device) went
-// away.
+// that keeps SDL's thread (or the server's own protocol thread) from running for a few
+// milliseconds makes it run dry. Here the stream asks the server to hold kTargetLength
+// of sound and to ask for more whenever kRequestLength of it has played; the library's
+// own thread renders each request from a VoiceStream, silence between samples, so the
+// server has sound in hand while the desktop is busy. Should it run dry all the same, the
+// server holds playback until the stream is refilled and goes on where it stopped:
+// nothing of the playing sample or of those waiting for their frames is lost.
+//
+// A sample started on its beat is put at the frame that is heard kSoundDelay after its
+// due time, by the server's measured latency; that frame is still to be written when
+// the sample is handed over HandOverLead() before it is due (and up to 30 ms later
+// than that). A sample handed over later starts with the next frame written.
+// SoundDelay says when a sample is heard, and the stream's or the connection's failure
+// that the server (or its device) went away.
 //
 // Play, PlayAt and Stop only hand the sample over under the stream's short lock; the
 // server is reached only while opening and closing.
@@ -35,8 +40,10 @@ public:
     using Timing = VoiceStream::Timing;
 
     static constexpr int kRate = 48000;
-    static constexpr auto kTargetLength = std::chrono::milliseconds(40);
+    static constexpr auto kTargetLength = std::chrono::milliseconds(80);
     static constexpr auto kRequestLength = std::chrono::milliseconds(10);
+    static constexpr auto kSoundDelay = std::chrono::milliseconds(50);
+    static constexpr auto kLead = std::chrono::milliseconds(60);
 
     PulseAudioOutput() = default;
     ~PulseAudioOutput() override;
@@ -59,6 +66,7 @@ public:
     bool IsReady() const override { return IsOpen(); }
     bool HasLostDevice() const override { return m_lost.load(); }
     Clock::duration SoundDelay() const override;
+    Clock::duration HandOverLead() const override { return kLead; }
     int Underruns() const override { return m_underruns.load(); }
 
     Timing LastTiming() const;
@@ -71,6 +79,7 @@ private:
     static void OnStreamState(pa_stream* stream, void* self);
     static void OnWrite(pa_stream* stream, size_t bytes, void* self);
     static void OnUnderflow(pa_stream* stream, void* self);
+    static void OnStarted(pa_stream* stream, void* self);
     void Lose();
 
     pa_threaded_mainloop* m_loop = nullptr;
@@ -80,7 +89,9 @@ private:
     std::vector<int16_t> m_block;  // the library's thread only
     bool m_ready = false;          // the stream played; guarded by the library's lock
     std::atomic<bool> m_lost{false};
-    std::atomic<int64_t> m_latencyUs{0};
+    std::atomic<int64_t> m_latencyUs{0};  // smoothed
+    bool m_latencyKnown = false;          // the library's thread only
+    bool m_playing = false;               // the server plays (not filling its buffer)
     std::atomic<int> m_underruns{0};
     Clock::time_point m_lastFailedOpen{};
     bool m_hasFailed = false;

@@ -34,16 +34,22 @@ double VoiceStream::BeatRate() const {
     return std::fabs(measured / m_rate - 1) < kNominalWithin ? double(m_rate) : measured;
 }
 
+void VoiceStream::SetLatency(Clock::duration latency) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_latency = latency;
+}
+
 void VoiceStream::Stop() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_mixer.Stop();
     m_beat.Forget();
 }
 
-void VoiceStream::Render(int16_t* out, int frames, Clock::time_point now) {
+void VoiceStream::Render(int16_t* out, int frames, Clock::time_point now, bool paced) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_lastRender = now;
-    m_clock.Observe(now, m_mixer.Position(), frames);
+    // Unpaced blocks leave the line as it was; the next paced one starts it afresh.
+    if (paced) m_clock.Observe(now, m_mixer.Position(), frames);
     const bool waiting = m_mixer.OnsetFrame() < 0;
     const bool sounding = m_mixer.EndFrame() < 0;
     m_mixer.Render(out, frames, m_channels);

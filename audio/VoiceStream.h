@@ -41,10 +41,15 @@ public:
     // false or the stream has no clock yet, at the next frame taken.
     void Start(const uint8_t* pcm, size_t count, int rate, Clock::time_point due, bool onBeat,
                Clock::time_point now);
+    // From now on a sample started on its beat sounds latency after its due time (an
+    // output that learns how long its frames take to be heard; may be negative).
+    void SetLatency(Clock::duration latency);
     // Cuts off what sounds (with the ramp) and drops a sample waiting for its frame.
     void Stop();
-    // The device takes the next frames (16-bit, channels interleaved) at now.
-    void Render(int16_t* out, int frames, Clock::time_point now);
+    // The device takes the next frames (16-bit, channels interleaved) at now. A device
+    // that takes frames ahead of its pace (a sound server filling its buffer before it
+    // plays) says so with paced false: those times say nothing of the stream's clock.
+    void Render(int16_t* out, int frames, Clock::time_point now, bool paced = true);
 
     // True at now while the last started sample is still to be heard: frames not taken
     // yet, or its last frame taken less than tail ago.
@@ -64,9 +69,9 @@ private:
 
     const int m_rate;
     const int m_channels;
-    const Clock::duration m_latency;
 
     mutable std::mutex m_lock;
+    Clock::duration m_latency;
     VoiceMixer m_mixer;
     StreamClock m_clock;
     BeatKeeper m_beat;

@@ -99,7 +99,7 @@ for ms in ${BEAT_SPEEDS:-50 200}; do
         before=$(grep -c "underrun of 'MURMO'" server.log || true)
         status=0
         MURMO_SPEAK_LOG=$work/run.log "$MURMO" --speak text.txt 2>speak.err || status=$?
-        sleep 1
+        sleep 3  # the monitor hands its last frames over late (PipeWire by up to a second)
         kill "$clock" "$recorder"
         wait "$clock" "$recorder" 2>/dev/null || true
         after=$(grep -c "underrun of 'MURMO'" server.log || true)

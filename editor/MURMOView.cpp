@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -161,15 +163,20 @@ void CMURMOView::OnActivateView(bool activate, CView* activateView, CView* deact
 
 void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, bool continuing,
                           int end) {
+    ++m_runNumber;
     m_runBase = base;
     m_runLength = static_cast<int>(text.size());
     m_runFromCaret = fromCaret;
     m_runCut = base + m_runLength < (end < 0 ? GetEditCtrl()->GetByteLength() : end);
     m_context.engine.UseReadingAids(PlacedReadings(text));
-    const int32_t interval = continuing ? m_context.engine.Continue(this, text.data(), text.size())
-                                        : m_context.engine.Speak(this, text.data(), text.size());
-    TellSilentKanji();
+    // The output opens first, so that it can say how early it wants each step's sample:
+    // the run's steps are due that much after the timer's ticks.
     m_context.engine.PrepareOutput();
+    const auto start = SpeechEngine::Clock::now() + m_context.engine.Audio().HandOverLead();
+    const int32_t interval = continuing
+                                 ? m_context.engine.Continue(this, text.data(), text.size())
+                                 : m_context.engine.Speak(this, text.data(), text.size(), start);
+    TellSilentKanji();
     SetTimer(SPEECH_TIMER_ID, static_cast<unsigned>(std::max<int32_t>(interval, 0)));
     RefreshCommandState();
 }
@@ -287,6 +294,33 @@ void CMURMOView::ShowSpoken(TextSpan span) {
     }
 }
 
+void CMURMOView::ShowSpokenWhenHeard(TextSpan span) {
+    // Eye and ear agree: the text is shown when the output says its sample is heard.
+    const auto heard = m_context.engine.LastDue() + m_context.engine.Audio().SoundDelay();
+    const auto delay =
+        std::chrono::duration_cast<std::chrono::milliseconds>(heard - SpeechEngine::Clock::now());
+    if (delay.count() <= 0) {
+        ShowSpoken(span);
+        return;
+    }
+    const unsigned run = m_runNumber;
+    QTimer::singleShot(delay, Qt::PreciseTimer, GetEditCtrl(), [this, run, span] {
+        if (run == m_runNumber && IsStepping()) ShowSpoken(span);
+    });
+}
+
+void CMURMOView::EndRunOnLostDevice() {
+    // The stop lets the next tick end the run, which ends this view's timer.
+    m_context.engine.Stop();
+    m_context.engine.Tick();
+    if (HasTimer(SPEECH_TIMER_ID)) EndStepping();
+    const QString message = QStringLiteral(
+        "音声の出力先が失われたため、読み上げを中止しました。\n"
+        "サウンドサーバーが終了したか、サウンドデバイスが外されました。");
+    if (CMDIFrameWnd* main = AfxGetMainWnd()) main->SetMessageText(message);
+    AfxMessageBox(message, MB_OK);
+}
+
 void CMURMOView::ClearSpoken() {
     EditControl* edit = GetEditCtrl();
     if (edit == nullptr) return;
@@ -311,12 +345,14 @@ void CMURMOView::OnSpeakStop() {
 }
 
 void CMURMOView::OnTimer(unsigned id) {
-    if (id == SPEECH_TIMER_ID) {
+    if (id == SPEECH_TIMER_ID && m_context.engine.Audio().HasLostDevice()) {
+        EndRunOnLostDevice();
+    } else if (id == SPEECH_TIMER_ID) {
         // The sample starts first; showing where it is comes after.
         const SpeechStepResult step = m_context.engine.Tick();
         const bool continues = m_runFromCaret && m_context.settings.continueReading != 0;
         if (!step.endRun) {
-            ShowSpoken(step.span);
+            ShowSpokenWhenHeard(step.span);
         } else if (step.finished && m_runCut && !continues) {
             // The text goes on past what a run speaks: say how to hear the rest.
             if (CMDIFrameWnd* main = AfxGetMainWnd())
@@ -334,7 +370,7 @@ void CMURMOView::OnTimer(unsigned id) {
                 // This tick was the old run's silent end: the new run's first step takes
                 // its place, so no beat is lost between the two.
                 const SpeechStepResult first = m_context.engine.Tick();
-                if (!first.endRun) ShowSpoken(first.span);
+                if (!first.endRun) ShowSpokenWhenHeard(first.span);
             }
         }
     }
@@ -342,6 +378,7 @@ void CMURMOView::OnTimer(unsigned id) {
 }
 
 void CMURMOView::EndStepping() {
+    ++m_runNumber;
     KillTimer(SPEECH_TIMER_ID);
     ClearSpoken();
     RefreshCommandState();

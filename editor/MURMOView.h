@@ -105,12 +105,17 @@ private:
     // once per document in the status bar, with the menu item that reads them.
     void TellSilentKanji();
     void ShowSpoken(TextSpan span);
+    // Shows span when its sound is heard: the output's sound delay after the tick.
+    void ShowSpokenWhenHeard(TextSpan span);
     void ClearSpoken();
+    // The sound device went away during the run: ends it and tells the user.
+    void EndRunOnLostDevice();
 
     const EditorContext m_context;
     bool m_wrapOnBeforePrint = false;  // whether the view wrapped before the current job
     int m_runBase = 0;                 // byte offset of the run's text in the control
     int m_runLength = 0;               // bytes of the run's text
+    unsigned m_runNumber = 0;          // counts runs begun and ended (for late highlights)
     bool m_runFromCaret = false;
     bool m_runCut = false;        // the run speaks less than its text (MAX_SPOKEN_TEXT bytes)
     bool m_userScrolled = false;  // the user scrolled during the run: the view stays put

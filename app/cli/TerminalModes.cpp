@@ -33,7 +33,7 @@
 namespace {
 
 // How long a device just opened takes to run steadily.
-constexpr auto kDeviceSettling = std::chrono::milliseconds(150);
+constexpr auto kDeviceSettling = std::chrono::milliseconds(300);
 constexpr auto kHandOverLead = std::chrono::milliseconds(40);
 
 // Every call of murmo with the lines --help gives it. The terminal modes are dispatched
@@ -325,17 +325,18 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
     if (opening && engine.Audio().IsReady()) std::this_thread::sleep_for(kDeviceSettling);
     const auto interval =
         std::chrono::milliseconds(engine.Speak(nullptr, text.data(), text.size()));
+    const auto lead = std::max<Clock::duration>(kHandOverLead, engine.Audio().HandOverLead());
     const Clock::time_point start = Clock::now();
     NoteRun(nullptr);
     Clock::time_point soundEnd = start;
     bool anyPlayed = false;
     for (int64_t k = 1;; ++k) {
         // Ticks are reckoned from the start, so a late wake-up does not delay the rest.
-        // Each step hands its sample over kHandOverLead before it is due, and the output
-        // holds it until its frame: a wake-up that a busy machine delays by that much (and
-        // the output's latency more) still sounds on its beat.
+        // Each step hands its sample over a lead before it is due (at least kHandOverLead,
+        // or what the output asks for), and the output holds it until its frame: a
+        // wake-up that a busy machine delays by up to that lead still sounds on its beat.
         const Clock::time_point due = start + k * interval;
-        std::this_thread::sleep_until(due - kHandOverLead);
+        std::this_thread::sleep_until(due - lead);
         if (engine.Audio().HasLostDevice()) return LostDevice(engine);
         const Clock::time_point tick = std::max(Clock::now(), due);
         SpeechStepResult step = engine.Tick(tick);

@@ -165,4 +165,41 @@ TEST_F(DrivenDeviceTest, PlayAtPutsALateStepOnItsBeat) {
         EXPECT_NEAR(double(onsets[k] - onsets[k - 1]), 2400, 11) << "step " << k;
 }
 
+// A caller that hands each sample over more than one interval before it is due (a
+// stream that takes its frames long before they are heard): every sample starts on its
+// beat, none replaces one that waits for an earlier frame.
+TEST_F(DrivenDeviceTest, SamplesHandedOverAheadAllStartOnTheirBeats) {
+    const Pcm a = PcmOf("IDW_A");
+    const Pcm ka = PcmOf("IDW_KA");
+    stream.SetLatency(-30ms);
+    RunFor(500ms);
+    const Clock::time_point first = now + 100ms;
+    std::vector<int64_t> onsets;
+    for (int k = 0; k < 60; ++k) {
+        const Clock::time_point due = first + k * 50ms;
+        RunFor(due - 60ms - now);
+        const Pcm& pcm = k % 2 == 0 ? a : ka;
+        stream.Start(pcm.data, pcm.count, pcm.rate, due, true, now);
+    }
+    RunFor(600ms);
+    const size_t step = kRate / 8000;
+    const size_t skip = 24;  // 3 ms: the sample before ramps down over the first 2.5
+    size_t from = 0;
+    for (int k = 0; k < 60; ++k) {
+        const Pcm& pcm = k % 2 == 0 ? a : ka;
+        const Pcm rest{pcm.data + skip, pcm.count - skip, pcm.rate};
+        // The first 40 ms of each are heard as they are.
+        size_t lag = written.size();
+        for (size_t f = from; f + skip * step < written.size(); ++f) {
+            if (Correlation(written, f + skip * step, step, rest, 300) > 0.999) {
+                lag = f;
+                break;
+            }
+        }
+        ASSERT_LT(lag, written.size()) << "sample " << k << " not heard";
+        EXPECT_NEAR(double(lag), TrueFrame(first + k * 50ms - 30ms), 0.5 * 48) << "sample " << k;
+        from = lag + 1;
+    }
+}
+
 }  // namespace
