@@ -15,7 +15,81 @@
 
 namespace {
 
-// A menu written out one line per item: "[popup]", "item<TAB-text> id", "-", with
+// The command ids keep the numbers the resources were made with (menus, toolbar and
+// accelerators of other builds, and the profile's recent-file list, rely on them).
+static_assert(ID_SPEAK == 32771 && ID_SPEAK_STOP == 32772 && ID_FONT_SETTING == 32776 &&
+              ID_SPEECH_SETTING == 32778 && ID_WORD_REGISTER == 32780 && ID_WORD_WRAP == 32789 &&
+              ID_PRINTER_FONT == 32791 && ID_PAGE_LAYOUT == 32792);
+static_assert(ID_FILE_NEW == 57600 && ID_FILE_MRU_FILE1 == 57616 && ID_APP_ABOUT == 57664 &&
+              ID_VIEW_TOOLBAR == 59392);
+
+// The commands by name, so that the tables below read as the resources do.
+#define NAMED(id) \
+    { id, #id }
+const std::map<unsigned, std::string> kCommandNames = {
+    NAMED(ID_APP_ABOUT),
+    NAMED(ID_APP_EXIT),
+    NAMED(ID_AUTO_KANJI),
+    NAMED(ID_DICTIONARY_EDITOR),
+    NAMED(ID_EDIT_COPY),
+    NAMED(ID_EDIT_CUT),
+    NAMED(ID_EDIT_FIND),
+    NAMED(ID_EDIT_FIND_NEXT),
+    NAMED(ID_EDIT_FIND_PREVIOUS),
+    NAMED(ID_EDIT_PASTE),
+    NAMED(ID_EDIT_REDO),
+    NAMED(ID_EDIT_REPLACE),
+    NAMED(ID_EDIT_SELECT_ALL),
+    NAMED(ID_EDIT_UNDO),
+    NAMED(ID_FILE_CLOSE),
+    NAMED(ID_FILE_EXPORT_WAV),
+    NAMED(ID_FILE_MRU_FILE1),
+    NAMED(ID_FILE_MRU_FILE2),
+    NAMED(ID_FILE_MRU_FILE3),
+    NAMED(ID_FILE_MRU_FILE4),
+    NAMED(ID_FILE_NEW),
+    NAMED(ID_FILE_OPEN),
+    NAMED(ID_FILE_PRINT),
+    NAMED(ID_FILE_PRINT_PREVIEW),
+    NAMED(ID_FILE_PRINT_SETUP),
+    NAMED(ID_FILE_SAVE),
+    NAMED(ID_FILE_SAVE_AS),
+    NAMED(ID_FONT_SETTING),
+    NAMED(ID_HELP),
+    NAMED(ID_INDICATOR_CAPS),
+    NAMED(ID_INDICATOR_KANA),
+    NAMED(ID_INDICATOR_NUM),
+    NAMED(ID_INDICATOR_SCRL),
+    NAMED(ID_NEXT_PANE),
+    NAMED(ID_PAGE_LAYOUT),
+    NAMED(ID_PREV_PANE),
+    NAMED(ID_PRINTER_FONT),
+    NAMED(ID_PRONOUNCE),
+    NAMED(ID_SPEAK),
+    NAMED(ID_SPEAK_CONTINUE),
+    NAMED(ID_SPEAK_FROM_CARET),
+    NAMED(ID_SPEAK_SELECTION),
+    NAMED(ID_SPEAK_STOP),
+    NAMED(ID_SPEECH_SETTING),
+    NAMED(ID_UNKNOWN_WORDS),
+    NAMED(ID_VIEW_STATUS_BAR),
+    NAMED(ID_VIEW_TOOLBAR),
+    NAMED(ID_WINDOW_ARRANGE),
+    NAMED(ID_WINDOW_CASCADE),
+    NAMED(ID_WINDOW_NEW),
+    NAMED(ID_WINDOW_TILE_HORZ),
+    NAMED(ID_WINDOW_TILE_VERT),
+    NAMED(ID_WORD_REGISTER),
+    NAMED(ID_WORD_WRAP),
+};
+#undef NAMED
+
+std::string CommandName(unsigned id) {
+    const auto it = kCommandNames.find(id);
+    return it != kCommandNames.end() ? it->second : std::to_string(id);
+}
+
+// A menu written out one line per item: "[popup]", "item<TAB-text> ID_NAME", "-", with
 // " (grayed)" for the greyed placeholder.
 std::vector<std::string> Describe(const MenuDef& menu) {
     std::vector<std::string> lines;
@@ -26,7 +100,7 @@ std::vector<std::string> Describe(const MenuDef& menu) {
         else if (!item.text)
             lines.push_back("-");
         else
-            lines.push_back(std::string(item.text) + " " + std::to_string(item.id) +
+            lines.push_back(std::string(item.text) + " " + CommandName(item.id) +
                             (item.flags & MENU_GRAYED ? " (grayed)" : ""));
     }
     return lines;
@@ -35,12 +109,14 @@ std::vector<std::string> Describe(const MenuDef& menu) {
 TEST(MenuResource, MainFrameMenuHoldsFileViewAndHelp) {
     const MenuDef* menu = FindMenu(128);
     ASSERT_NE(menu, nullptr);
-    EXPECT_THAT(Describe(*menu),
-                testing::ElementsAre(
-                    "[ﾌｧｲﾙ(&F)]", "新規作成(&N)\tCtrl+N 57600", "開く(&O)...\tCtrl+O 57601", "-",
-                    "ﾌﾟﾘﾝﾀの設定(&R)... 57606", "-", "最新のﾌｧｲﾙ 57616 (grayed)", "-",
-                    "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X) 57665", "[表示(&V)]", "ﾂｰﾙ ﾊﾞｰ(&T) 59392",
-                    "ｽﾃｰﾀｽ ﾊﾞｰ(&S) 59393", "[ﾍﾙﾌﾟ(&H)]", "ﾊﾞｰｼﾞｮﾝ情報(MURMO)(&A)... 57664"));
+    EXPECT_THAT(
+        Describe(*menu),
+        testing::ElementsAre(
+            "[ﾌｧｲﾙ(&F)]", "新規作成(&N)\tCtrl+N ID_FILE_NEW", "開く(&O)...\tCtrl+O ID_FILE_OPEN",
+            "-", "ﾌﾟﾘﾝﾀの設定(&R)... ID_FILE_PRINT_SETUP", "-",
+            "最新のﾌｧｲﾙ ID_FILE_MRU_FILE1 (grayed)", "-", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X) ID_APP_EXIT",
+            "[表示(&V)]", "ﾂｰﾙ ﾊﾞｰ(&T) ID_VIEW_TOOLBAR", "ｽﾃｰﾀｽ ﾊﾞｰ(&S) ID_VIEW_STATUS_BAR",
+            "[ﾍﾙﾌﾟ(&H)]", "ﾊﾞｰｼﾞｮﾝ情報(MURMO)(&A)... ID_APP_ABOUT"));
 }
 
 TEST(MenuResource, DocumentMenuHoldsEveryDocumentCommand) {
@@ -49,23 +125,31 @@ TEST(MenuResource, DocumentMenuHoldsEveryDocumentCommand) {
     EXPECT_THAT(
         Describe(*menu),
         testing::ElementsAre(
-            "[ﾌｧｲﾙ(&F)]", "新規作成(&N)\tCtrl+N 57600", "開く(&O)...\tCtrl+O 57601",
-            "閉じる(&C) 57602", "上書き保存(&S)\tCtrl+S 57603", "名前を付けて保存(&A)... 57604",
-            "音声ファイルに書き出す(&W)... 32803", "-", "最新のﾌｧｲﾙ 57616 (grayed)", "-",
-            "終了(&X) 57665", "[印刷(&P)]", "印刷(&P)...\tCtrl+P 57607", "印刷ﾌﾟﾚﾋﾞｭｰ(&V) 57609",
-            "ﾌﾟﾘﾝﾀの設定(&R)... 57606", "ﾍﾟｰｼﾞﾚｲｱｳﾄの設定(&R) 32792", "ﾌﾟﾘﾝﾀ用ﾌｫﾝﾄの設定(&F) 32791",
-            "[編集(&E)]", "元に戻す(&U)\tCtrl+Z 57643", "やり直し(&R)\tCtrl+Y 57644", "-",
-            "切り取り(&T)\tCtrl+X 57635", "ｺﾋﾟｰ(&C)\tCtrl+C 57634", "貼り付け(&P)\tCtrl+V 57637",
-            "-", "すべて選択 57642", "[ミュルモ(&T)]", "しゃべる(&S) 32771", "やめる(&E) 32772",
-            "-", "カーソル位置から読む(&K) 32800", "選択範囲を読む(&N) 32801",
-            "続けて読む(&Z) 32802", "漢字を自動で読む(&J) 32806", "発音どおりに読む(&H) 32809", "-",
-            "設定(&C) 32778", "単語登録(&W) 32780", "未登録語の一覧(&U) 32805",
-            "辞書の編集(&D) 32807", "[検索(&S)]", "文字列検索(&F) 57636", "文字列置換(&E) 57641",
-            "次を検索(&N)\tF3 32930", "前を検索(&P)\tShift+F3 32931", "[表示(&V)]",
-            "ﾂｰﾙ ﾊﾞｰ (&T) 59392", "ｽﾃｰﾀｽ ﾊﾞｰ(&S) 59393", "-", "フォントの設定(&F) 32776",
-            "右端で折り返す 32789", "[ｳｨﾝﾄﾞｳ(&W)]", "新しいｳｨﾝﾄﾞｳを開く(&N) 57648",
-            "重ねて表示(&C) 57650", "上下に並べて表示(&H) 57651", "左右に並べて表示(&V) 57652",
-            "ｱｲｺﾝの整列(&A) 57649", "[ﾍﾙﾌﾟ(&H)]", "目次(&C) 57670", "ﾊﾞｰｼﾞｮﾝ情報(&A)... 57664"));
+            "[ﾌｧｲﾙ(&F)]", "新規作成(&N)\tCtrl+N ID_FILE_NEW", "開く(&O)...\tCtrl+O ID_FILE_OPEN",
+            "閉じる(&C) ID_FILE_CLOSE", "上書き保存(&S)\tCtrl+S ID_FILE_SAVE",
+            "名前を付けて保存(&A)... ID_FILE_SAVE_AS",
+            "音声ファイルに書き出す(&W)... ID_FILE_EXPORT_WAV", "-",
+            "最新のﾌｧｲﾙ ID_FILE_MRU_FILE1 (grayed)", "-", "終了(&X) ID_APP_EXIT", "[印刷(&P)]",
+            "印刷(&P)...\tCtrl+P ID_FILE_PRINT", "印刷ﾌﾟﾚﾋﾞｭｰ(&V) ID_FILE_PRINT_PREVIEW",
+            "ﾌﾟﾘﾝﾀの設定(&R)... ID_FILE_PRINT_SETUP", "ﾍﾟｰｼﾞﾚｲｱｳﾄの設定(&R) ID_PAGE_LAYOUT",
+            "ﾌﾟﾘﾝﾀ用ﾌｫﾝﾄの設定(&F) ID_PRINTER_FONT", "[編集(&E)]",
+            "元に戻す(&U)\tCtrl+Z ID_EDIT_UNDO", "やり直し(&R)\tCtrl+Y ID_EDIT_REDO", "-",
+            "切り取り(&T)\tCtrl+X ID_EDIT_CUT", "ｺﾋﾟｰ(&C)\tCtrl+C ID_EDIT_COPY",
+            "貼り付け(&P)\tCtrl+V ID_EDIT_PASTE", "-", "すべて選択 ID_EDIT_SELECT_ALL",
+            "[ミュルモ(&T)]", "しゃべる(&S) ID_SPEAK", "やめる(&E) ID_SPEAK_STOP", "-",
+            "カーソル位置から読む(&K) ID_SPEAK_FROM_CARET", "選択範囲を読む(&N) ID_SPEAK_SELECTION",
+            "続けて読む(&Z) ID_SPEAK_CONTINUE", "漢字を自動で読む(&J) ID_AUTO_KANJI",
+            "発音どおりに読む(&H) ID_PRONOUNCE", "-", "設定(&C) ID_SPEECH_SETTING",
+            "単語登録(&W) ID_WORD_REGISTER", "未登録語の一覧(&U) ID_UNKNOWN_WORDS",
+            "辞書の編集(&D) ID_DICTIONARY_EDITOR", "[検索(&S)]", "文字列検索(&F) ID_EDIT_FIND",
+            "文字列置換(&E) ID_EDIT_REPLACE", "次を検索(&N)\tF3 ID_EDIT_FIND_NEXT",
+            "前を検索(&P)\tShift+F3 ID_EDIT_FIND_PREVIOUS", "[表示(&V)]",
+            "ﾂｰﾙ ﾊﾞｰ (&T) ID_VIEW_TOOLBAR", "ｽﾃｰﾀｽ ﾊﾞｰ(&S) ID_VIEW_STATUS_BAR", "-",
+            "フォントの設定(&F) ID_FONT_SETTING", "右端で折り返す ID_WORD_WRAP", "[ｳｨﾝﾄﾞｳ(&W)]",
+            "新しいｳｨﾝﾄﾞｳを開く(&N) ID_WINDOW_NEW", "重ねて表示(&C) ID_WINDOW_CASCADE",
+            "上下に並べて表示(&H) ID_WINDOW_TILE_HORZ", "左右に並べて表示(&V) ID_WINDOW_TILE_VERT",
+            "ｱｲｺﾝの整列(&A) ID_WINDOW_ARRANGE", "[ﾍﾙﾌﾟ(&H)]", "目次(&C) ID_HELP",
+            "ﾊﾞｰｼﾞｮﾝ情報(&A)... ID_APP_ABOUT"));
     EXPECT_EQ(FindMenu(130), nullptr);
 }
 
@@ -99,11 +183,13 @@ TEST(AcceleratorResource, TableHoldsTheFourteenKeys) {
                           accel->entries[i].id);
     using P = std::pair<std::string, unsigned>;
     EXPECT_THAT(keys,
-                testing::ElementsAre(
-                    P{"Ctrl+N", 57600}, P{"Ctrl+O", 57601}, P{"Ctrl+S", 57603}, P{"Ctrl+P", 57607},
-                    P{"Ctrl+Z", 57643}, P{"Ctrl+X", 57635}, P{"Ctrl+C", 57634}, P{"Ctrl+V", 57637},
-                    P{"Alt+Backspace", 57643}, P{"Shift+Del", 57635}, P{"Ctrl+Ins", 57634},
-                    P{"Shift+Ins", 57637}, P{"F6", 57680}, P{"Shift+F6", 57681}));
+                testing::ElementsAre(P{"Ctrl+N", ID_FILE_NEW}, P{"Ctrl+O", ID_FILE_OPEN},
+                                     P{"Ctrl+S", ID_FILE_SAVE}, P{"Ctrl+P", ID_FILE_PRINT},
+                                     P{"Ctrl+Z", ID_EDIT_UNDO}, P{"Ctrl+X", ID_EDIT_CUT},
+                                     P{"Ctrl+C", ID_EDIT_COPY}, P{"Ctrl+V", ID_EDIT_PASTE},
+                                     P{"Alt+Backspace", ID_EDIT_UNDO}, P{"Shift+Del", ID_EDIT_CUT},
+                                     P{"Ctrl+Ins", ID_EDIT_COPY}, P{"Shift+Ins", ID_EDIT_PASTE},
+                                     P{"F6", ID_NEXT_PANE}, P{"Shift+F6", ID_PREV_PANE}));
     EXPECT_EQ(FindAccelTable(129), nullptr);
 }
 
@@ -113,9 +199,11 @@ TEST(ToolbarResource, TwentyThreeSlotsInOrder) {
     EXPECT_EQ(bar->imageWidth, 18);
     EXPECT_EQ(bar->imageHeight, 18);
     EXPECT_THAT(std::vector<unsigned>(bar->commands, bar->commands + bar->count),
-                testing::ElementsAre(57600, 57601, 57603, 57607, 0, 32771, 32772, 32778, 32780, 0,
-                                     57635, 57634, 57637, 0, 57651, 57652, 57650, 0, 32776, 57636,
-                                     57641, 0, 57670));
+                testing::ElementsAre(ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT, 0,
+                                     ID_SPEAK, ID_SPEAK_STOP, ID_SPEECH_SETTING, ID_WORD_REGISTER,
+                                     0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+                                     ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_CASCADE, 0,
+                                     ID_FONT_SETTING, ID_EDIT_FIND, ID_EDIT_REPLACE, 0, ID_HELP));
     EXPECT_EQ(FindToolbar(129), nullptr);
 }
 
@@ -159,45 +247,45 @@ TEST(StringResource, PromptAndToolTipOfEveryCommand) {
         const char* tip;  // nullptr: no tool tip
     };
     const Case cases[] = {
-        {32771, "テキスト読み上げを開始します。", "ミュルモ スタート ！！"},
-        {32772, "テキスト読み上げを中止します。", "ミュルモ ストップ ！！"},
-        {32776, "フォントの設定をします。", "フォントの設定"},
-        {32778, "スピード・リピートの設定を行います。", "設定"},
-        {32780, "漢字などの単語登録を行います。", "単語登録"},
-        {32789, "ワードラップの設定", nullptr},
-        {32791, "プリンタ用のフォントを設定します。", nullptr},
-        {32792, "ページレイアウトの設定を行います。", nullptr},
-        {57600, "新規にﾌｧｲﾙを作成", "新規ﾌｧｲﾙ"},
-        {57601, "既存のﾌｧｲﾙを開く", "開く"},
-        {57602, "作業中のﾌｧｲﾙを閉じる", "閉じる"},
-        {57603, "作業中のﾌｧｲﾙを保存", "保存"},
-        {57604, "作業中のﾌｧｲﾙに名前を付けて保存", "名前をつけて保存"},
-        {57606, "ﾌﾟﾘﾝﾀ/印刷設定の変更", "ﾌﾟﾘﾝﾀの設定"},
-        {57607, "作業中のﾌｧｲﾙを印刷", "印刷"},
-        {57609, "ﾌﾙｽｸﾘｰﾝで表示", "印刷ﾌﾟﾚﾋﾞｭｰ"},
-        {57616, "指定のﾌｧｲﾙを開く", nullptr},
-        {57617, "指定のﾌｧｲﾙを開く", nullptr},
-        {57618, "指定のﾌｧｲﾙを開く", nullptr},
-        {57619, "指定のﾌｧｲﾙを開く", nullptr},
-        {57634, "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存", "ｺﾋﾟ-"},
-        {57635, "選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存", "切り取り"},
-        {57636, "指定した文字列の検索", "検索"},
-        {57637, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を貼り付け", "貼り付け"},
-        {57641, "指定した文字列を他の文字列で置換", "置換"},
-        {57642, "ﾌｧｲﾙ全体を選択", "すべて選択"},
-        {57643, "直前に行った動作を元に戻す", "元に戻す"},
-        {57648, "作業中のｳｨﾝﾄﾞｳを複写して表示", "新規ｳｨﾝﾄﾞｳ"},
-        {57649, "ｳｨﾝﾄﾞｳの下部にｱｲｺﾝを整列", "ｱｲｺﾝの整列"},
-        {57650, "ｳｨﾝﾄﾞｳを重ねて表示", "重ねて表示"},
-        {57651, "ｳｨﾝﾄﾞｳを上下に並べて表示", "上下に並べて表示"},
-        {57652, "ｳｨﾝﾄﾞｳを左右に並べて表示", "左右に並べて表示"},
-        {57664, "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示", "ﾊﾞｰｼﾞｮﾝ情報"},
-        {57665, "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示", "終了"},
-        {57670, "ヘルプを起動します。", "ヘルプ"},
-        {57680, "次のｳｨﾝﾄﾞｳに切り替える", "次ﾍﾟｰｼﾞ"},
-        {57681, "前のｳｨﾝﾄﾞｳに切り替える", "前ﾍﾟｰｼﾞ"},
-        {59392, "ﾂｰﾙ ﾊﾞｰの表示/非表示", "ﾂｰﾙ ﾊﾞｰの表示/非表示"},
-        {59393, "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示", "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示"},
+        {ID_SPEAK, "テキスト読み上げを開始します。", "ミュルモ スタート ！！"},
+        {ID_SPEAK_STOP, "テキスト読み上げを中止します。", "ミュルモ ストップ ！！"},
+        {ID_FONT_SETTING, "フォントの設定をします。", "フォントの設定"},
+        {ID_SPEECH_SETTING, "スピード・リピートの設定を行います。", "設定"},
+        {ID_WORD_REGISTER, "漢字などの単語登録を行います。", "単語登録"},
+        {ID_WORD_WRAP, "ワードラップの設定", nullptr},
+        {ID_PRINTER_FONT, "プリンタ用のフォントを設定します。", nullptr},
+        {ID_PAGE_LAYOUT, "ページレイアウトの設定を行います。", nullptr},
+        {ID_FILE_NEW, "新規にﾌｧｲﾙを作成", "新規ﾌｧｲﾙ"},
+        {ID_FILE_OPEN, "既存のﾌｧｲﾙを開く", "開く"},
+        {ID_FILE_CLOSE, "作業中のﾌｧｲﾙを閉じる", "閉じる"},
+        {ID_FILE_SAVE, "作業中のﾌｧｲﾙを保存", "保存"},
+        {ID_FILE_SAVE_AS, "作業中のﾌｧｲﾙに名前を付けて保存", "名前をつけて保存"},
+        {ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀ/印刷設定の変更", "ﾌﾟﾘﾝﾀの設定"},
+        {ID_FILE_PRINT, "作業中のﾌｧｲﾙを印刷", "印刷"},
+        {ID_FILE_PRINT_PREVIEW, "ﾌﾙｽｸﾘｰﾝで表示", "印刷ﾌﾟﾚﾋﾞｭｰ"},
+        {ID_FILE_MRU_FILE1, "指定のﾌｧｲﾙを開く", nullptr},
+        {ID_FILE_MRU_FILE2, "指定のﾌｧｲﾙを開く", nullptr},
+        {ID_FILE_MRU_FILE3, "指定のﾌｧｲﾙを開く", nullptr},
+        {ID_FILE_MRU_FILE4, "指定のﾌｧｲﾙを開く", nullptr},
+        {ID_EDIT_COPY, "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存", "ｺﾋﾟ-"},
+        {ID_EDIT_CUT, "選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存", "切り取り"},
+        {ID_EDIT_FIND, "指定した文字列の検索", "検索"},
+        {ID_EDIT_PASTE, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を貼り付け", "貼り付け"},
+        {ID_EDIT_REPLACE, "指定した文字列を他の文字列で置換", "置換"},
+        {ID_EDIT_SELECT_ALL, "ﾌｧｲﾙ全体を選択", "すべて選択"},
+        {ID_EDIT_UNDO, "直前に行った動作を元に戻す", "元に戻す"},
+        {ID_WINDOW_NEW, "作業中のｳｨﾝﾄﾞｳを複写して表示", "新規ｳｨﾝﾄﾞｳ"},
+        {ID_WINDOW_ARRANGE, "ｳｨﾝﾄﾞｳの下部にｱｲｺﾝを整列", "ｱｲｺﾝの整列"},
+        {ID_WINDOW_CASCADE, "ｳｨﾝﾄﾞｳを重ねて表示", "重ねて表示"},
+        {ID_WINDOW_TILE_HORZ, "ｳｨﾝﾄﾞｳを上下に並べて表示", "上下に並べて表示"},
+        {ID_WINDOW_TILE_VERT, "ｳｨﾝﾄﾞｳを左右に並べて表示", "左右に並べて表示"},
+        {ID_APP_ABOUT, "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示", "ﾊﾞｰｼﾞｮﾝ情報"},
+        {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示", "終了"},
+        {ID_HELP, "ヘルプを起動します。", "ヘルプ"},
+        {ID_NEXT_PANE, "次のｳｨﾝﾄﾞｳに切り替える", "次ﾍﾟｰｼﾞ"},
+        {ID_PREV_PANE, "前のｳｨﾝﾄﾞｳに切り替える", "前ﾍﾟｰｼﾞ"},
+        {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰの表示/非表示", "ﾂｰﾙ ﾊﾞｰの表示/非表示"},
+        {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示", "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -236,16 +324,16 @@ TEST(StringResource, ProgramAndFrameworkTexts) {
     const Case cases[] = {
         {128, "ミュルモ Win95 Ver5.1"},
         {129, "\n無題  \nMURMO\n\n\nMURMO.Document\nMURMO Document"},
-        {57344, "MURMO"},
-        {57345, "ﾚﾃﾞｨ"},
-        {59137, "CAP"},
-        {59138, "NUM"},
-        {59139, "SCRL"},
-        {59142, "ｶﾅ"},
-        {61442, "すべてのﾌｧｲﾙ (*.*)"},
-        {61699, "%1 への変更を保存しますか？"},
-        {61700, "空のﾄﾞｷｭﾒﾝﾄの作成に失敗しました。"},
-        {61701, "ﾌｧｲﾙが大きすぎて開けません。"},
+        {AFX_IDS_APP_TITLE, "MURMO"},
+        {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
+        {ID_INDICATOR_CAPS, "CAP"},
+        {ID_INDICATOR_NUM, "NUM"},
+        {ID_INDICATOR_SCRL, "SCRL"},
+        {ID_INDICATOR_KANA, "ｶﾅ"},
+        {AFX_IDS_ALLFILTER, "すべてのﾌｧｲﾙ (*.*)"},
+        {AFX_IDP_ASK_TO_SAVE, "%1 への変更を保存しますか？"},
+        {AFX_IDP_FAILED_TO_CREATE_DOC, "空のﾄﾞｷｭﾒﾝﾄの作成に失敗しました。"},
+        {AFX_IDP_FILE_TOO_LARGE, "ﾌｧｲﾙが大きすぎて開けません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
