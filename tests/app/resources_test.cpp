@@ -15,8 +15,7 @@
 
 namespace {
 
-// The command ids keep the numbers the resources were made with (menus, toolbar and
-// accelerators of other builds, and the profile's recent-file list, rely on them).
+// The command ids keep the numbers of the resources they come from.
 static_assert(ID_SPEAK == 32771 && ID_SPEAK_STOP == 32772 && ID_FONT_SETTING == 32776 &&
               ID_SPEECH_SETTING == 32778 && ID_WORD_REGISTER == 32780 && ID_WORD_WRAP == 32789 &&
               ID_PRINTER_FONT == 32791 && ID_PAGE_LAYOUT == 32792);
