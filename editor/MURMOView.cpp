@@ -295,8 +295,14 @@ void CMURMOView::ShowSpoken(TextSpan span) {
 }
 
 void CMURMOView::ShowSpokenWhenHeard(TextSpan span) {
-    // Eye and ear agree: the text is shown when the output says its sample is heard.
-    const auto heard = m_context.engine.LastDue() + m_context.engine.Audio().SoundDelay();
+    // Eye and ear agree: the text is shown when the output says its sample is heard (an
+    // output that says nothing of it: at the tick).
+    const auto soundDelay = m_context.engine.Audio().SoundDelay();
+    if (soundDelay <= SpeechEngine::Clock::duration::zero()) {
+        ShowSpoken(span);
+        return;
+    }
+    const auto heard = m_context.engine.LastDue() + soundDelay;
     const auto delay =
         std::chrono::duration_cast<std::chrono::milliseconds>(heard - SpeechEngine::Clock::now());
     if (delay.count() <= 0) {
