@@ -843,8 +843,9 @@ TEST_F(DictionaryEditorTest, AuditionPlaysOnceAndStops) {
     enum class Stop { Button, Escape, SpeakStop };
     const std::pair<const char*, Stop> ways[] = {
         {"試聴 again", Stop::Button}, {"Escape", Stop::Escape}, {"やめる", Stop::SpeakStop}};
-    for (const auto& [what, way] : ways) {
+    for (const auto& [what, stop] : ways) {
         SCOPED_TRACE(what);
+        const Stop way = stop;  // a lambda cannot capture a structured binding (clang 14)
         m_audio.Clear();
         Edit([&](CDictionaryEditorDlg& d) {
             Select(d, 0);
