@@ -65,7 +65,8 @@ start_sound_server() {
         sound_server_pids+=($!)
     fi
     extra_pids+=("${sound_server_pids[@]}")
-    if ! wait_until 10 pactl info >/dev/null 2>&1; then
+    # A busy machine with two cores takes seconds to bring a server and its sink up.
+    if ! wait_until 30 pactl info >/dev/null 2>&1; then
         echo "skipped: $sound_server does not start here"
         tail -5 "$work/server.log"
         exit 77
@@ -73,7 +74,8 @@ start_sound_server() {
     if [[ $sound_server == pipewire ]]; then
         pactl load-module module-null-sink sink_name=murmo_test rate=48000 channels=1 \
             format=s16le >/dev/null || fail "no null sink on PipeWire"
-        wait_until 5 pactl set-default-sink murmo_test || fail "the null sink does not appear"
+        wait_until 30 pactl set-default-sink murmo_test 2>/dev/null ||
+            fail "the null sink does not appear"
     fi
     pacat --raw -d murmo_test --format=s16le --rate=48000 --channels=1 </dev/zero &
     extra_pids+=($!)
