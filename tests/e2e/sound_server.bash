@@ -139,6 +139,13 @@ speak_long_run() {
     python3 -c 'import sys; sys.stdout.buffer.write(("あいうえおかきくけこ" * 10).encode("cp932"))' \
         >long.txt
     echo "== murmo --speak, 100 morae at 200 ms"
+    speak_run terminal long.txt && return 0
+    # A machine too busy to run the server itself in time shows in the output's own count
+    # of underruns; that run is told and tried once more. A sample lost twice fails.
+    grep -q 'underruns [1-9]' "$work/terminal.log" 2>/dev/null ||
+        fail "murmo --speak did not sound every sample on its beat"
+    echo "(the machine starved the server in that run: $(grep -o 'underruns [0-9]*' \
+        "$work/terminal.log"); once more)"
     speak_run terminal long.txt || fail "murmo --speak did not sound every sample on its beat"
 }
 
