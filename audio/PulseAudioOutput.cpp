@@ -10,8 +10,8 @@ namespace {
 
 constexpr auto kRetryPause = std::chrono::seconds(1);
 
-uint32_t Bytes(std::chrono::microseconds length, const pa_sample_spec& spec) {
-    return uint32_t(pa_usec_to_bytes(pa_usec_t(length.count()), &spec));
+uint32_t Bytes(std::chrono::microseconds length, const pa_sample_spec& format) {
+    return uint32_t(pa_usec_to_bytes(pa_usec_t(length.count()), &format));
 }
 
 // Run on the library's thread, which renders the stream: it must keep its appointments
@@ -60,13 +60,13 @@ bool PulseAudioOutput::Open() {
         else
             pa_threaded_mainloop_wait(m_loop);
     }
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16NE, kRate, 1};
     if (ok) {
         // Until the server says its latency, as if it held its target.
         m_voice = std::make_unique<VoiceStream>(kRate, 1, kSoundDelay - kTargetLength);
         pa_proplist* properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "accessibility");
-        m_stream = pa_stream_new_with_proplist(m_context, "MURMO", &spec, nullptr, properties);
+        m_stream = pa_stream_new_with_proplist(m_context, "MURMO", &format, nullptr, properties);
         pa_proplist_free(properties);
         ok = m_stream != nullptr;
     }
@@ -80,9 +80,9 @@ bool PulseAudioOutput::Open() {
         // (and, after running dry, starts again) once the stream holds its target.
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
-        attr.tlength = Bytes(kTargetLength, spec);
+        attr.tlength = Bytes(kTargetLength, format);
         attr.prebuf = uint32_t(-1);
-        attr.minreq = Bytes(kRequestLength, spec);
+        attr.minreq = Bytes(kRequestLength, format);
         attr.fragsize = uint32_t(-1);
         const auto flags = pa_stream_flags_t(
             PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);

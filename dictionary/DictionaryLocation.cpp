@@ -17,7 +17,7 @@ std::string Environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
-// $XDG_DATA_HOME when it is an absolute path (the specification ignores a relative
+// $XDG_DATA_HOME when it is an absolute path (the XDG base directory rules ignore a relative
 // one), else ~/.local/share.
 std::string UserDataFolder() {
     const std::string data = Environment("XDG_DATA_HOME");
