@@ -70,7 +70,12 @@ void RefreshCommandState() {
 
 }  // namespace
 
-CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
+CMURMOView::CMURMOView(const EditorContext& context)
+    : m_context(context),
+      m_run(context.engine,
+            {[this](unsigned interval) { SetTimer(SPEECH_TIMER_ID, interval); },
+             [this] { KillTimer(SPEECH_TIMER_ID); }},
+            [this] { EndStepping(); }) {
     OnCommand(ID_SPEAK, this, &CMURMOView::OnSpeak);
     OnCommand(ID_SPEAK_STOP, this, &CMURMOView::OnSpeakStop);
     OnCommand(ID_FONT_SETTING, this, &CMURMOView::OnFontSetting);
@@ -102,7 +107,6 @@ CMURMOView::CMURMOView(const EditorContext& context) : m_context(context) {
 
 CMURMOView::~CMURMOView() {
     for (const QMetaObject::Connection& watch : m_scrollWatch) QObject::disconnect(watch);
-    m_context.engine.Forget(*this);  // the timer goes with the view
     m_printerFont.DeleteObject();
     m_screenFont.DeleteObject();
 }
@@ -169,15 +173,11 @@ void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, boo
     m_runFromCaret = fromCaret;
     m_runCut = base + m_runLength < (end < 0 ? GetEditCtrl()->GetByteLength() : end);
     m_context.engine.UseReadingAids(PlacedReadings(text));
-    // The output opens first, so that it can say how early it wants each step's sample:
-    // the run's steps are due that much after the timer's ticks.
-    m_context.engine.PrepareOutput();
-    const auto start = SpeechEngine::Clock::now() + m_context.engine.Audio().HandOverLead();
-    const int32_t interval = continuing
-                                 ? m_context.engine.Continue(this, text.data(), text.size())
-                                 : m_context.engine.Speak(this, text.data(), text.size(), start);
+    if (continuing)
+        m_run.Continue(text.data(), text.size());
+    else
+        m_run.Speak(text.data(), text.size());
     TellSilentKanji();
-    SetTimer(SPEECH_TIMER_ID, static_cast<unsigned>(std::max<int32_t>(interval, 0)));
     RefreshCommandState();
 }
 
@@ -315,14 +315,8 @@ void CMURMOView::ShowSpokenWhenHeard(TextSpan span) {
     });
 }
 
-void CMURMOView::EndRunOnLostDevice() {
-    // The stop lets the next tick end the run, which ends this view's timer.
-    m_context.engine.Stop();
-    m_context.engine.Tick();
-    if (HasTimer(SPEECH_TIMER_ID)) EndStepping();
-    const QString message = QStringLiteral(
-        "音声の出力先が失われたため、読み上げを中止しました。\n"
-        "サウンドサーバーが終了したか、サウンドデバイスが外されました。");
+void CMURMOView::TellLostDevice() {
+    const QString message = AfxString(IDS_LOST_DEVICE);
     if (CMDIFrameWnd* main = AfxGetMainWnd()) main->SetMessageText(message);
     AfxMessageBox(message, MB_OK);
 }
@@ -346,46 +340,48 @@ void CMURMOView::GetSpokenSpan(int& start, int& end) const {
 
 void CMURMOView::OnSpeakStop() {
     // The timer runs on: its next tick speaks one more step and ends the run.
-    m_context.engine.Stop();
+    m_run.Stop();
     RefreshCommandState();
 }
 
 void CMURMOView::OnTimer(unsigned id) {
-    if (id == SPEECH_TIMER_ID && m_context.engine.Audio().HasLostDevice()) {
-        EndRunOnLostDevice();
-    } else if (id == SPEECH_TIMER_ID) {
+    if (id == SPEECH_TIMER_ID) {
         // The sample starts first; showing where it is comes after.
-        const SpeechStepResult step = m_context.engine.Tick();
-        const bool continues = m_runFromCaret && m_context.settings.continueReading != 0;
-        if (!step.endRun) {
-            ShowSpokenWhenHeard(step.span);
-        } else if (step.finished && m_runCut && !continues) {
-            // The text goes on past what a run speaks: say how to hear the rest.
-            if (CMDIFrameWnd* main = AfxGetMainWnd())
-                main->SetMessageText(AfxString(IDS_RUN_CUT_NOTE));
-        } else if (step.finished && continues) {
-            // A run from the caret that was cut goes on with the text after its cut, one
-            // interval after its last step, as a step of the same run would.
-            const EditControl* edit = GetEditCtrl();
-            const int converted = m_context.engine.State().textConverted;
-            const int next = edit->PositionOfByteOffset(m_runBase + converted);
-            const int textLength = static_cast<int>(edit->text().size());
-            if (converted > 0 && next < textLength) {
-                BeginRun(edit->ByteOffsetOfPosition(next), SpokenBytes(*edit, next, textLength),
-                         true, true);
-                // This tick was the old run's silent end: the new run's first step takes
-                // its place, so no beat is lost between the two.
-                const SpeechStepResult first = m_context.engine.Tick();
-                if (!first.endRun) ShowSpokenWhenHeard(first.span);
-            }
-        }
+        if (const std::optional<SpeechStepResult> step = m_run.Tick())
+            AfterStep(*step);
+        else if (m_run.LostDevice())
+            TellLostDevice();
     }
     CEditView::OnTimer(id);
 }
 
+void CMURMOView::AfterStep(const SpeechStepResult& step) {
+    const bool continues = m_runFromCaret && m_context.settings.continueReading != 0;
+    if (!step.endRun) {
+        ShowSpokenWhenHeard(step.span);
+    } else if (step.finished && m_runCut && !continues) {
+        // The text goes on past what a run speaks: say how to hear the rest.
+        if (CMDIFrameWnd* main = AfxGetMainWnd()) main->SetMessageText(AfxString(IDS_RUN_CUT_NOTE));
+    } else if (step.finished && continues) {
+        // A run from the caret that was cut goes on with the text after its cut, one
+        // interval after its last step, as a step of the same run would.
+        const EditControl* edit = GetEditCtrl();
+        const int converted = m_context.engine.State().textConverted;
+        const int next = edit->PositionOfByteOffset(m_runBase + converted);
+        const int textLength = static_cast<int>(edit->text().size());
+        if (converted > 0 && next < textLength) {
+            BeginRun(edit->ByteOffsetOfPosition(next), SpokenBytes(*edit, next, textLength), true,
+                     true);
+            // This tick was the old run's silent end: the new run's first step takes
+            // its place, so no beat is lost between the two.
+            const std::optional<SpeechStepResult> first = m_run.Tick();
+            if (first && !first->endRun) ShowSpokenWhenHeard(first->span);
+        }
+    }
+}
+
 void CMURMOView::EndStepping() {
     ++m_runNumber;
-    KillTimer(SPEECH_TIMER_ID);
     ClearSpoken();
     RefreshCommandState();
 }

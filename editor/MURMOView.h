@@ -11,10 +11,11 @@
 #include "framework/Font.h"
 #include "resources/DialogStyles.h"  // WS_HSCROLL, ES_AUTOHSCROLL: without them the text wraps
 #include "speech/SpeechEngine.h"
+#include "speech/SpeechRun.h"
 
 class CMURMODoc;
 
-class CMURMOView : public CEditView, private SpeechEngine::Stepper {
+class CMURMOView : public CEditView {
 public:
     // What context refers to is the application's and outlives every view.
     explicit CMURMOView(const EditorContext& context);
@@ -83,14 +84,15 @@ public:
     const CFont& PrinterFont() const { return m_printerFont; }
 
     // Whether this view's timer steps the reading.
-    bool IsStepping() const { return m_context.engine.CurrentStepper() == this; }
+    bool IsStepping() const { return m_run.IsRunning(); }
 
 protected:
     CFont m_screenFont;
     CFont m_printerFont;
 
 private:
-    void EndStepping() override;
+    // The run's timer has ended: the highlight goes.
+    void EndStepping();
     // Loads the dictionary file into the engine's words and speed; tells what failed.
     void LoadDictionary();
     // Begins a run on the control's bytes from byte offset base on. fromCaret: a run
@@ -104,14 +106,18 @@ private:
     // With 「漢字を自動で読む」 off, a run that left more than a few kanji silent says so
     // once per document in the status bar, with the menu item that reads them.
     void TellSilentKanji();
+    // What a step of the run shows: its text highlighted, or at the run's end the note of
+    // a cut or the run that goes on after it.
+    void AfterStep(const SpeechStepResult& step);
     void ShowSpoken(TextSpan span);
     // Shows span when its sound is heard: the output's sound delay after the tick.
     void ShowSpokenWhenHeard(TextSpan span);
     void ClearSpoken();
-    // The sound device went away during the run: ends it and tells the user.
-    void EndRunOnLostDevice();
+    // The sound device went away during the run, which has ended: tells the user.
+    void TellLostDevice();
 
     const EditorContext m_context;
+    SpeechRun m_run;                   // on the window timer SPEECH_TIMER_ID
     bool m_wrapOnBeforePrint = false;  // whether the view wrapped before the current job
     int m_runBase = 0;                 // byte offset of the run's text in the control
     int m_runLength = 0;               // bytes of the run's text

@@ -44,6 +44,8 @@ constexpr unsigned IDS_PRINTER_FONT_TITLE = 32905;
 constexpr unsigned IDS_FONT_SAMPLE = 32906;
 // The status bar's note at the end of a run that was cut at MAX_SPOKEN_TEXT bytes.
 constexpr unsigned IDS_RUN_CUT_NOTE = 32907;
+// Said when a run ends because the output lost its sound device or server.
+constexpr unsigned IDS_LOST_DEVICE = 32908;
 
 // Searching again downwards (F3) and upwards (Shift+F3) from the selection.
 constexpr unsigned ID_EDIT_FIND_NEXT = 32930;

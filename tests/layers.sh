@@ -14,9 +14,9 @@ declare -A allowed=(
     [app/cli]="app/cli reading speech dictionary audio core"
     [resources]="resources"
     [framework]="framework resources core"
-    [dictionary/dialogs]="dictionary/dialogs dictionary framework resources core"
-    [editor]="editor dictionary/dialogs framework resources reading speech dictionary audio core"
-    [app]="app app/cli editor dictionary/dialogs framework resources reading speech dictionary audio core"
+    [dictionary_dialogs]="dictionary_dialogs framework resources reading speech dictionary core"
+    [editor]="editor dictionary_dialogs framework resources reading speech dictionary audio core"
+    [app]="app app/cli editor dictionary_dialogs framework resources reading speech dictionary audio core"
 )
 qt_free="core audio/AudioOutput.h dictionary speech reading app/cli"
 
@@ -31,7 +31,7 @@ for folder in "${!allowed[@]}"; do
             ok=0
             for layer in ${allowed[$folder]}; do
                 [[ $target == "$layer"/* ]] || continue
-                # A deeper folder (dictionary/dialogs) is its own layer.
+                # A deeper folder (app/cli) is its own layer.
                 rest=${target#"$layer"/}
                 if [[ $rest == */* && -n ${allowed[$layer/${rest%%/*}]+x} ]]; then
                     [[ " ${allowed[$folder]} " == *" $layer/${rest%%/*} "* ]] && ok=1

@@ -30,8 +30,8 @@
 #include "core/Cp932.h"
 #include "dictionary/DictionaryRecords.h"
 #include "dictionary/SpeechSettings.h"
-#include "dictionary/dialogs/EventHook.h"
-#include "editor/DictionaryEditorDlg.h"
+#include "dictionary_dialogs/DictionaryEditorDlg.h"
+#include "dictionary_dialogs/EventHook.h"
 #include "framework/Cp932Text.h"
 #include "framework/Dialog.h"
 #include "framework/Gui.h"
@@ -289,6 +289,38 @@ TEST_F(DictionaryEditorTest, AuditionAndTheViewsRunsEndEachOther) {
     view->OnTimer(SPEECH_TIMER_ID);
     view->OnTimer(SPEECH_TIMER_ID);
     EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_A", "IDW_I"}));
+}
+
+// A sound device lost during a run ends it at the next tick, in a view or in 試聴, and the
+// user is told why; the next run, on a device that is back, speaks whole.
+TEST_F(DictionaryEditorTest, ALostSoundDeviceEndsTheRunAndIsTold) {
+    WriteDictionary({{0, "客", "ｷｬｸ"}}, 200);
+    CMURMOView* view = NewDocument();
+    ASSERT_NE(view, nullptr);
+    view->SetWindowText(Sjis("あいうえお"));
+    const std::string told = AfxString(IDS_LOST_DEVICE).toStdString();
+    ASSERT_TRUE(Send(ID_SPEAK));
+    view->OnTimer(SPEECH_TIMER_ID);
+    m_audio.SetLostDevice(true);
+    view->OnTimer(SPEECH_TIMER_ID);
+    EXPECT_FALSE(view->HasTimer(SPEECH_TIMER_ID));
+    EXPECT_TRUE(Engine().CanSpeak());
+    ASSERT_EQ(m_messages.Texts(), std::vector<std::string>{told});
+    Edit([&](CDictionaryEditorDlg& d) {
+        Select(d, 0);
+        d.PressButton(IDC_DICT_AUDITION);
+        d.AuditionTick();
+        EXPECT_FALSE(d.IsAuditioning());
+        EXPECT_EQ(d.AuditionIntervalMs(), -1);
+        EXPECT_EQ(static_cast<QPushButton*>(d.GetDlgItem(IDC_DICT_AUDITION))->text(), "試聴");
+        m_audio.SetLostDevice(false);
+        m_audio.Clear();
+        d.PressButton(IDC_DICT_AUDITION);
+        for (int i = 0; i < 3; ++i) d.AuditionTick();
+        EXPECT_EQ(m_audio.StartedNames(), (Names{"IDW_KYA", "IDW_KU"}));
+        d.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{told, told}));
 }
 
 TEST_F(DictionaryEditorTest, AuditionIsEnabledForASelectedRowWithASpeakableReading) {

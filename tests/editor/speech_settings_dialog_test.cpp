@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "dictionary/dialogs/SpeechSettingsDlg.h"
+#include "dictionary_dialogs/SpeechSettingsDlg.h"
 #include "framework/Gui.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"

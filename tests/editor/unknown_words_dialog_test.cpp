@@ -15,7 +15,7 @@
 
 #include "DictionaryFileFixture.h"
 #include "core/Cp932.h"
-#include "editor/UnknownWordsDlg.h"
+#include "dictionary_dialogs/UnknownWordsDlg.h"
 #include "framework/ControlBars.h"
 #include "framework/Dialog.h"
 #include "framework/Frame.h"

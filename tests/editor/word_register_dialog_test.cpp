@@ -20,8 +20,8 @@
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
-#include "dictionary/dialogs/WordRegisterDlg.h"
-#include "editor/DictionaryEditorDlg.h"
+#include "dictionary_dialogs/DictionaryEditorDlg.h"
+#include "dictionary_dialogs/WordRegisterDlg.h"
 #include "resources/ResourceIds.h"
 #include "support/MessageRecorder.h"
 

@@ -25,7 +25,10 @@ public:
     bool Play(const uint8_t* pcm, size_t count, int rate) override;
     bool PlayAt(const uint8_t* pcm, size_t count, int rate, Clock::time_point due) override;
     void Stop() override;
+    bool HasLostDevice() const override { return m_lostDevice; }
 
+    // From now on the device is lost (or back).
+    void SetLostDevice(bool lost) { m_lostDevice = lost; }
     // While failing, Play returns false and records nothing (as with no sound device);
     // the attempt is still counted.
     void SetFailing(bool failing) { m_failing = failing; }
@@ -46,6 +49,7 @@ public:
 
 private:
     bool m_failing = false;
+    bool m_lostDevice = false;
     void (*m_onPlay)() = nullptr;
     int m_attempts = 0;
     std::vector<Start> m_starts;

@@ -1,4 +1,4 @@
-#include "dictionary/dialogs/SpeechSettingsDlg.h"
+#include "dictionary_dialogs/SpeechSettingsDlg.h"
 
 #include <algorithm>
 

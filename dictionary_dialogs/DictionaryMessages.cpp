@@ -1,4 +1,4 @@
-#include "dictionary/dialogs/DictionaryMessages.h"
+#include "dictionary_dialogs/DictionaryMessages.h"
 
 #include "core/MessageBox.h"
 

@@ -27,6 +27,7 @@
 #include "dictionary/RetryFile.h"
 #include "framework/Dialog.h"
 #include "speech/SpeechEngine.h"
+#include "speech/SpeechRun.h"
 
 class MorphAnalyzer;
 class QTableWidget;
@@ -39,7 +40,7 @@ class EventHook;
 // conversion writes them; every other character stays for the cleaning.
 std::string HalfWidthReading(const std::string& typed);
 
-class CDictionaryEditorDlg : public CDialog, private SpeechEngine::Stepper {
+class CDictionaryEditorDlg : public CDialog {
 public:
     enum Column { kRecordColumn, kWordColumn, kReadingColumn, kStateColumn };
 
@@ -77,7 +78,7 @@ public:
     // 試聴: speaks the reading of the selected row once, ending any other run first; while
     // it plays, stops it.
     void Audition();
-    // One tick of the 試聴 timer.
+    // One tick of the 試聴 timer; a lost sound device ends 試聴 and is told.
     void AuditionTick();
     // The interval of the running 試聴 timer in milliseconds, or -1.
     int AuditionIntervalMs() const;
@@ -88,9 +89,10 @@ public:
     void ExportCsv();
 
 private:
-    void EndStepping() override;
-    // Ends a 試聴 run of this window: its timer stops and the engine forgets it.
-    void EndAudition();
+    void StartAuditionTimer(unsigned interval);
+    void StopAuditionTimer();
+    // 試聴 has ended, however: the button says 試聴 again.
+    void AfterAudition();
     // The record of the row 試聴 would speak, or -1.
     int AuditionRecord() const;
     void UpdateButtons();
@@ -128,6 +130,11 @@ private:
     std::unique_ptr<EventHook> m_quitHook;
     bool m_closing = false;  // the user has answered for the changes
     std::unique_ptr<QTimer> m_auditionTimer;
+    // 試聴's run on m_auditionTimer; the buttons follow its end.
+    SpeechRun m_audition{m_engine,
+                         {[this](unsigned interval) { StartAuditionTimer(interval); },
+                          [this] { StopAuditionTimer(); }},
+                         [this] { AfterAudition(); }};
     bool m_filling = false;
     bool m_readable = false;
 };

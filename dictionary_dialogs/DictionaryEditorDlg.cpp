@@ -1,4 +1,4 @@
-#include "editor/DictionaryEditorDlg.h"
+#include "dictionary_dialogs/DictionaryEditorDlg.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,9 +17,9 @@
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
-#include "dictionary/dialogs/DictionaryMessages.h"
-#include "dictionary/dialogs/EventHook.h"
-#include "dictionary/dialogs/WordRegisterDlg.h"
+#include "dictionary_dialogs/DictionaryMessages.h"
+#include "dictionary_dialogs/EventHook.h"
+#include "dictionary_dialogs/WordRegisterDlg.h"
 #include "framework/Cp932Text.h"
 #include "framework/Document.h"
 #include "framework/Gui.h"
@@ -124,7 +124,7 @@ CDictionaryEditorDlg::CDictionaryEditorDlg(DictionaryStore& store, CRetryFile& f
       m_analyzer(analyzer) {}
 
 CDictionaryEditorDlg::~CDictionaryEditorDlg() {
-    EndAudition();
+    m_audition.End();
     if (m_quitHook) qApp->removeEventFilter(m_quitHook.get());
 }
 
@@ -180,7 +180,7 @@ bool CDictionaryEditorDlg::OnInitDialog() {
             // Escape stops 試聴 before it closes the window.
             if (event->type() == QEvent::KeyPress &&
                 static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && IsAuditioning()) {
-                EndAudition();
+                m_audition.End();
                 return true;
             }
             return false;
@@ -196,7 +196,7 @@ bool CDictionaryEditorDlg::OnInitDialog() {
             event->ignore();
             return true;
         }
-        EndAudition();
+        m_audition.End();
         return false;
     });
     qApp->installEventFilter(m_quitHook.get());
@@ -456,59 +456,48 @@ void CDictionaryEditorDlg::UpdateButtons() {
 }
 
 bool CDictionaryEditorDlg::IsAuditioning() const {
-    return m_auditionTimer && m_auditionTimer->isActive() && m_engine.CurrentStepper() == this;
+    return m_audition.IsRunning();
 }
 
 void CDictionaryEditorDlg::Audition() {
     if (IsAuditioning()) {
-        EndAudition();
+        m_audition.End();
         return;
     }
     const int record = AuditionRecord();
     if (record < 0 || !m_auditionTimer) return;
     const std::string reading = ReadingOf(m_working->Record(record));
     if (!HasSpeakableMora(reading)) return;
-    // Another window's run is stopped first: a speak command while a run goes on would
-    // leave a stop pending, and 試聴 would end after its first mora.
-    if (!m_engine.CanSpeak()) m_engine.Stop();
     // The reading goes through the conversion as any text does, so it sounds as the word
-    // reads; the engine ends another window's run first.
-    const int32_t interval = m_engine.Speak(this, reading.data(), reading.size());
-    m_engine.PrepareOutput();
-    m_auditionTimer->start(interval);
+    // reads; another window's run is ended first.
+    m_audition.Speak(reading.data(), reading.size());
     UpdateButtons();
 }
 
 void CDictionaryEditorDlg::AuditionTick() {
-    if (!m_auditionTimer) return;
-    if (m_engine.CurrentStepper() != this) {
-        m_auditionTimer->stop();
-        UpdateButtons();
+    const std::optional<SpeechStepResult> step = m_audition.Tick();
+    if (!step) {
+        if (m_audition.LostDevice()) AfxMessageBox(AfxString(IDS_LOST_DEVICE), MB_OK);
         return;
     }
-    // At the end of the run the engine ends the timer (EndStepping). With repeat on the
-    // run would start over (its cursor back at 0): 試聴 plays the reading once.
-    const SpeechStepResult step = m_engine.Tick();
-    if (!step.endRun && m_engine.State().cursor == 0) EndAudition();
+    // At the end of the run the timer is ended. With repeat on the run would start over
+    // (its cursor back at 0): 試聴 plays the reading once.
+    if (!step->endRun && m_engine.State().cursor == 0) m_audition.End();
 }
 
 int CDictionaryEditorDlg::AuditionIntervalMs() const {
     return m_auditionTimer && m_auditionTimer->isActive() ? m_auditionTimer->interval() : -1;
 }
 
-void CDictionaryEditorDlg::EndStepping() {
-    m_auditionTimer->stop();
-    if (!IsEnded()) UpdateButtons();
+void CDictionaryEditorDlg::StartAuditionTimer(unsigned interval) {
+    if (m_auditionTimer) m_auditionTimer->start(static_cast<int>(interval));
 }
 
-void CDictionaryEditorDlg::EndAudition() {
+void CDictionaryEditorDlg::StopAuditionTimer() {
     if (m_auditionTimer) m_auditionTimer->stop();
-    if (m_engine.CurrentStepper() == this) {
-        // No tick of this window comes any more: the run is stopped and the engine
-        // forgets the timer, so that the next speak command starts afresh.
-        m_engine.Stop();
-        m_engine.Forget(*this);
-    }
+}
+
+void CDictionaryEditorDlg::AfterAudition() {
     if (m_table != nullptr && !IsEnded()) UpdateButtons();
 }
 
@@ -618,7 +607,7 @@ void CDictionaryEditorDlg::OnCommand(unsigned id) {
 }
 
 void CDictionaryEditorDlg::OnCancel() {
-    EndAudition();
+    m_audition.End();
     if (!MayClose() || IsEnded()) return;  // kept open, or saved and ended
     CDialog::OnCancel();
 }
@@ -640,6 +629,6 @@ void CDictionaryEditorDlg::OnOK() {
     access.Close();
     TellDictionaryFailures(failures);
     if (!saved) return;
-    EndAudition();
+    m_audition.End();
     CDialog::OnOK();
 }

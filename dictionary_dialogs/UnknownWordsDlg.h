@@ -11,7 +11,7 @@
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/RetryFile.h"
 #include "dictionary/SpeechSettings.h"
-#include "dictionary/dialogs/WordRegisterDlg.h"
+#include "dictionary_dialogs/WordRegisterDlg.h"
 #include "framework/Dialog.h"
 #include "reading/UnknownWords.h"
 

@@ -1,4 +1,4 @@
-#include "editor/UnknownWordsDlg.h"
+#include "dictionary_dialogs/UnknownWordsDlg.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -7,8 +7,8 @@
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
-#include "dictionary/dialogs/DictionaryMessages.h"
-#include "editor/DictionaryEditorDlg.h"
+#include "dictionary_dialogs/DictionaryEditorDlg.h"
+#include "dictionary_dialogs/DictionaryMessages.h"
 #include "framework/Cp932Text.h"
 #include "resources/ResourceIds.h"
 

@@ -1,4 +1,4 @@
-#include "dictionary/dialogs/WordRegisterDlg.h"
+#include "dictionary_dialogs/WordRegisterDlg.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -11,8 +11,8 @@
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
-#include "dictionary/dialogs/DictionaryMessages.h"
-#include "dictionary/dialogs/EventHook.h"
+#include "dictionary_dialogs/DictionaryMessages.h"
+#include "dictionary_dialogs/EventHook.h"
 #include "resources/ResourceIds.h"
 
 namespace {
