@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ qt6-base-dev libsdl2-dev libgtest-dev libgmock-d
           libclang-rt-14-dev fluxbox xclip desktop-file-utils appstream dpkg-dev pulseaudio
           pulseaudio-utils fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus libmecab-dev
           mecab-ipadic-utf8 stress-ng libpulse-dev pkg-config pipewire pipewire-pulse wireplumber
-          qt6-wayland weston at-spi2-core python3-pyatspi)
+          qt6-wayland weston wl-clipboard at-spi2-core python3-pyatspi)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

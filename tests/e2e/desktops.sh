@@ -4,8 +4,9 @@
 # screen's pixel ratio) natively on Wayland under a headless Weston, with the compositor's
 # own screenshots, and on X11 at scale factors 1, 1.5 and 2; the clipboard shared with
 # other programs on X11 (xclip). A headless Weston has no seat, and Wayland gives the
-# clipboard only to a program that has the keyboard focus, so the clipboard is checked
-# on X11 only. MURMO_DOCS_PICTURES=FOLDER keeps the pictures there.
+# clipboard only to a program that has the keyboard focus, so the clipboard with other
+# Wayland programs is checked in wayland_clipboard.sh, with Weston in a window of an
+# Xvfb, which gives it a keyboard. MURMO_DOCS_PICTURES=FOLDER keeps the pictures there.
 set -euo pipefail
 murmo=$(realpath "$1")
 tests=$(dirname "$murmo")/tests
