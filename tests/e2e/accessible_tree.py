@@ -2,11 +2,14 @@
 (Orca) sees it, and checks what it would say.
 
     accessible_tree.py APP [--window TITLE] [--expect NAME ...] [--dump]
+    accessible_tree.py APP [--window TITLE] --where NAME
     accessible_tree.py APP --focus-events LOG [--seconds N]
 
 APP is the program's name on the bus. With --window only the top-level window with that
 title is walked (a dialog), else every window of the program. Fails (status 1) when a
 focusable control that is shown has no name, or when an expected name is missing.
+With --where it prints instead where on the screen the control named NAME is ("X Y", its
+centre), for a click.
 
 With --focus-events it listens instead, for N seconds or until ended, to what a screen
 reader speaks from as the keyboard focus moves: each accessible of APP that gains the
@@ -82,6 +85,7 @@ def main():
     parser.add_argument("--window")
     parser.add_argument("--expect", nargs="*", default=[])
     parser.add_argument("--dump", action="store_true")
+    parser.add_argument("--where", metavar="NAME")
     parser.add_argument("--focus-events", metavar="LOG")
     parser.add_argument("--seconds", type=int, default=120)
     args = parser.parse_args()
@@ -107,6 +111,15 @@ def main():
             print(f"FAIL: no window {args.window!r} of {args.app}")
             return 1
         roots = [root]
+    if args.where is not None:
+        for root in roots:
+            for _, acc in walk(root):
+                if acc.name == args.where:
+                    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    print(box.x + box.width // 2, box.y + box.height // 2)
+                    return 0
+        print(f"FAIL: nothing is named {args.where!r}")
+        return 1
 
     nameless, names = [], set()
     for root in roots:

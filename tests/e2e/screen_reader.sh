@@ -2,9 +2,10 @@
 # What a screen reader (Orca, over AT-SPI) can say: the main window and its dialogs on a
 # desktop (fluxbox on Xvfb) with an accessibility bus of their own. No focusable control
 # may be nameless; menus, toolbar buttons, the status bar's text, the document's text and
-# the dialogs' controls carry the names a user sees beside them. As the keyboard focus moves (a dialog opening, Tab and Shift+Tab through it, back to the text
-# when it closes, Ctrl+Tab between documents and windows) each control that gains it is
-# announced with its role and that name.
+# the dialogs' controls carry the names a user sees beside them. As the keyboard focus
+# moves (a dialog opening, Tab and Shift+Tab through it, back to the text when it closes,
+# Ctrl+Tab between documents and windows) each control that gains it is announced with its
+# role and that name.
 if [[ -z ${MURMO_A11Y_SESSION:-} ]]; then
     command -v dbus-run-session >/dev/null || { echo "skipped: dbus is not installed"; exit 77; }
     MURMO_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
@@ -77,6 +78,13 @@ press Tab text "スピード"
 press Tab "push button" OK
 press shift+Tab text "スピード"
 press shift+Tab "push button" "ｷｬﾝｾﾙ"
+# The repeat buttons take the focus when clicked, and are radio buttons.
+for button in "リピート ＯＮ" "リピート ＯＦＦ"; do
+    where=$($tree murmo --window "設定" --where "$button") || fail "$where"
+    mark
+    xdotool mousemove $where click 1
+    announced "radio button" "$button" "clicking $button"
+done
 press Escape text text.txt
 wait_until 5 gone "設定" || fail "設定 stayed open"
 
