@@ -100,6 +100,13 @@ for row in 1 2 3 4 5; do
 done
 press Tab "push button" "取り消し"
 press shift+Tab text "5 行目 読み"
+# Up and Down move between the rows; past the last row the records scroll under the
+# focus, and the boxes are renamed for the records they now hold.
+press Up text "4 行目 読み"
+press Down text "5 行目 読み"
+xdotool key Down
+$tree murmo --window "単語登録" --expect "6 行目 読み" "2 行目 単語" ||
+    fail "the rows of 単語登録 after scrolling"
 press Escape text text.txt
 wait_until 5 gone "単語登録" || fail "単語登録 stayed open"
 
