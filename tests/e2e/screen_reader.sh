@@ -58,8 +58,8 @@ press() {
 sjis "吾輩は猫である。" >text.txt
 start_editor text.txt
 announced text text.txt "the window opening"
-# With a listener on the bus, a menu opened by the first key press after the start closes
-# again at once; a lone Shift is that first key.
+# With a listener on the bus, a menu opened by the first key press in the first seconds
+# after the start closes again at once; a lone Shift is that first key.
 xdotool key shift
 sleep 0.5
 
