@@ -1,5 +1,7 @@
 #include "framework/DialogControls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyleOptionFrame>
 #include <QValidator>
 #include <iterator>
@@ -79,6 +82,62 @@ bool HasBorder(const DialogItemDef& item) {
 // ---------------------------------------------------------------------------------
 // Buttons
 
+// A radio button drawn as a push button (BS_PUSHLIKE). To a screen reader it stays a
+// radio button, one of a group of which one is chosen; Qt would call a checkable push
+// button a check box.
+class PushLikeRadioButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+};
+
+class PushLikeRadioAccessible : public QAccessibleWidget {
+public:
+    explicit PushLikeRadioAccessible(QPushButton* button)
+        : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Button()->isChecked();
+        return state;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && Button()->accessibleName().isEmpty())
+            return Button()->text().replace(QRegularExpression(QStringLiteral("&(.)")),
+                                            QStringLiteral("\\1"));
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            Button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
+};
+
+QAccessibleInterface* PushLikeRadioFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String("QPushButton")) return nullptr;
+    auto* button = dynamic_cast<PushLikeRadioButton*>(object);
+    return button ? new PushLikeRadioAccessible(button) : nullptr;
+}
+
+// Once, before the first push-like radio button is made.
+void InstallPushLikeRadioFactory() {
+    [[maybe_unused]] static const bool installed = [] {
+        QAccessible::installFactory(PushLikeRadioFactory);
+        return true;
+    }();
+}
+
 QAbstractButton* MakeButtonWidget(const DialogItemDef& item, const QString& text, QWidget* parent,
                                   ControlKind& kind) {
     const unsigned type = item.style & BS_TYPEMASK;
@@ -104,7 +163,11 @@ QAbstractButton* MakeButtonWidget(const DialogItemDef& item, const QString& text
             kind = ControlKind::RadioButton;
             QAbstractButton* b = nullptr;
             if (pushLike) {
-                auto* push = new QPushButton(text, parent);
+                InstallPushLikeRadioFactory();
+                // The text once the button is made: Qt settles which accessible
+                // interface a widget has the first time it is told of a change.
+                auto* push = new PushLikeRadioButton(parent);
+                push->setText(text);
                 push->setAutoDefault(false);
                 b = push;
             } else {

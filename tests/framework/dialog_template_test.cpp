@@ -1,8 +1,9 @@
 // Dialogs built from the program's templates: tab stops and first focus, Enter on each
-// kind of focus, push-like radio groups, DDX_Radio with none checked, and what the edit
-// boxes accept.
+// kind of focus, push-like radio groups, DDX_Radio with none checked, what the edit
+// boxes accept, and what a screen reader is told of the controls.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -385,4 +386,47 @@ TEST_F(TemplateDialogTest, ControlsWithoutTextOfTheirOwnAreNamedByTheirLabels) {
             EXPECT_EQ(control->accessibleName(), QString::fromUtf8(c.name));
         });
     }
+}
+
+TEST_F(TemplateDialogTest, ScreenReadersHearEachButtonsRoleAndCheck) {
+    // A push-like radio button is a radio button to a screen reader, not the check box
+    // that a checkable push button would be; its check is told, and pressing it through
+    // the accessibility interface chooses it as a click does.
+    struct Case {
+        unsigned dialog, control;
+        QAccessible::Role role;
+    };
+    const Case cases[] = {
+        {IDD_SPEECH_SETTING, IDC_REPEAT_ON, QAccessible::RadioButton},
+        {IDD_PAGE_LAYOUT, IDC_DATE_OFF, QAccessible::RadioButton},
+        {IDD_SPEECH_SETTING, IDOK, QAccessible::Button},
+        {IDD_DICTIONARY_EDITOR, IDC_DICT_EXPORT_CP932, QAccessible::CheckBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        RecordingDlg dlg(c.dialog);
+        Run(dlg, [&](CDialog& d) {
+            QAccessibleInterface* control =
+                QAccessible::queryAccessibleInterface(d.GetDlgItem(c.control));
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->role(), c.role);
+        });
+    }
+
+    RecordingDlg dlg(IDD_SPEECH_SETTING);
+    Run(dlg, [&](CDialog& d) {
+        d.CheckRadioButton(IDC_REPEAT_ON, IDC_REPEAT_OFF, IDC_REPEAT_OFF);
+        QAccessibleInterface* on =
+            QAccessible::queryAccessibleInterface(d.GetDlgItem(IDC_REPEAT_ON));
+        QAccessibleInterface* off =
+            QAccessible::queryAccessibleInterface(d.GetDlgItem(IDC_REPEAT_OFF));
+        ASSERT_TRUE(on && off && on->actionInterface());
+        EXPECT_EQ(on->text(QAccessible::Name), QStringLiteral("リピート ＯＮ"));
+        EXPECT_TRUE(on->state().checkable);
+        EXPECT_FALSE(on->state().checked);
+        EXPECT_TRUE(off->state().checked);
+        on->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(on->state().checked);
+        EXPECT_FALSE(off->state().checked);
+    });
 }
