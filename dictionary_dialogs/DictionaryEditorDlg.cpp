@@ -160,6 +160,11 @@ bool CDictionaryEditorDlg::OnInitDialog() {
     QDialog* window = GetSafeHwnd();
     QWidget* frame = GetDlgItem(IDC_DICT_LIST);
     m_table = new QTableWidget(DICTIONARY_RECORD_COUNT, 4, window);
+    // A screen reader names the table by the window. Tab reaches it from the search box,
+    // before the buttons under it, and leaves it again: the arrow keys move between cells.
+    m_table->setAccessibleName(QStringLiteral("辞書の編集"));
+    m_table->setTabKeyNavigation(false);
+    if (QWidget* search = GetDlgItem(IDC_DICT_SEARCH)) QWidget::setTabOrder(search, m_table);
     if (frame != nullptr) {
         m_tablePlace = frame->geometry();
         frame->hide();

@@ -5,9 +5,10 @@
     accessible_tree.py APP [--window TITLE] --where NAME
     accessible_tree.py APP --focus-events LOG [--seconds N]
 
-APP is the program's name on the bus. With --window only the top-level window with that
-title is walked (a dialog), else every window of the program. Fails (status 1) when a
-focusable control that is shown has no name, or when an expected name is missing.
+APP is the program's name on the bus. With --window only the top-level window whose
+title matches TITLE (a regular expression) is walked (a dialog), else every window of the
+program. Fails (status 1) when a focusable control that is shown has no name, or when an
+expected name is missing. A table is checked for its own name, not its cells'.
 With --where it prints instead where on the screen the control named NAME is ("X Y", its
 centre), for a click.
 
@@ -18,6 +19,7 @@ empty once the listener is registered, so a caller waits for it before moving th
 Runs with the system's python3 (python3-pyatspi)."""
 import argparse
 import os
+import re
 import sys
 import time
 
@@ -43,6 +45,9 @@ def find(predicate, timeout=15):
 def walk(acc, depth=0):
     try:
         yield depth, acc
+        # A table is named as a whole; its cells are its text (a blank record is blank).
+        if acc.getRoleName() == "table":
+            return
         for i in range(acc.childCount):
             child = acc.getChildAtIndex(i)
             if child is not None:
@@ -103,7 +108,7 @@ def main():
                 return None
             for i in range(a.childCount):
                 w = a.getChildAtIndex(i)
-                if w is not None and w.name == args.window:
+                if w is not None and re.fullmatch(args.window, w.name):
                     return w
             return None
         root = find(window, timeout=10)

@@ -110,12 +110,18 @@ $tree murmo --window "単語登録" --expect "6 行目 読み" "2 行目 単語"
 press Escape text text.txt
 wait_until 5 gone "単語登録" || fail "単語登録 stayed open"
 
-# The dictionary editor opens on its search box, named by the static text beside it.
+# The dictionary editor opens on its search box, named by the static text beside it;
+# Tab goes on to the table, named by the window, and then to the buttons.
 mark
 menu t d
 dialog "辞書の編集 - .*"
 announced text "検索" "opening 辞書の編集"
+$tree murmo --window "辞書の編集 - .*" --expect "検索" "辞書の編集" "追加" "削除" "元に戻す" \
+    "読みの候補" "試聴" "インポート..." "エクスポート..." "CP932" "保存" "閉じる" ||
+    fail "the dictionary editor"
+press Tab table "辞書の編集"
 press Tab "push button" "追加"
+press shift+Tab table "辞書の編集"
 press shift+Tab text "検索"
 press Escape text text.txt
 wait_until 5 gone "辞書の編集 - .*" || fail "辞書の編集 stayed open"
