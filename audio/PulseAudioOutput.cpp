@@ -104,6 +104,11 @@ void PulseAudioOutput::Close() {
     if (m_loop != nullptr) {
         pa_threaded_mainloop_lock(m_loop);
         m_ready = false;
+        if (m_timingRequest != nullptr) {
+            pa_operation_cancel(m_timingRequest);
+            pa_operation_unref(m_timingRequest);
+            m_timingRequest = nullptr;
+        }
         if (m_stream != nullptr) {
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
             pa_stream_set_write_callback(m_stream, nullptr, nullptr);
@@ -128,6 +133,8 @@ void PulseAudioOutput::Close() {
     m_latencyUs = 0;
     m_latencyKnown = false;
     m_playing = false;
+    m_requestedPlaying = false;
+    m_timingKnown = false;
 }
 
 void PulseAudioOutput::Lose() {
@@ -151,9 +158,11 @@ void PulseAudioOutput::OnWrite(pa_stream* stream, size_t bytes, void* self) {
     auto* output = static_cast<PulseAudioOutput*>(self);
     const size_t frames = bytes / sizeof(int16_t);
     if (frames == 0) return;
+    output->RequestTiming();
     pa_usec_t latency = 0;
     int negative = 0;
-    if (output->m_playing && pa_stream_get_latency(stream, &latency, &negative) == 0) {
+    if (output->m_playing && output->m_timingKnown &&
+        pa_stream_get_latency(stream, &latency, &negative) == 0) {
         // How long until the first frame of this block is heard, smoothed over the
         // requests (the server's buffer is fuller at some than at others). Only while the
         // server plays: while it fills its buffer, the buffer says nothing yet.
@@ -171,16 +180,35 @@ void PulseAudioOutput::OnWrite(pa_stream* stream, size_t bytes, void* self) {
                     PA_SEEK_RELATIVE);
 }
 
+void PulseAudioOutput::RequestTiming() {
+    if (m_timingRequest != nullptr) {
+        if (pa_operation_get_state(m_timingRequest) == PA_OPERATION_RUNNING) return;
+        pa_operation_unref(m_timingRequest);
+    }
+    m_requestedPlaying = m_playing;
+    m_timingRequest =
+        pa_stream_update_timing_info(m_stream, &PulseAudioOutput::OnTimingUpdate, this);
+}
+
+void PulseAudioOutput::OnTimingUpdate(pa_stream*, int success, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    if (success != 0 && output->m_requestedPlaying && output->m_playing)
+        output->m_timingKnown = true;
+}
+
 void PulseAudioOutput::OnUnderflow(pa_stream*, void* self) {
     // Playback waits until the stream is full again and goes on where it stopped: the
     // gap in which it ran dry is heard as a pause, and nothing handed over is dropped.
     auto* output = static_cast<PulseAudioOutput*>(self);
     ++output->m_underruns;
     output->m_playing = false;
+    output->m_timingKnown = false;
 }
 
 void PulseAudioOutput::OnStarted(pa_stream*, void* self) {
-    static_cast<PulseAudioOutput*>(self)->m_playing = true;
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    output->m_playing = true;
+    output->m_requestedPlaying = false;  // a report asked for so far was asked for before
 }
 
 bool PulseAudioOutput::EnsureOpen() {
