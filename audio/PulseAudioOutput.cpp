@@ -1,6 +1,7 @@
 #include "audio/PulseAudioOutput.h"
 
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr auto kRetryPause = std::chrono::seconds(1);
+constexpr auto kHungRetryPause = std::chrono::seconds(30);
 
 uint32_t Bytes(std::chrono::microseconds length, const pa_sample_spec& format) {
     return uint32_t(pa_usec_to_bytes(pa_usec_t(length.count()), &format));
@@ -33,6 +35,7 @@ PulseAudioOutput::~PulseAudioOutput() {
 
 bool PulseAudioOutput::Open() {
     if (m_stream != nullptr) return true;
+    m_openTimedOut = false;
     m_loop = pa_threaded_mainloop_new();
     if (m_loop == nullptr) return false;
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "MURMO");
@@ -52,10 +55,16 @@ bool PulseAudioOutput::Open() {
         Close();
         return false;
     }
-    pa_mainloop_api_once(pa_threaded_mainloop_get_api(m_loop), &RaiseThreadPriority, nullptr);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    pa_mainloop_api_once(api, &RaiseThreadPriority, nullptr);
+    // A server that takes the connection and never answers (hung, or stopped in a
+    // debugger) counts as no server: the first Play does not wait for it for ever.
+    pa_time_event* timer =
+        pa_context_rttime_new(m_context, pa_rtclock_now() + pa_usec_t(kOpenTimeout.count()),
+                              &PulseAudioOutput::OnOpenTimeout, this);
     bool ok = true;
     for (pa_context_state_t s; ok && (s = pa_context_get_state(m_context)) != PA_CONTEXT_READY;) {
-        if (!PA_CONTEXT_IS_GOOD(s))
+        if (!PA_CONTEXT_IS_GOOD(s) || m_openTimedOut)
             ok = false;
         else
             pa_threaded_mainloop_wait(m_loop);
@@ -89,11 +98,12 @@ bool PulseAudioOutput::Open() {
         ok = pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) == 0;
     }
     for (pa_stream_state_t s; ok && (s = pa_stream_get_state(m_stream)) != PA_STREAM_READY;) {
-        if (!PA_STREAM_IS_GOOD(s))
+        if (!PA_STREAM_IS_GOOD(s) || m_openTimedOut)
             ok = false;
         else
             pa_threaded_mainloop_wait(m_loop);
     }
+    if (timer != nullptr) api->time_free(timer);
     m_ready = ok;
     pa_threaded_mainloop_unlock(m_loop);
     if (!ok) Close();
@@ -140,6 +150,12 @@ void PulseAudioOutput::Close() {
 void PulseAudioOutput::Lose() {
     // Only a stream that played can be lost; a failing open is just a failed open.
     if (m_ready) m_lost = true;
+}
+
+void PulseAudioOutput::OnOpenTimeout(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    output->m_openTimedOut = true;
+    pa_threaded_mainloop_signal(output->m_loop, 0);
 }
 
 void PulseAudioOutput::OnContextState(pa_context* context, void* self) {
@@ -219,11 +235,12 @@ bool PulseAudioOutput::EnsureOpen() {
         Close();
         return false;
     }
-    const auto now = Clock::now();
-    if (m_hasFailed && now - m_lastFailedOpen < kRetryPause) return false;
+    if (m_hasFailed && Clock::now() < m_nextOpen) return false;
     if (!Open()) {
+        // A server that did not answer is not waited for again soon: each try holds up
+        // a Play for the whole timeout.
         m_hasFailed = true;
-        m_lastFailedOpen = now;
+        m_nextOpen = Clock::now() + (m_openTimedOut ? kHungRetryPause : kRetryPause);
         return false;
     }
     m_hasFailed = false;

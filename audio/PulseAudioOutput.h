@@ -40,6 +40,9 @@ struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 struct pa_operation;
+struct pa_mainloop_api;
+struct pa_time_event;
+struct timeval;
 
 class PulseAudioOutput : public AudioOutput {
 public:
@@ -51,6 +54,8 @@ public:
     static constexpr auto kRequestLength = std::chrono::milliseconds(10);
     static constexpr auto kSoundDelay = std::chrono::milliseconds(50);
     static constexpr auto kLead = std::chrono::milliseconds(60);
+    // The longest Open waits for the server to answer.
+    static constexpr auto kOpenTimeout = std::chrono::microseconds(2500000);
 
     PulseAudioOutput() = default;
     ~PulseAudioOutput() override;
@@ -58,11 +63,12 @@ public:
     PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
 
     // Connects to the server (PULSE_SERVER, or the session's) and starts the stream;
-    // false when no server answers. Does nothing while open.
+    // false when no server answers within kOpenTimeout. Does nothing while open.
     bool Open();
     void Close();
-    // As Open, but a failed open is tried again at most once a second, and a stream whose
-    // server went away is closed and gives false (the next call opens afresh).
+    // As Open, but a failed open is tried again at most once a second (a server that did
+    // not answer, every 30 s), and a stream whose server went away is closed and gives
+    // false (the next call opens afresh).
     bool EnsureOpen();
     bool IsOpen() const { return m_stream != nullptr; }
 
@@ -87,6 +93,8 @@ private:
     static void OnWrite(pa_stream* stream, size_t bytes, void* self);
     static void OnUnderflow(pa_stream* stream, void* self);
     static void OnStarted(pa_stream* stream, void* self);
+    static void OnOpenTimeout(pa_mainloop_api* api, pa_time_event* event, const timeval* time,
+                              void* self);
     static void OnTimingUpdate(pa_stream* stream, int success, void* self);
     void RequestTiming();
     void Lose();
@@ -107,6 +115,7 @@ private:
     bool m_requestedPlaying = false;
     bool m_timingKnown = false;
     std::atomic<int> m_underruns{0};
-    Clock::time_point m_lastFailedOpen{};
+    bool m_openTimedOut = false;     // guarded by the library's lock
+    Clock::time_point m_nextOpen{};  // after a failed open, the next try
     bool m_hasFailed = false;
 };
