@@ -73,6 +73,9 @@ bool PulseAudioOutput::Open() {
     if (ok) {
         // Until the server says its latency, as if it held its target.
         m_voice = std::make_unique<VoiceStream>(kRate, 1, kSoundDelay - kTargetLength);
+        // The server takes the stream at its rate; its requests come in bursts (PipeWire's
+        // a cycle's worth at a time), which in the first second look several per cent off.
+        m_voice->KeepNominalRate();
         pa_proplist* properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "accessibility");
         m_stream = pa_stream_new_with_proplist(m_context, "MURMO", &format, nullptr, properties);
