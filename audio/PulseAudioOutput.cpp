@@ -1,6 +1,7 @@
 #include "audio/PulseAudioOutput.h"
 
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr auto kRetryPause = std::chrono::seconds(1);
+constexpr auto kHungRetryPause = std::chrono::seconds(30);
 
 uint32_t Bytes(std::chrono::microseconds length, const pa_sample_spec& format) {
     return uint32_t(pa_usec_to_bytes(pa_usec_t(length.count()), &format));
@@ -33,6 +35,7 @@ PulseAudioOutput::~PulseAudioOutput() {
 
 bool PulseAudioOutput::Open() {
     if (m_stream != nullptr) return true;
+    m_openTimedOut = false;
     m_loop = pa_threaded_mainloop_new();
     if (m_loop == nullptr) return false;
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "MURMO");
@@ -52,10 +55,16 @@ bool PulseAudioOutput::Open() {
         Close();
         return false;
     }
-    pa_mainloop_api_once(pa_threaded_mainloop_get_api(m_loop), &RaiseThreadPriority, nullptr);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    pa_mainloop_api_once(api, &RaiseThreadPriority, nullptr);
+    // A server that takes the connection and never answers (hung, or stopped in a
+    // debugger) counts as no server: the first Play does not wait for it for ever.
+    pa_time_event* timer =
+        pa_context_rttime_new(m_context, pa_rtclock_now() + pa_usec_t(kOpenTimeout.count()),
+                              &PulseAudioOutput::OnOpenTimeout, this);
     bool ok = true;
     for (pa_context_state_t s; ok && (s = pa_context_get_state(m_context)) != PA_CONTEXT_READY;) {
-        if (!PA_CONTEXT_IS_GOOD(s))
+        if (!PA_CONTEXT_IS_GOOD(s) || m_openTimedOut)
             ok = false;
         else
             pa_threaded_mainloop_wait(m_loop);
@@ -64,6 +73,9 @@ bool PulseAudioOutput::Open() {
     if (ok) {
         // Until the server says its latency, as if it held its target.
         m_voice = std::make_unique<VoiceStream>(kRate, 1, kSoundDelay - kTargetLength);
+        // The server takes the stream at its rate; its requests come in bursts (PipeWire's
+        // a cycle's worth at a time), which in the first second look several per cent off.
+        m_voice->KeepNominalRate();
         pa_proplist* properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "accessibility");
         m_stream = pa_stream_new_with_proplist(m_context, "MURMO", &format, nullptr, properties);
@@ -89,11 +101,12 @@ bool PulseAudioOutput::Open() {
         ok = pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) == 0;
     }
     for (pa_stream_state_t s; ok && (s = pa_stream_get_state(m_stream)) != PA_STREAM_READY;) {
-        if (!PA_STREAM_IS_GOOD(s))
+        if (!PA_STREAM_IS_GOOD(s) || m_openTimedOut)
             ok = false;
         else
             pa_threaded_mainloop_wait(m_loop);
     }
+    if (timer != nullptr) api->time_free(timer);
     m_ready = ok;
     pa_threaded_mainloop_unlock(m_loop);
     if (!ok) Close();
@@ -104,6 +117,11 @@ void PulseAudioOutput::Close() {
     if (m_loop != nullptr) {
         pa_threaded_mainloop_lock(m_loop);
         m_ready = false;
+        if (m_timingRequest != nullptr) {
+            pa_operation_cancel(m_timingRequest);
+            pa_operation_unref(m_timingRequest);
+            m_timingRequest = nullptr;
+        }
         if (m_stream != nullptr) {
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
             pa_stream_set_write_callback(m_stream, nullptr, nullptr);
@@ -128,11 +146,19 @@ void PulseAudioOutput::Close() {
     m_latencyUs = 0;
     m_latencyKnown = false;
     m_playing = false;
+    m_requestedPlaying = false;
+    m_timingKnown = false;
 }
 
 void PulseAudioOutput::Lose() {
     // Only a stream that played can be lost; a failing open is just a failed open.
     if (m_ready) m_lost = true;
+}
+
+void PulseAudioOutput::OnOpenTimeout(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    output->m_openTimedOut = true;
+    pa_threaded_mainloop_signal(output->m_loop, 0);
 }
 
 void PulseAudioOutput::OnContextState(pa_context* context, void* self) {
@@ -151,9 +177,11 @@ void PulseAudioOutput::OnWrite(pa_stream* stream, size_t bytes, void* self) {
     auto* output = static_cast<PulseAudioOutput*>(self);
     const size_t frames = bytes / sizeof(int16_t);
     if (frames == 0) return;
+    output->RequestTiming();
     pa_usec_t latency = 0;
     int negative = 0;
-    if (output->m_playing && pa_stream_get_latency(stream, &latency, &negative) == 0) {
+    if (output->m_playing && output->m_timingKnown &&
+        pa_stream_get_latency(stream, &latency, &negative) == 0) {
         // How long until the first frame of this block is heard, smoothed over the
         // requests (the server's buffer is fuller at some than at others). Only while the
         // server plays: while it fills its buffer, the buffer says nothing yet.
@@ -171,16 +199,35 @@ void PulseAudioOutput::OnWrite(pa_stream* stream, size_t bytes, void* self) {
                     PA_SEEK_RELATIVE);
 }
 
+void PulseAudioOutput::RequestTiming() {
+    if (m_timingRequest != nullptr) {
+        if (pa_operation_get_state(m_timingRequest) == PA_OPERATION_RUNNING) return;
+        pa_operation_unref(m_timingRequest);
+    }
+    m_requestedPlaying = m_playing;
+    m_timingRequest =
+        pa_stream_update_timing_info(m_stream, &PulseAudioOutput::OnTimingUpdate, this);
+}
+
+void PulseAudioOutput::OnTimingUpdate(pa_stream*, int success, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    if (success != 0 && output->m_requestedPlaying && output->m_playing)
+        output->m_timingKnown = true;
+}
+
 void PulseAudioOutput::OnUnderflow(pa_stream*, void* self) {
     // Playback waits until the stream is full again and goes on where it stopped: the
     // gap in which it ran dry is heard as a pause, and nothing handed over is dropped.
     auto* output = static_cast<PulseAudioOutput*>(self);
     ++output->m_underruns;
     output->m_playing = false;
+    output->m_timingKnown = false;
 }
 
 void PulseAudioOutput::OnStarted(pa_stream*, void* self) {
-    static_cast<PulseAudioOutput*>(self)->m_playing = true;
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    output->m_playing = true;
+    output->m_requestedPlaying = false;  // a report asked for so far was asked for before
 }
 
 bool PulseAudioOutput::EnsureOpen() {
@@ -191,11 +238,12 @@ bool PulseAudioOutput::EnsureOpen() {
         Close();
         return false;
     }
-    const auto now = Clock::now();
-    if (m_hasFailed && now - m_lastFailedOpen < kRetryPause) return false;
+    if (m_hasFailed && Clock::now() < m_nextOpen) return false;
     if (!Open()) {
+        // A server that did not answer is not waited for again soon: each try holds up
+        // a Play for the whole timeout.
         m_hasFailed = true;
-        m_lastFailedOpen = now;
+        m_nextOpen = Clock::now() + (m_openTimedOut ? kHungRetryPause : kRetryPause);
         return false;
     }
     m_hasFailed = false;

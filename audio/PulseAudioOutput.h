@@ -12,7 +12,13 @@
 // nothing of the playing sample or of those waiting for their frames is lost.
 //
 // A sample started on its beat is put at the frame that is heard kSoundDelay after its
-// due time, by the server's measured latency; that frame is still to be written when
+// due time, by the server's measured latency. The library says the latency by
+// interpolating between the server's timing reports; PipeWire's report where playback is
+// only to its last cycle (up to 21 ms), and between reports a second or more apart the
+// interpolation drifts by many milliseconds. So a new report is asked for with every
+// request, and the latency is read only from reports asked for while the stream plays
+// (one asked for while the server filled its buffer says nothing of it). That frame is
+// still to be written when
 // the sample is handed over HandOverLead() before it is due (and up to 30 ms later
 // than that). A sample handed over later starts with the next frame written.
 // SoundDelay says when a sample is heard, and the stream's or the connection's failure
@@ -33,6 +39,10 @@
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
+struct pa_operation;
+struct pa_mainloop_api;
+struct pa_time_event;
+struct timeval;
 
 class PulseAudioOutput : public AudioOutput {
 public:
@@ -44,6 +54,8 @@ public:
     static constexpr auto kRequestLength = std::chrono::milliseconds(10);
     static constexpr auto kSoundDelay = std::chrono::milliseconds(50);
     static constexpr auto kLead = std::chrono::milliseconds(60);
+    // The longest Open waits for the server to answer.
+    static constexpr auto kOpenTimeout = std::chrono::microseconds(2500000);
 
     PulseAudioOutput() = default;
     ~PulseAudioOutput() override;
@@ -51,11 +63,12 @@ public:
     PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
 
     // Connects to the server (PULSE_SERVER, or the session's) and starts the stream;
-    // false when no server answers. Does nothing while open.
+    // false when no server answers within kOpenTimeout. Does nothing while open.
     bool Open();
     void Close();
-    // As Open, but a failed open is tried again at most once a second, and a stream whose
-    // server went away is closed and gives false (the next call opens afresh).
+    // As Open, but a failed open is tried again at most once a second (a server that did
+    // not answer, every 30 s), and a stream whose server went away is closed and gives
+    // false (the next call opens afresh).
     bool EnsureOpen();
     bool IsOpen() const { return m_stream != nullptr; }
 
@@ -80,6 +93,10 @@ private:
     static void OnWrite(pa_stream* stream, size_t bytes, void* self);
     static void OnUnderflow(pa_stream* stream, void* self);
     static void OnStarted(pa_stream* stream, void* self);
+    static void OnOpenTimeout(pa_mainloop_api* api, pa_time_event* event, const timeval* time,
+                              void* self);
+    static void OnTimingUpdate(pa_stream* stream, int success, void* self);
+    void RequestTiming();
     void Lose();
 
     pa_threaded_mainloop* m_loop = nullptr;
@@ -92,7 +109,13 @@ private:
     std::atomic<int64_t> m_latencyUs{0};  // smoothed
     bool m_latencyKnown = false;          // the library's thread only
     bool m_playing = false;               // the server plays (not filling its buffer)
+    // The library's thread only: the timing report asked for and not yet answered, whether
+    // it was asked for while the server played, and whether one so asked for has come.
+    pa_operation* m_timingRequest = nullptr;
+    bool m_requestedPlaying = false;
+    bool m_timingKnown = false;
     std::atomic<int> m_underruns{0};
-    Clock::time_point m_lastFailedOpen{};
+    bool m_openTimedOut = false;     // guarded by the library's lock
+    Clock::time_point m_nextOpen{};  // after a failed open, the next try
     bool m_hasFailed = false;
 };

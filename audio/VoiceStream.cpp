@@ -30,6 +30,7 @@ double VoiceStream::BeatRate() const {
     // only to a per cent or so: a device that close to its nominal rate plays at it (the
     // beat's pull follows what is left), one further off (SDL's disk driver) at the
     // rate measured.
+    if (m_nominal) return double(m_rate);
     const double measured = 1.0 / m_clock.Period();
     return std::fabs(measured / m_rate - 1) < kNominalWithin ? double(m_rate) : measured;
 }
@@ -37,6 +38,11 @@ double VoiceStream::BeatRate() const {
 void VoiceStream::SetLatency(Clock::duration latency) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_latency = latency;
+}
+
+void VoiceStream::KeepNominalRate() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_nominal = true;
 }
 
 void VoiceStream::Stop() {

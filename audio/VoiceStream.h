@@ -44,6 +44,9 @@ public:
     // From now on a sample started on its beat sounds latency after its due time (an
     // output that learns how long its frames take to be heard; may be negative).
     void SetLatency(Clock::duration latency);
+    // The device plays at exactly its nominal rate (a sound server): the beat goes on at
+    // it from the start, however unevenly the first blocks are taken.
+    void KeepNominalRate();
     // Cuts off what sounds (with the ramp) and drops a sample waiting for its frame.
     void Stop();
     // The device takes the next frames (16-bit, channels interleaved) at now. A device
@@ -72,6 +75,7 @@ private:
 
     mutable std::mutex m_lock;
     Clock::duration m_latency;
+    bool m_nominal = false;
     VoiceMixer m_mixer;
     StreamClock m_clock;
     BeatKeeper m_beat;

@@ -11,7 +11,8 @@
 #   SERVER  pulseaudio (default) or pipewire (PipeWire with its PulseAudio service)
 #   LOAD    idle (default) or load: stress-ng --cpu $(nproc) beside it
 #   RUNS    runs at each speed (default 5)
-# BEAT_SPEEDS="50 200" (default) picks the speeds.
+# BEAT_SPEEDS="50 200" (default) picks the speeds; BEAT_KEEP=DIR keeps each run's
+# recording, its clock, the steps and murmo's log there.
 set -euo pipefail
 MURMO=$(realpath "${1:?path of murmo}")
 SERVER=${2:-pulseaudio}
@@ -69,6 +70,14 @@ if [[ $SERVER == pipewire ]]; then
     sleep 0.5
 fi
 pactl info | grep -E "Server (Name|Version)"
+# The recorder is as short as a sound card's blocks. PulseAudio's null sink renders
+# blocks as short as its shortest client asks for (with no recorder, long ones).
+# PipeWire runs its whole graph in cycles as short as its shortest client asks for: a
+# recorder asking 5 ms makes it 5.3 ms, and with every core busy cycles are missed then,
+# for every stream (paplay's too); asking 40 ms leaves PipeWire's own cycle (1024 frames,
+# 21 ms), as on a desktop's sound card.
+record_latency=5
+[[ $SERVER == pipewire ]] && record_latency=40
 # The sink is the default one, so murmo plays on it as on a desktop's.
 pactl set-default-sink beat
 if [[ $LOAD == load ]]; then
@@ -79,15 +88,17 @@ fi
 echo "date $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $SERVER, $LOAD"
 
 python3 -c 'import sys; sys.stdout.buffer.write(("あいうえおかきくけこ" * 21)[:201].encode("cp932"))' >text.txt
-"$MURMO" --reading text.txt >/dev/null  # makes MURM.DIC
+# A dictionary in the current folder is used; importing nothing into it creates it.
+: >empty.csv
+"$MURMO" --dictionary ./MURM.DIC --dict-import empty.csv >/dev/null 2>&1
 for ms in ${BEAT_SPEEDS:-50 200}; do
     # The speed is the 16-bit little-endian number at byte 30 of MURM.DIC.
     printf "$(printf '\\x%02x\\x%02x' $((ms & 255)) $((ms >> 8)))" |
         dd of=MURM.DIC bs=1 seek=30 conv=notrunc status=none
     "$MURMO" --steps text.txt >steps.txt
     for run in $(seq "$RUNS"); do
-        parec -d beat.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=5 \
-            --raw >rec.raw &
+        parec -d beat.monitor --format=s16le --rate=48000 --channels=1 \
+            --latency-msec="$record_latency" --raw >rec.raw &
         recorder=$!
         for _ in $(seq 100); do [[ -s rec.raw ]] && break; sleep 0.05; done
         # The size before the time: data reaches the file after it was recorded, so each
@@ -109,7 +120,11 @@ for ms in ${BEAT_SPEEDS:-50 200}; do
             "$((after - before)) underruns in the server's log," \
             "sound delay it measured $(awk '$1 == "delay_us" {printf "%.1f", $2 / 1000}' run.log) ms"
         [[ $status == 0 ]] || cat speak.err
-        [[ -z ${BEAT_KEEP:-} ]] || cp rec.raw rec.clock steps.txt run.log "$BEAT_KEEP/"
+        if [[ -n ${BEAT_KEEP:-} ]]; then
+            for file in rec.raw rec.clock steps.txt run.log; do
+                cp "$file" "$BEAT_KEEP/$SERVER-$LOAD-$ms-$run.$file"
+            done
+        fi
         $ANALYSE timed rec.raw --steps steps.txt --interval "$ms" --clock rec.clock \
             --command-ns "$start" --first-ms 60 2>&1 | head -2 || true
     done

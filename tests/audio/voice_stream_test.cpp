@@ -202,4 +202,36 @@ TEST_F(DrivenDeviceTest, SamplesHandedOverAheadAllStartOnTheirBeats) {
     }
 }
 
+TEST_F(DrivenDeviceTest, AServerTakingBlocksInBurstsKeepsTheBeatFromTheStart) {
+    // A sound server whose graph runs in 21 ms cycles takes two blocks at the start of
+    // each, so that for a while after the start its pace looks a few per cent off (the
+    // first 8 samples, 400 ms: the clock's line itself drifts off the beat meanwhile, and
+    // after half a second more than the 10 ms that the beat keeps to).
+    late = [](int64_t n) { return n % 2 == 1 ? -Ms(double(kBlock) * 1000 / kRate) : Ms(0); };
+    stream.KeepNominalRate();
+    stream.SetLatency(-40ms);
+    RunFor(150ms);
+    const Pcm a = PcmOf("IDW_A");
+    const Pcm ka = PcmOf("IDW_KA");
+    const Clock::time_point first = now + 60ms;
+    std::vector<int64_t> onsets;
+    for (int k = 0; k < 8; ++k) {
+        const Clock::time_point due = first + k * 50ms;
+        RunFor(due - 60ms - now);
+        // The sample before began 30 ms ago.
+        if (k > 0) onsets.push_back(stream.LastTiming().onsetFrame);
+        const Pcm& pcm = k % 2 == 0 ? a : ka;
+        stream.Start(pcm.data, pcm.count, pcm.rate, due, true, now);
+    }
+    RunFor(600ms);
+    onsets.push_back(stream.LastTiming().onsetFrame);
+    ASSERT_EQ(onsets.size(), 8u);
+    for (size_t k = 1; k < onsets.size(); ++k) {
+        ASSERT_GE(onsets[k - 1], 0) << "sample " << k - 1 << " not begun";
+        // The beat's pull towards the clock's line moves a sample by at most 0.2 ms.
+        EXPECT_NEAR(double(onsets[k] - onsets[k - 1]), 50.0 * kRate / 1000, 0.25 * kRate / 1000)
+            << "gap before sample " << k;
+    }
+}
+
 }  // namespace

@@ -12,7 +12,8 @@
 # stop_recording
 # speak_run NAME FILE [INTERVAL]
 #                     records `murmo --speak FILE` and checks that every sample of its
-#                     steps was heard, in order, on the beat (speech_audio.py timed)
+#                     steps was heard, in order, on the beat (speech_audio.py timed) and
+#                     within sound_delay_ms (default 60) of its step
 # speak_long_run      writes long.txt (100 morae, 20 s at 200 ms: long enough to meet the
 #                     server running dry if it can) and speak_run's it; fails on a
 #                     sample not heard, out of order or off its beat
@@ -86,8 +87,14 @@ stop_sound_server() {
 }
 
 record() {
-    parec -d murmo_test.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=5 \
-        --raw >"$work/$1.raw" &
+    # As short as a sound card's blocks: PulseAudio's null sink renders blocks as short as
+    # its recorder asks for. PipeWire runs its whole graph in cycles as short as the
+    # shortest client asks for, and on a busy machine misses 5.3 ms cycles for every
+    # stream; 40 ms leaves its own (21 ms), as on a desktop.
+    local latency=5
+    [[ $sound_server == pipewire ]] && latency=40
+    parec -d murmo_test.monitor --format=s16le --rate=48000 --channels=1 \
+        --latency-msec="$latency" --raw >"$work/$1.raw" &
     extra_pids+=($!)
     recorder=$!
     wait_until 5 test -s "$work/$1.raw" || fail "parec records nothing"
@@ -125,11 +132,12 @@ speak_run() {
         fail "murmo --speak: $(cat "$work/$name.err")"
     stop_recording
     echo "the output measured: $(tr '\n' ' ' <"$work/$name.log")"
-    # Step 0 was due when murmo says; each sample must sound within 60 ms of its step.
+    # Step 0 was due when murmo says; each sample must sound within sound_delay_ms (60)
+    # of its step.
     local status=0
     $analyse timed "$work/$name.raw" --steps "$work/$name.steps.txt" --interval "$interval" \
         --clock "$work/$name.clock" --command-ns "$(awk '$1 == "start" {print $2}' "$work/$name.log")" \
-        --first-ms 60 >"$work/$name.out" || status=$?
+        --first-ms "${sound_delay_ms:-60}" >"$work/$name.out" || status=$?
     head -c 2000 "$work/$name.out"
     echo
     return "$status"
