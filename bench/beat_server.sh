@@ -12,7 +12,8 @@
 #   LOAD    idle (default) or load: stress-ng --cpu $(nproc) beside it
 #   RUNS    runs at each speed (default 5)
 # BEAT_SPEEDS="50 200" (default) picks the speeds; BEAT_KEEP=DIR keeps each run's
-# recording, its clock, the steps and murmo's log there.
+# recording, its clock, the steps and murmo's log there; BEAT_RECORD_MS=N has the
+# recorder ask for N ms (default 5 on PulseAudio, 40 on PipeWire).
 set -euo pipefail
 MURMO=$(realpath "${1:?path of murmo}")
 SERVER=${2:-pulseaudio}
@@ -76,8 +77,10 @@ pactl info | grep -E "Server (Name|Version)"
 # recorder asking 5 ms makes it 5.3 ms, and with every core busy cycles are missed then,
 # for every stream (paplay's too); asking 40 ms leaves PipeWire's own cycle (1024 frames,
 # 21 ms), as on a desktop's sound card.
+# BEAT_RECORD_MS sets it for either server.
 record_latency=5
 [[ $SERVER == pipewire ]] && record_latency=40
+record_latency=${BEAT_RECORD_MS:-$record_latency}
 # The sink is the default one, so murmo plays on it as on a desktop's.
 pactl set-default-sink beat
 if [[ $LOAD == load ]]; then
