@@ -18,9 +18,8 @@
 // interpolation drifts by many milliseconds. So a new report is asked for with every
 // request, and the latency is read only from reports asked for while the stream plays
 // (one asked for while the server filled its buffer says nothing of it). That frame is
-// still to be written when
-// the sample is handed over HandOverLead() before it is due (and up to 30 ms later
-// than that). A sample handed over later starts with the next frame written.
+// still to be written when the sample is handed over HandOverLead() before it is due (and
+// up to 30 ms later than that). A sample handed over later starts with the next frame written.
 // SoundDelay says when a sample is heard, and the stream's or the connection's failure
 // that the server (or its device) went away.
 //

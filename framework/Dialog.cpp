@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QWindow>
 #include <climits>
 
@@ -23,10 +22,6 @@
 std::function<void(CDialog&)> CDialog::s_modalHook;
 
 namespace {
-
-QString WithoutMnemonic(QString text) {
-    return text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
-}
 
 // The text a user sees as a control's label, for screen readers: a static text on its
 // line to the left of it, else the group box around it, else a column heading above it.

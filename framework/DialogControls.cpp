@@ -104,8 +104,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && Button()->accessibleName().isEmpty())
-            return Button()->text().replace(QRegularExpression(QStringLiteral("&(.)")),
-                                            QStringLiteral("\\1"));
+            return WithoutMnemonic(Button()->text());
         return QAccessibleWidget::text(t);
     }
 
@@ -311,6 +310,10 @@ constexpr FactoryEntry kFactories[] = {
 };
 
 }  // namespace
+
+QString WithoutMnemonic(QString text) {
+    return text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+}
 
 bool EditTextFits(const QWidget* edit, const QString& text) {
     auto* box = dynamic_cast<const DialogEdit*>(edit);

@@ -1,6 +1,5 @@
 #include "speech/SpeechRun.h"
 
-#include <algorithm>
 #include <utility>
 
 SpeechRun::SpeechRun(SpeechEngine& engine, Timer timer, std::function<void()> ended)
@@ -26,7 +25,7 @@ void SpeechRun::Continue(const char* text, size_t length) {
 
 void SpeechRun::StartTimer(int32_t interval) {
     m_timing = true;
-    if (m_timer.start) m_timer.start(static_cast<unsigned>(std::max<int32_t>(interval, 0)));
+    m_timer.start(static_cast<unsigned>(interval));  // never below the timer's floor
 }
 
 std::optional<SpeechStepResult> SpeechRun::Tick(SpeechEngine::Clock::time_point now) {
@@ -58,6 +57,6 @@ void SpeechRun::End() {
 
 void SpeechRun::EndStepping() {
     m_timing = false;
-    if (m_timer.end) m_timer.end();
+    m_timer.end();
     if (m_ended) m_ended();
 }

@@ -12,7 +12,8 @@
 
 class SpeechRun final : private SpeechEngine::Stepper {
 public:
-    // The window's timer: started (or restarted) at an interval in milliseconds, and ended.
+    // The window's timer (both functions given): started (or restarted) at an interval in
+    // milliseconds, and ended.
     struct Timer {
         std::function<void(unsigned intervalMs)> start;
         std::function<void()> end;
