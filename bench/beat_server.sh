@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The beat as a listener hears it: `murmo --speak` through a private sound server with a
-# null sink, its monitor recorded with parec and the samples found in the recording
-# (tests/e2e/speech_audio.py timed), 201 kana (200 gaps) at 50 and 200 ms per mora.
+# null sink, its monitor recorded (bench/monitor_recorder, built beside murmo) and the
+# samples found in the recording (tests/e2e/speech_audio.py timed), 201 kana (200 gaps)
+# at 50 and 200 ms per mora.
 # Each run prints whether every sample was found, the onset spacing error (p99, max),
 # the time from each step's due time to its sound (median, max; murmo notes when step 0
 # was due, MURMO_SPEAK_LOG) and how often the server ran out of murmo's stream (the
@@ -12,8 +13,9 @@
 #   LOAD    idle (default) or load: stress-ng --cpu $(nproc) beside it
 #   RUNS    runs at each speed (default 5)
 # BEAT_SPEEDS="50 200" (default) picks the speeds; BEAT_KEEP=DIR keeps each run's
-# recording, its clock, the steps and murmo's log there; BEAT_RECORD_MS=N has the
-# recorder ask for N ms (default 5 on PulseAudio, 40 on PipeWire).
+# recording, its clock, the steps, murmo's log and the server's log so far there;
+# BEAT_RECORD_MS=N has the recorder ask for N ms blocks (default 40); BEAT_RECORDER=parec
+# records with parec.
 set -euo pipefail
 MURMO=$(realpath "${1:?path of murmo}")
 SERVER=${2:-pulseaudio}
@@ -71,16 +73,23 @@ if [[ $SERVER == pipewire ]]; then
     sleep 0.5
 fi
 pactl info | grep -E "Server (Name|Version)"
-# The recorder is as short as a sound card's blocks. PulseAudio's null sink renders
-# blocks as short as its shortest client asks for (with no recorder, long ones).
-# PipeWire runs its whole graph in cycles as short as its shortest client asks for: a
-# recorder asking 5 ms makes it 5.3 ms, and with every core busy cycles are missed then,
-# for every stream (paplay's too); asking 40 ms leaves PipeWire's own cycle (1024 frames,
-# 21 ms), as on a desktop's sound card.
-# BEAT_RECORD_MS sets it for either server.
-record_latency=5
-[[ $SERVER == pipewire ]] && record_latency=40
-record_latency=${BEAT_RECORD_MS:-$record_latency}
+# The recorder asks for 40 ms blocks, longer than murmo's own latency, so that the server
+# runs as murmo's stream alone makes it run, as on a desktop's sound card: PulseAudio's
+# null sink renders blocks as short as its shortest client asks for, and PipeWire runs
+# its whole graph in cycles as short as that (a 5 ms recorder makes them 5.3 ms, and with
+# every core busy cycles are then missed for every stream); 40 ms leaves PulseAudio at
+# murmo's latency and PipeWire at its own cycle of 1024 frames (21 ms).
+# The recorder (bench/monitor_recorder) notes when each stretch of the recording is
+# heard by the latency the server reports for the monitor, whatever its block length.
+# BEAT_RECORD_MS sets the block length; BEAT_RECORDER=parec records with parec instead and
+# takes the times from the file's size logged every 5 ms (never too early: data reaches
+# the file after it was recorded, up to a block later).
+record_latency=${BEAT_RECORD_MS:-40}
+RECORDER=${BEAT_RECORDER:-$(dirname "$MURMO")/bench/monitor_recorder}
+if [[ $RECORDER != parec && ! -x $RECORDER ]]; then
+    echo "no recorder $RECORDER: build with -DMURMO_BUILD_BENCHMARKS=ON, or BEAT_RECORDER=parec" >&2
+    exit 2
+fi
 # The sink is the default one, so murmo plays on it as on a desktop's.
 pactl set-default-sink beat
 if [[ $LOAD == load ]]; then
@@ -100,22 +109,29 @@ for ms in ${BEAT_SPEEDS:-50 200}; do
         dd of=MURM.DIC bs=1 seek=30 conv=notrunc status=none
     "$MURMO" --steps text.txt >steps.txt
     for run in $(seq "$RUNS"); do
-        parec -d beat.monitor --format=s16le --rate=48000 --channels=1 \
-            --latency-msec="$record_latency" --raw >rec.raw &
-        recorder=$!
-        for _ in $(seq 100); do [[ -s rec.raw ]] && break; sleep 0.05; done
-        # The size before the time: data reaches the file after it was recorded, so each
-        # line gives a bound that is never too early, however late the shell runs.
-        (while :; do size=$(stat -c %s rec.raw); echo "$(date +%s%N) $size"; sleep 0.005; done) \
-            >rec.clock &
-        clock=$!
+        rm -f rec.raw rec.clock  # so that the wait below is for this run's recorder
+        if [[ $RECORDER == parec ]]; then
+            parec -d beat.monitor --format=s16le --rate=48000 --channels=1 \
+                --latency-msec="$record_latency" --raw >rec.raw &
+            recorder=$!
+            for _ in $(seq 100); do [[ -s rec.raw ]] && break; sleep 0.05; done
+            # The size before the time: data reaches the file after it was recorded, so
+            # each line gives a bound that is never too early, however late the shell runs.
+            (while :; do size=$(stat -c %s rec.raw); echo "$(date +%s%N) $size"; sleep 0.005; done) \
+                >rec.clock &
+            recorders=("$recorder" $!)
+        else
+            "$RECORDER" beat.monitor "$record_latency" rec.raw rec.clock &
+            recorders=($!)
+            for _ in $(seq 100); do [[ -s rec.raw ]] && break; sleep 0.05; done
+        fi
         sleep 0.5
         before=$(grep -c "underrun of 'MURMO'" server.log || true)
         status=0
         MURMO_SPEAK_LOG=$work/run.log "$MURMO" --speak text.txt 2>speak.err || status=$?
         sleep 3  # the monitor hands its last frames over late (PipeWire by up to a second)
-        kill "$clock" "$recorder"
-        wait "$clock" "$recorder" 2>/dev/null || true
+        kill "${recorders[@]}"
+        wait "${recorders[@]}" 2>/dev/null || true
         after=$(grep -c "underrun of 'MURMO'" server.log || true)
         start=$(awk '$1 == "start" {print $2}' run.log)
         echo "== $SERVER, $LOAD, $ms ms per mora, run $run: murmo exit $status," \
@@ -124,7 +140,7 @@ for ms in ${BEAT_SPEEDS:-50 200}; do
             "sound delay it measured $(awk '$1 == "delay_us" {printf "%.1f", $2 / 1000}' run.log) ms"
         [[ $status == 0 ]] || cat speak.err
         if [[ -n ${BEAT_KEEP:-} ]]; then
-            for file in rec.raw rec.clock steps.txt run.log; do
+            for file in rec.raw rec.clock steps.txt run.log server.log; do
                 cp "$file" "$BEAT_KEEP/$SERVER-$LOAD-$ms-$run.$file"
             done
         fi

@@ -10,8 +10,9 @@ source "$here/sound_server.bash"
 
 start_sound_server pipewire
 
-# The latency PipeWire's service reports leaves out about one cycle of its graph (21 ms):
-# samples meant to sound 50 ms after their steps are heard 70-75 ms after them.
+# PipeWire's service says a monitor's frames are heard about one cycle of its graph (21 ms)
+# later than the latency it reports for our stream: samples meant to sound 50 ms after
+# their steps are recorded 70-75 ms after them.
 sound_delay_ms=100
 speak_long_run
 echo "== the PulseAudio service ends during a run"

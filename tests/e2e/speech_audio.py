@@ -23,12 +23,14 @@ resources/voice/IDW_*.wav.
   speech_audio.py timed REC --steps F --interval MS --clock C --command-ns T
         REC recorded from a sound server's monitor, on the server's clock, whose frames
         need not start at a device buffer. C has lines "NANOSECONDS BYTES": the wall
-        clock and the size of REC then, taken while recording. T is the wall-clock time
-        of the command. Looks for the samples of the steps, in order, at any frame,
-        puts them on the wall clock and checks the spacing against the interval and the
-        first onset's delay after the command; also prints the 99th percentile of the
-        gaps' errors (bench/beat_server.sh reports it). Onsets are recognised by the
-        first 60 ms of a sample, or four fifths of the interval when that is shorter.
+        clock and the size of REC then, taken while recording; or, headed "# heard",
+        when the frame at that size is heard (bench/monitor_recorder). T is the
+        wall-clock time of the command. Looks for the samples of the steps, in order,
+        at any frame, puts them on the wall clock and checks the spacing against the
+        interval and the first onset's delay after the command; also prints the 99th
+        percentile of the gaps' errors (bench/beat_server.sh reports it). Onsets are
+        recognised by the first 60 ms of a sample, or four fifths of the interval when
+        that is shorter.
 
 Names of identical samples (IDW_VA and IDW_BA, ...) are reported as the first of them.
 """
@@ -37,6 +39,7 @@ import argparse
 import glob
 import os
 import struct
+import statistics
 import sys
 import wave
 
@@ -301,21 +304,28 @@ def find_in_order(rec, templates, names):
 
 
 def wall_clock_offset(path, rate, channels):
-    """Frames recorded at wall-clock time 0, from the file sizes taken while recording.
-    Data reaches the file after it was recorded, so every size gives a lower bound; the
-    largest is the closest. Times put on the wall clock with it are never too early."""
-    best = None
+    """Frames recorded at wall-clock time 0, from the clock taken while recording.
+    Lines of file sizes taken from outside: data reaches the file after it was
+    recorded, so every size gives a lower bound; the largest is the closest, and times
+    put on the wall clock with it are never too early. A clock headed "# heard" (the
+    recorder's own, from the latency the server reports) gives the time each size is
+    heard: its offsets scatter around the true one, so the median is taken."""
+    offsets = []
+    heard = False
     with open(path) as f:
         for line in f:
+            if line.startswith("# heard"):
+                heard = True
             parts = line.split()
             if len(parts) != 2 or not parts[1].isdigit():
                 continue
             ns, size = int(parts[0]), int(parts[1])
             if size == 0:
                 continue
-            offset = size / 2 / channels - ns * rate / 1e9
-            best = offset if best is None else max(best, offset)
-    return best
+            offsets.append(size / 2 / channels - ns * rate / 1e9)
+    if not offsets:
+        return None
+    return statistics.median(offsets) if heard else max(offsets)
 
 
 def cmd_timed(args):
