@@ -99,11 +99,16 @@ def read_recording(path, channels):
 
 
 class Recording:
-    def __init__(self, frames, rate, block, match_ms=MATCH_MS):
+    def __init__(self, frames, rate, block, match_ms=MATCH_MS, pause_ms=0):
         self.frames = frames
         self.rate = rate
         self.block = block
         self.match_ms = match_ms
+        # A sample may be split once by silence up to this long (playback that ran dry
+        # waits and goes on where it stopped); the splits found, as (frame, pause,
+        # frames left out), all in frames.
+        self.pause_frames = rate * pause_ms // 1000
+        self.pauses = []
 
     def matches(self, start, template):
         """Whether template sounds from frame start on (its first MATCH_MS)."""
@@ -117,8 +122,31 @@ class Recording:
         frames = self.frames
         for j in range(first, min(last, available)):
             if abs(frames[start + j * factor] - values[j]) > TOLERANCE:
-                return False
+                return j >= first + 16 and self.resumes(start + j * factor, template, j, last)
         return True
+
+    def resumes(self, at, template, j, last):
+        """Whether template, broken off at frame at (its source sample j), goes on after
+        silence of at most pause_frames, up to its source sample last. PulseAudio drops a
+        few milliseconds where playback ran dry (up to 4.5 ms seen), so it may go on up
+        to 10 ms further on."""
+        if self.pause_frames <= 0 or abs(self.frames[at]) > SILENCE:
+            return False
+        factor = self.rate // template.rate
+        values = template.values
+        frames = self.frames
+        q = at
+        end = min(len(frames), at + self.pause_frames)
+        while q < end and abs(frames[q]) <= SILENCE:
+            q += 1
+        for resumed in range(max(at, q - self.rate // 1000), min(end, q + factor)):
+            for k in range(j, min(last, j + template.rate // 100)):
+                if (resumed + (last - k) * factor <= len(frames) and
+                        all(abs(frames[resumed + (i - k) * factor] - values[i]) <= TOLERANCE
+                            for i in range(k, last))):
+                    self.pauses.append((at, resumed - at, (k - j) * factor))
+                    return True
+        return False
 
     def extent(self, start, template):
         """Frames from start on that template explains (up to its end or a mismatch)."""
@@ -331,10 +359,18 @@ def wall_clock_offset(path, rate, channels):
 def cmd_timed(args):
     templates, seen = load_templates()
     rec = Recording(read_recording(args.recording, args.channels), args.rate, 1,
-                    min(MATCH_MS, args.interval * 4 // 5))
+                    min(MATCH_MS, args.interval * 4 // 5), args.pause_ms)
     expected = expected_from_steps(args.steps, seen, templates)
     want = [name for _, name in expected]
     onsets = find_in_order(rec, templates, want)
+    for at, length, skipped in rec.pauses:
+        print("a sample broken off at %.1f ms of the recording went on after %.1f ms of "
+              "silence, %.1f ms of it left out" % (at * 1000.0 / args.rate,
+                                                   length * 1000.0 / args.rate,
+                                                   skipped * 1000.0 / args.rate))
+    if len(rec.pauses) > args.pauses:
+        print("more samples broken off by a pause than the %d allowed" % args.pauses)
+        return 1
     if len(onsets) != len(want):
         print("samples missing: expected %s\n  found    %s" % (
             " ".join(want), " ".join(name for _, name in onsets)))
@@ -414,6 +450,9 @@ def main(argv):
     p.add_argument("--gap-ms", type=float, default=16.0,
                    help="allowed error of any gap (a device buffer and a little)")
     p.add_argument("--first-ms", type=float, default=50.0)
+    p.add_argument("--pause-ms", type=int, default=0,
+                   help="a sample broken off by silence up to this long and going on counts")
+    p.add_argument("--pauses", type=int, default=1, help="how many samples may be broken off")
     p.set_defaults(run=cmd_timed)
     args = parser.parse_args(argv)
     return args.run(args)
