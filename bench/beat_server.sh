@@ -15,7 +15,9 @@
 # BEAT_SPEEDS="50 200" (default) picks the speeds; BEAT_KEEP=DIR keeps each run's
 # recording, its clock, the steps, murmo's log and the server's log so far there;
 # BEAT_RECORD_MS=N has the recorder ask for N ms blocks (default 40); BEAT_RECORDER=parec
-# records with parec.
+# records with parec. BEAT_STALL_MS=N stops murmo (SIGSTOP) for N ms 2 s into each run,
+# so that the stream runs dry: the sample that was playing may then be broken off by a
+# pause (up to 500 ms) and go on, and the gaps may be up to 150 ms off the beat.
 set -euo pipefail
 MURMO=$(realpath "${1:?path of murmo}")
 SERVER=${2:-pulseaudio}
@@ -128,7 +130,15 @@ for ms in ${BEAT_SPEEDS:-50 200}; do
         sleep 0.5
         before=$(grep -c "underrun of 'MURMO'" server.log || true)
         status=0
-        MURMO_SPEAK_LOG=$work/run.log "$MURMO" --speak text.txt 2>speak.err || status=$?
+        MURMO_SPEAK_LOG=$work/run.log "$MURMO" --speak text.txt 2>speak.err &
+        speaker=$!
+        if [[ -n ${BEAT_STALL_MS:-} ]]; then
+            sleep 2
+            kill -STOP "$speaker"
+            sleep "$(printf '%d.%03d' $((BEAT_STALL_MS / 1000)) $((BEAT_STALL_MS % 1000)))"
+            kill -CONT "$speaker"
+        fi
+        wait "$speaker" || status=$?
         sleep 3  # the monitor hands its last frames over late (PipeWire by up to a second)
         kill "${recorders[@]}"
         wait "${recorders[@]}" 2>/dev/null || true
@@ -144,7 +154,9 @@ for ms in ${BEAT_SPEEDS:-50 200}; do
                 cp "$file" "$BEAT_KEEP/$SERVER-$LOAD-$ms-$run.$file"
             done
         fi
+        stall=()
+        [[ -n ${BEAT_STALL_MS:-} ]] && stall=(--pause-ms 500 --gap-ms 150)
         $ANALYSE timed rec.raw --steps steps.txt --interval "$ms" --clock rec.clock \
-            --command-ns "$start" --first-ms 60 2>&1 | head -2 || true
+            --command-ns "$start" --first-ms 60 "${stall[@]}" 2>&1 | grep -v '^onsets' | head -3 || true
     done
 done

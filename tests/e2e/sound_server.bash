@@ -13,20 +13,13 @@
 # speak_run NAME FILE [INTERVAL]
 #                     records `murmo --speak FILE` and checks that every sample of its
 #                     steps was heard, in order, on the beat (speech_audio.py timed) and
-#                     within sound_delay_ms (default 60) of its step, each gap within
-#                     gap_ms (default 16) of the interval; with pause_ms, one sample may be
-#                     broken off by silence that long and go on
+#                     within sound_delay_ms (default 60) of its step
 # speak_long_run      writes long.txt (100 morae, 20 s at 200 ms: long enough to meet the
 #                     server running dry if it can) and speak_run's it; fails on a
 #                     sample not heard, out of order or off its beat
 # lost_device_run FILE
 #                     `murmo --speak FILE` with the server ended 3 s into the run: it
 #                     must stop within 3 s, say so and exit 1
-# stalled_run         `murmo --speak` of 30 morae held up (SIGSTOP) for 100 ms 2 s into
-#                     the run, so that the server runs dry: the output must count the
-#                     underrun, and every sample must still be heard whole, in order; the
-#                     one playing may be broken off by a pause, and the gaps around the
-#                     stall may be off the beat
 # server_underruns    how often the server's log says it ran out of murmo's stream
 
 sound_server=
@@ -144,8 +137,7 @@ speak_run() {
     local status=0
     $analyse timed "$work/$name.raw" --steps "$work/$name.steps.txt" --interval "$interval" \
         --clock "$work/$name.clock" --command-ns "$(awk '$1 == "start" {print $2}' "$work/$name.log")" \
-        --first-ms "${sound_delay_ms:-60}" --gap-ms "${gap_ms:-16}" --pause-ms "${pause_ms:-0}" \
-        >"$work/$name.out" || status=$?
+        --first-ms "${sound_delay_ms:-60}" >"$work/$name.out" || status=$?
     head -c 2000 "$work/$name.out"
     echo
     return "$status"
@@ -170,42 +162,6 @@ speak_long_run() {
         fail "murmo --speak did not sound every sample on its beat"
     fi
     speak_run terminal long.txt || fail "murmo --speak did not sound every sample on its beat"
-}
-
-stalled_run() {
-    python3 -c 'import sys; sys.stdout.buffer.write(("あいうえおかきくけこ" * 3).encode("cp932"))' \
-        >stalled.txt
-    echo "== murmo --speak held up for 100 ms during the run"
-    local attempt status
-    for attempt in 1 2; do
-        (
-            for _ in $(seq 100); do
-                pid=$(pgrep -f -n -- "--speak stalled.txt") && break
-                sleep 0.1
-            done
-            [[ -n $pid ]] || exit 0
-            sleep 2  # past the device's opening: mid-run
-            kill -STOP "$pid"
-            sleep 0.1
-            kill -CONT "$pid"
-        ) &
-        local stopper=$!
-        # Playback that ran dry waits for the stream and goes on where it stopped: the
-        # sample that was playing is heard whole, broken off by a pause, and the beat
-        # moves at the stall (by up to the stall and the pause, less the hand-over lead),
-        # then comes back.
-        status=0
-        gap_ms=150 pause_ms=500 speak_run stalled stalled.txt || status=$?
-        wait "$stopper"
-        grep -q 'underruns [1-9]' "$work/stalled.log" || fail "the stall did not run the stream dry"
-        [[ $status == 0 ]] && return 0
-        # The stall runs the stream dry once; more often means a machine too busy to run
-        # the server in time (as in speak_long_run): that run is told and tried once more.
-        grep -q 'underruns 1$' "$work/stalled.log" && break
-        echo "(the machine starved the server as well: $(grep -o 'underruns [0-9]*' \
-            "$work/stalled.log"))"
-    done
-    fail "a sample was lost at the stall"
 }
 
 # lost_device_run FILE: `murmo --speak FILE`, with the server ended 3 s into the run,

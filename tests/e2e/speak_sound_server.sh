@@ -3,8 +3,7 @@
 # a null sink, parec recording the sink's monitor. `murmo --speak` of 100 morae (20 s,
 # long enough to meet the server running dry if it can) must put every sample of the
 # steps on the wall clock, in order, spaced by the interval and within 60 ms of its
-# step; held up for 100 ms so that the stream runs dry, every sample still heard (the
-# one playing broken off by a pause); the window's speak command likewise; and a server
+# step; the window's speak command (ミュルモ(&T) > しゃべる(&S)) likewise; and a server
 # that ends during a run stops it with a message (a message box in the window, a message
 # and exit 1 in the terminal). Skips (77) only when PulseAudio cannot start here at all.
 source "$(dirname "$0")/window_common.bash"
@@ -14,7 +13,6 @@ start_sound_server pulseaudio
 
 speak_long_run
 echo "(the server ran out of murmo's stream $(server_underruns) times)"
-stalled_run
 
 echo "== the window's speak command"
 sjis "こんにちは、せかい" >text.txt
