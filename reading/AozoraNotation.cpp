@@ -21,7 +21,12 @@ public:
     explicit Text(std::string_view text)
         : m_t(reinterpret_cast<const unsigned char*>(text.data())), m_n(text.size()) {}
     size_t Size() const { return m_n; }
-    size_t Length(size_t p) const { return CharacterLength(m_t, m_n, p); }
+    // As the conversion walks, except that a line break is never a character's second
+    // byte: a notation never runs on past the end of its line.
+    size_t Length(size_t p) const {
+        const size_t length = CharacterLength(m_t, m_n, p);
+        return length == 2 && (m_t[p + 1] == '\r' || m_t[p + 1] == '\n') ? 1 : length;
+    }
     // The character at p: its two bytes as one number, or its byte.
     unsigned At(size_t p) const {
         if (p >= m_n) return 0;

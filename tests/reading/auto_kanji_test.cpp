@@ -172,6 +172,17 @@ TEST_F(AutoKanjiTest, TheExplanationOfTheNotationIsSilent) {
     EXPECT_EQ(Convert(text), Convert(text, {}, nullptr));
 }
 
+// A first byte 0x81-0x83 before a line break (a damaged file) must not let a ruby run on
+// into the next line, over the explanation block that starts there.
+TEST_F(AutoKanjiTest, ARubyEndsAtItsLineEvenAfterABrokenCharacter) {
+    const std::string text =
+        Sjis("漢字《") + "\x82\r" + Sjis("か》【テキスト中に現れる記号について】");
+    const std::vector<PlacedReading> marks = AozoraNotation(text);
+    ASSERT_EQ(marks.size(), 1u);  // the block alone: the ruby is not closed on its line
+    EXPECT_EQ(marks[0].start, static_cast<int32_t>(Sjis("漢字《").size() + 2));
+    EXPECT_EQ(marks[0].end, static_cast<int32_t>(text.size()));
+}
+
 TEST_F(AutoKanjiTest, TheHighlightOfARubyCoversBaseAndRuby) {
     const std::string text = Sjis("あ親譲《おやゆず》り");
     ASSERT_EQ(Convert(text, kAutoKanji), Sjis("ｱｵﾔﾕｽﾞﾘ"));
