@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -69,6 +70,17 @@ bool PulseAudioOutput::Open() {
         else
             pa_threaded_mainloop_wait(m_loop);
     }
+    m_onPipeWire = false;
+    if (ok) {
+        pa_operation* info =
+            pa_context_get_server_info(m_context, &PulseAudioOutput::OnServerInfo, this);
+        while (info != nullptr && pa_operation_get_state(info) == PA_OPERATION_RUNNING &&
+               !m_openTimedOut)
+            pa_threaded_mainloop_wait(m_loop);
+        if (info != nullptr) pa_operation_unref(info);
+        ok = !m_openTimedOut;
+    }
+    m_requestLength = m_onPipeWire ? kPipeWireRequestLength : kRequestLength;
     const pa_sample_spec format{PA_SAMPLE_S16NE, kRate, 1};
     if (ok) {
         // Until the server says its latency, as if it held its target.
@@ -87,17 +99,17 @@ bool PulseAudioOutput::Open() {
         pa_stream_set_write_callback(m_stream, &PulseAudioOutput::OnWrite, this);
         pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::OnUnderflow, this);
         pa_stream_set_started_callback(m_stream, &PulseAudioOutput::OnStarted, this);
-        // The whole latency is kTargetLength, split by the server between its device and
-        // our stream; a request comes whenever kRequestLength has played. Playback starts
-        // (and, after running dry, starts again) once the stream holds its target.
+        // The stream holds kTargetLength and the device a request's length; a request
+        // comes whenever that has played. Playback starts (and, after running dry, starts
+        // again) once the stream holds its target.
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
         attr.tlength = Bytes(kTargetLength, format);
         attr.prebuf = uint32_t(-1);
-        attr.minreq = Bytes(kRequestLength, format);
+        attr.minreq = Bytes(m_requestLength, format);
         attr.fragsize = uint32_t(-1);
         const auto flags = pa_stream_flags_t(
-            PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+            PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
         ok = pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) == 0;
     }
     for (pa_stream_state_t s; ok && (s = pa_stream_get_state(m_stream)) != PA_STREAM_READY;) {
@@ -164,6 +176,14 @@ void PulseAudioOutput::OnOpenTimeout(pa_mainloop_api*, pa_time_event*, const tim
 void PulseAudioOutput::OnContextState(pa_context* context, void* self) {
     auto* output = static_cast<PulseAudioOutput*>(self);
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) output->Lose();
+    pa_threaded_mainloop_signal(output->m_loop, 0);
+}
+
+void PulseAudioOutput::OnServerInfo(pa_context*, const pa_server_info* info, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    // PipeWire's service names itself "PulseAudio (on PipeWire 0.3.65)".
+    output->m_onPipeWire = info != nullptr && info->server_name != nullptr &&
+                           std::strstr(info->server_name, "PipeWire") != nullptr;
     pa_threaded_mainloop_signal(output->m_loop, 0);
 }
 
@@ -282,9 +302,11 @@ bool PulseAudioOutput::IsPlaying() const {
 }
 
 PulseAudioOutput::Clock::duration PulseAudioOutput::SoundDelay() const {
-    // On its beat a sample is heard kSoundDelay after it was due; one handed over too
-    // late for that, the server's latency after it was handed over.
-    return std::max<Clock::duration>(kSoundDelay, ServerLatency());
+    // On its beat a sample is heard kSoundDelay after it was due. Handed over kLead before
+    // that, it is late only while the frames written reach further ahead than its frame:
+    // then it starts with the next one, heard the server's latency and up to a request
+    // after it was handed over.
+    return std::max<Clock::duration>(kSoundDelay, ServerLatency() + m_requestLength - kLead);
 }
 
 PulseAudioOutput::Timing PulseAudioOutput::LastTiming() const {

@@ -5,11 +5,22 @@
 // SDL's stream on such a server holds one of its own writes (about 10 ms), so a desktop
 // that keeps SDL's thread (or the server's own protocol thread) from running for a few
 // milliseconds makes it run dry. Here the stream asks the server to hold kTargetLength
-// of sound and to ask for more whenever kRequestLength of it has played; the library's
-// own thread renders each request from a VoiceStream, silence between samples, so the
-// server has sound in hand while the desktop is busy. Should it run dry all the same, the
-// server holds playback until the stream is refilled and goes on where it stopped:
-// nothing of the playing sample or of those waiting for their frames is lost.
+// of sound in the stream's own buffer and to ask for more whenever a request's length
+// (below) of it has played; the library's own thread renders each request from a
+// VoiceStream, silence between samples, so the server has sound in hand while the
+// desktop is busy. The server's thread that takes our writes is not a real-time one
+// (PulseAudio's main thread, PipeWire's PulseAudio service), and a machine with every
+// core busy holds it up by up to 85 ms at times: the stream's buffer is what covers
+// that. So the stream asks for early requests, with which the server's device plays
+// blocks of the request length and the stream keeps its whole target; with an adjusted
+// latency PulseAudio would give half of it to the device, whose real-time thread needs
+// none of it. PipeWire runs its whole graph in cycles as short as a stream's requests,
+// and a busy machine misses short ones, so there a request is kPipeWireRequestLength,
+// one of its usual cycles (1024 frames at 48 kHz); PulseAudio's requests of that length
+// come late and uneven for the first half second, so there it is kRequestLength. Should
+// the stream run dry all the same, the server holds playback until it is refilled and
+// goes on where it stopped: nothing of the playing sample or of those waiting for their
+// frames is lost.
 //
 // A sample started on its beat is put at the frame that is heard kSoundDelay after its
 // due time, by the server's measured latency. The library says the latency by
@@ -17,11 +28,12 @@
 // only to its last cycle (up to 21 ms), and between reports a second or more apart the
 // interpolation drifts by many milliseconds. So a new report is asked for with every
 // request, and the latency is read only from reports asked for while the stream plays
-// (one asked for while the server filled its buffer says nothing of it). That frame is
-// still to be written when the sample is handed over HandOverLead() before it is due (and
-// up to 30 ms later than that). A sample handed over later starts with the next frame written.
-// SoundDelay says when a sample is heard, and the stream's or the connection's failure
-// that the server (or its device) went away.
+// (one asked for while the server filled its buffer says nothing of it). The frames
+// written reach the latency and one request ahead, so that frame is still to be written
+// when the sample is handed over kLead before it is due (and up to 30 ms later than
+// that). A sample handed over later starts with the next frame written. SoundDelay says
+// when a sample is heard, and the stream's or the connection's failure that the server
+// (or its device) went away.
 //
 // Play, PlayAt and Stop only hand the sample over under the stream's short lock; the
 // server is reached only while opening and closing.
@@ -41,6 +53,7 @@ struct pa_stream;
 struct pa_operation;
 struct pa_mainloop_api;
 struct pa_time_event;
+struct pa_server_info;
 struct timeval;
 
 class PulseAudioOutput : public AudioOutput {
@@ -49,10 +62,12 @@ public:
     using Timing = VoiceStream::Timing;
 
     static constexpr int kRate = 48000;
-    static constexpr auto kTargetLength = std::chrono::milliseconds(80);
+    static constexpr auto kTargetLength = std::chrono::milliseconds(90);
     static constexpr auto kRequestLength = std::chrono::milliseconds(10);
+    // 1025 frames, which PipeWire takes as a cycle of 1024.
+    static constexpr auto kPipeWireRequestLength = std::chrono::microseconds(21354);
     static constexpr auto kSoundDelay = std::chrono::milliseconds(50);
-    static constexpr auto kLead = std::chrono::milliseconds(60);
+    static constexpr auto kLead = std::chrono::milliseconds(90);
     // The longest Open waits for the server to answer.
     static constexpr auto kOpenTimeout = std::chrono::microseconds(2500000);
 
@@ -95,6 +110,7 @@ private:
     static void OnOpenTimeout(pa_mainloop_api* api, pa_time_event* event, const timeval* time,
                               void* self);
     static void OnTimingUpdate(pa_stream* stream, int success, void* self);
+    static void OnServerInfo(pa_context* context, const pa_server_info* info, void* self);
     void RequestTiming();
     void Lose();
 
@@ -114,7 +130,10 @@ private:
     bool m_requestedPlaying = false;
     bool m_timingKnown = false;
     std::atomic<int> m_underruns{0};
-    bool m_openTimedOut = false;     // guarded by the library's lock
+    bool m_openTimedOut = false;  // guarded by the library's lock
+    bool m_onPipeWire = false;    // guarded by the library's lock
+    // kRequestLength or kPipeWireRequestLength, as the server is; set while opening.
+    std::chrono::microseconds m_requestLength = kRequestLength;
     Clock::time_point m_nextOpen{};  // after a failed open, the next try
     bool m_hasFailed = false;
 };

@@ -41,7 +41,12 @@ void StreamClock::Observe(Clock::time_point now, int64_t frame, int frames) {
             const bool starting = ++m_callbacks <= kStartCallbacks;
             const double bandwidth = starting ? kStartBandwidthHz : kBandwidthHz;
             const double omega = 2 * std::numbers::pi * bandwidth * frames * m_period;
-            if (!starting) {
+            // The start of a device at its nominal rate: the rate is known, and lateness
+            // counts for little from the first wake-up on.
+            const bool nominalStart = starting && m_nominal;
+            if (nominalStart) {
+                error = std::min(error, kMostLateSeconds);
+            } else if (!starting) {
                 m_windowLeast = std::min(m_windowLeast, error);
                 if (++m_windowCount == kWindow) {
                     m_lateness = std::max(m_windowLeast, kMostLateSeconds);
@@ -51,7 +56,7 @@ void StreamClock::Observe(Clock::time_point now, int64_t frame, int frames) {
                 error = std::min(error, m_lateness);
             }
             m_start = predicted + std::numbers::sqrt2 * omega * error;
-            m_period += omega * omega * error / frames;
+            if (!nominalStart) m_period += omega * omega * error / frames;
             m_startFrame = frame;
             m_nextFrame = frame + frames;
             return;

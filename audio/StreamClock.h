@@ -5,6 +5,12 @@
 // line from which a late wake-up moves the frame of a time by a small fraction of its
 // lateness (it keeps to the punctual wake-ups: a wake-up is never early), and which
 // follows a device whose rate is not quite its nominal one.
+//
+// A device that plays at its nominal rate (a sound server, whose blocks taken ahead of its
+// pace are not observed) gets no fast start for its rate, and its late wake-ups count for
+// little from the first one on: a burst of requests after a stall in its first second
+// would otherwise bend the rate by per cents and the line by tens of milliseconds for
+// seconds after.
 #include <chrono>
 #include <cstdint>
 
@@ -18,6 +24,8 @@ public:
 
     // A callback at time now is to render frames [frame, frame + frames).
     void Observe(Clock::time_point now, int64_t frame, int frames);
+    // The device plays at its nominal rate (see above); kept through Reset.
+    void KeepNominalRate() { m_nominal = true; }
     // Forgets all observations (the device was closed).
     void Reset() { m_running = false; }
     // Whether there were observations to reckon from.
@@ -40,6 +48,7 @@ private:
     double Seconds(Clock::time_point t) const;
 
     int m_rate;
+    bool m_nominal = false;
     bool m_running = false;
     Clock::time_point m_epoch{};
     double m_start = 0;  // filtered time of m_startFrame, in seconds from m_epoch

@@ -43,6 +43,7 @@ void VoiceStream::SetLatency(Clock::duration latency) {
 void VoiceStream::KeepNominalRate() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_nominal = true;
+    m_clock.KeepNominalRate();
 }
 
 void VoiceStream::Stop() {

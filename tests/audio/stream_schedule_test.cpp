@@ -218,6 +218,25 @@ TEST(StreamClock, FollowsADeviceOffItsNominalRate) {
     }
 }
 
+TEST_F(StreamClockTest, ABurstAfterAStallInTheFirstSecondOfASoundServerLeavesTheLine) {
+    // A sound server's requests: punctual, then none for 32 ms, then the missed ones all
+    // at once with the one then due (a busy machine held up the server's thread).
+    clock.KeepNominalRate();
+    const auto punctual = [](int) { return Clock::duration{}; };
+    Run(15, 1.0, punctual);
+    const int last = m_callback + 3;
+    Run(4, 1.0, [&](int n) { return Ms((last - n) * kBuffer * 1000.0 / kRate); });
+    // Where the line puts the frames heard 20 ms ahead, through the rest of the start and
+    // well past it: a listener would hear any of this as the beat jumping.
+    double worst = 0;
+    for (int k = 0; k < 100; ++k) {
+        Run(3, 1.0, punctual);
+        const double off = double(clock.FrameAt(m_now + 20ms)) - TrueFrame(m_now + 20ms, 1.0);
+        worst = std::max(worst, std::fabs(off) * 1000 / kRate);
+    }
+    EXPECT_LT(worst, 1.0) << "ms the line was off";
+}
+
 TEST_F(StreamClockTest, AStallStartsTheLineAfresh) {
     Run(100, 1.0, [](int) { return Clock::duration{}; });
     Run(1, 1.0, [](int) { return Clock::duration(300ms); });
