@@ -70,7 +70,7 @@ bool PulseAudioOutput::Open() {
         else
             pa_threaded_mainloop_wait(m_loop);
     }
-    m_onPipeWire = false;
+    m_requestLength = kRequestLength;
     if (ok) {
         pa_operation* info =
             pa_context_get_server_info(m_context, &PulseAudioOutput::OnServerInfo, this);
@@ -80,7 +80,6 @@ bool PulseAudioOutput::Open() {
         if (info != nullptr) pa_operation_unref(info);
         ok = !m_openTimedOut;
     }
-    m_requestLength = m_onPipeWire ? kPipeWireRequestLength : kRequestLength;
     const pa_sample_spec format{PA_SAMPLE_S16NE, kRate, 1};
     if (ok) {
         // Until the server says its latency, as if it held its target.
@@ -182,8 +181,9 @@ void PulseAudioOutput::OnContextState(pa_context* context, void* self) {
 void PulseAudioOutput::OnServerInfo(pa_context*, const pa_server_info* info, void* self) {
     auto* output = static_cast<PulseAudioOutput*>(self);
     // PipeWire's service names itself "PulseAudio (on PipeWire 0.3.65)".
-    output->m_onPipeWire = info != nullptr && info->server_name != nullptr &&
-                           std::strstr(info->server_name, "PipeWire") != nullptr;
+    if (info != nullptr && info->server_name != nullptr &&
+        std::strstr(info->server_name, "PipeWire") != nullptr)
+        output->m_requestLength = kPipeWireRequestLength;
     pa_threaded_mainloop_signal(output->m_loop, 0);
 }
 

@@ -131,7 +131,6 @@ private:
     bool m_timingKnown = false;
     std::atomic<int> m_underruns{0};
     bool m_openTimedOut = false;  // guarded by the library's lock
-    bool m_onPipeWire = false;    // guarded by the library's lock
     // kRequestLength or kPipeWireRequestLength, as the server is; set while opening.
     std::chrono::microseconds m_requestLength = kRequestLength;
     Clock::time_point m_nextOpen{};  // after a failed open, the next try
