@@ -198,25 +198,37 @@ void PulseAudioOutput::OnWrite(pa_stream* stream, size_t bytes, void* self) {
     const size_t frames = bytes / sizeof(int16_t);
     if (frames == 0) return;
     output->RequestTiming();
+    const Clock::time_point now = Clock::now();
+    const int64_t first = output->m_voice->RenderedFrames();
     pa_usec_t latency = 0;
     int negative = 0;
-    if (output->m_playing && output->m_timingKnown &&
-        pa_stream_get_latency(stream, &latency, &negative) == 0) {
-        // How long until the first frame of this block is heard, smoothed over the
-        // requests (the server's buffer is fuller at some than at others). Only while the
-        // server plays: while it fills its buffer, the buffer says nothing yet.
-        const int64_t now = negative != 0 ? 0 : int64_t(latency);
-        const int64_t smoothed =
-            output->m_latencyKnown ? output->m_latencyUs + (now - output->m_latencyUs) / 16 : now;
-        output->m_latencyKnown = true;
-        output->m_latencyUs = smoothed;
-        output->m_voice->SetLatency(kSoundDelay - std::chrono::microseconds(smoothed));
-    }
+    // Only while the server plays: while it fills its buffer, the buffer says nothing yet.
+    const bool measured = output->m_playing && output->m_timingKnown &&
+                          pa_stream_get_latency(stream, &latency, &negative) == 0;
     output->m_block.resize(frames);
     // While the server fills its buffer it asks for frames ahead of its pace.
-    output->m_voice->Render(output->m_block.data(), int(frames), Clock::now(), output->m_playing);
+    output->m_voice->Render(output->m_block.data(), int(frames), now, output->m_playing);
     pa_stream_write(stream, output->m_block.data(), frames * sizeof(int16_t), nullptr, 0,
                     PA_SEEK_RELATIVE);
+    const Clock::time_point line = output->m_voice->TimeOfFrame(first);
+    if (!measured || line == Clock::time_point{}) return;
+    // How long after the stream's line takes this block's first frame it is heard,
+    // smoothed over the requests. Against the line rather than now: a request that comes
+    // late finds the server's buffer emptier by its lateness, and a request answered in
+    // two parts reads more for its second part, but when a frame is heard does not change.
+    auto heard = now + std::chrono::microseconds(negative != 0 ? 0 : int64_t(latency));
+    // A device that says it holds nothing (PipeWire's null sink) still plays the cycle it
+    // took last, a request long, before the stream's next frame: its monitor hears every
+    // frame that much later than the latency says.
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    if (timing != nullptr && timing->sink_usec == 0) heard += output->m_requestLength;
+    const int64_t offset =
+        std::chrono::duration_cast<std::chrono::microseconds>(heard - line).count();
+    const int64_t smoothed =
+        output->m_latencyKnown ? output->m_latencyUs + (offset - output->m_latencyUs) / 16 : offset;
+    output->m_latencyKnown = true;
+    output->m_latencyUs = smoothed;
+    output->m_voice->SetLatency(kSoundDelay - std::chrono::microseconds(smoothed));
 }
 
 void PulseAudioOutput::RequestTiming() {
