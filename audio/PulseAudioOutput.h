@@ -28,7 +28,11 @@
 // only to its last cycle (up to 21 ms), and between reports a second or more apart the
 // interpolation drifts by many milliseconds. So a new report is asked for with every
 // request, and the latency is read only from reports asked for while the stream plays
-// (one asked for while the server filled its buffer says nothing of it). The frames
+// (one asked for while the server filled its buffer says nothing of it). What is kept
+// is how long after the stream's clock puts a block's first frame it is heard: a
+// request that comes late finds the server's buffer emptier by as much, and the line
+// does not move with it. A device that reports no delay of its own (PipeWire's null
+// sink) still plays the cycle it took last, so a request's length is added. The frames
 // written reach the latency and one request ahead, so that frame is still to be written
 // when the sample is handed over kLead before it is due (and up to 30 ms later than
 // that). A sample handed over later starts with the next frame written. SoundDelay says
