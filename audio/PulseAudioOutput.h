@@ -101,7 +101,8 @@ public:
     int Underruns() const override { return m_underruns.load(); }
 
     Timing LastTiming() const;
-    // How long from now the next frame written is heard, as the server last said.
+    // How long after the stream's clock takes a frame it is heard, as the server last said
+    // (smoothed): about how long from now a frame written now is heard.
     Clock::duration ServerLatency() const;
 
 private:
