@@ -71,6 +71,7 @@ bool PulseAudioOutput::Open() {
             pa_threaded_mainloop_wait(m_loop);
     }
     m_requestLength = kRequestLength;
+    m_lead = kLead;
     if (ok) {
         pa_operation* info =
             pa_context_get_server_info(m_context, &PulseAudioOutput::OnServerInfo, this);
@@ -182,8 +183,10 @@ void PulseAudioOutput::OnServerInfo(pa_context*, const pa_server_info* info, voi
     auto* output = static_cast<PulseAudioOutput*>(self);
     // PipeWire's service names itself "PulseAudio (on PipeWire 0.3.65)".
     if (info != nullptr && info->server_name != nullptr &&
-        std::strstr(info->server_name, "PipeWire") != nullptr)
+        std::strstr(info->server_name, "PipeWire") != nullptr) {
         output->m_requestLength = kPipeWireRequestLength;
+        output->m_lead = kPipeWireLead;
+    }
     pa_threaded_mainloop_signal(output->m_loop, 0);
 }
 
@@ -318,7 +321,7 @@ PulseAudioOutput::Clock::duration PulseAudioOutput::SoundDelay() const {
     // that, it is late only while the frames written reach further ahead than its frame:
     // then it starts with the next one, heard the server's latency and up to a request
     // after it was handed over.
-    return std::max<Clock::duration>(kSoundDelay, ServerLatency() + m_requestLength - kLead);
+    return std::max<Clock::duration>(kSoundDelay, ServerLatency() + m_requestLength - m_lead);
 }
 
 PulseAudioOutput::Timing PulseAudioOutput::LastTiming() const {

@@ -15,17 +15,20 @@
 // blocks of the request length and the stream keeps its whole target; with an adjusted
 // latency PulseAudio would give half of it to the device, whose real-time thread needs
 // none of it. PipeWire runs its whole graph in cycles as short as a stream's requests,
-// and a busy machine misses short ones, so there a request is kPipeWireRequestLength,
-// one of its usual cycles (1024 frames at 48 kHz); PulseAudio's requests of that length
-// come late and uneven for the first half second, so there it is kRequestLength. Should
-// the stream run dry all the same, the server holds playback until it is refilled and
-// goes on where it stopped: nothing of the playing sample or of those waiting for their
-// frames is lost.
+// and a busy machine misses short ones: its service plays nothing of the stream for a
+// cycle that its real-time thread wakes too late for, a hole in the sample that was
+// playing. A virtual machine's shared cores miss its usual cycles (1024 frames at 48 kHz)
+// now and then, cycles of twice that length far less often, so there a request is
+// kPipeWireRequestLength, 2048 frames, and a sample is handed over kPipeWireLead before
+// it is due; PulseAudio's requests of 1024 frames come late and uneven for the first
+// half second, so there a request is kRequestLength. Should the stream run dry all the
+// same, the server holds playback until it is refilled and goes on where it stopped:
+// nothing of the playing sample or of those waiting for their frames is lost.
 //
 // A sample started on its beat is put at the frame that is heard kSoundDelay after its
 // due time, by the server's measured latency. The library says the latency by
 // interpolating between the server's timing reports; PipeWire's report where playback is
-// only to its last cycle (up to 21 ms), and between reports a second or more apart the
+// only to its last cycle (up to 43 ms), and between reports a second or more apart the
 // interpolation drifts by many milliseconds. So a new report is asked for with every
 // request, and the latency is read only from reports asked for while the stream plays
 // (one asked for while the server filled its buffer says nothing of it). What is kept
@@ -34,10 +37,10 @@
 // does not move with it. A device that reports no delay of its own (PipeWire's null
 // sink) still plays the cycle it took last, so a request's length is added. The frames
 // written reach the latency and one request ahead, so that frame is still to be written
-// when the sample is handed over kLead before it is due (and up to 30 ms later than
-// that). A sample handed over later starts with the next frame written. SoundDelay says
-// when a sample is heard, and the stream's or the connection's failure that the server
-// (or its device) went away.
+// when the sample is handed over kLead (kPipeWireLead) before it is due, and up to 30 ms
+// later than that. A sample handed over later starts with the next frame written.
+// SoundDelay says when a sample is heard, and the stream's or the connection's failure
+// that the server (or its device) went away.
 //
 // Play, PlayAt and Stop only hand the sample over under the stream's short lock; the
 // server is reached only while opening and closing.
@@ -68,10 +71,14 @@ public:
     static constexpr int kRate = 48000;
     static constexpr auto kTargetLength = std::chrono::milliseconds(90);
     static constexpr auto kRequestLength = std::chrono::milliseconds(10);
-    // 1025 frames, which PipeWire takes as a cycle of 1024.
-    static constexpr auto kPipeWireRequestLength = std::chrono::microseconds(21354);
+    // 2048 frames: PipeWire runs its graph in cycles that long unless another stream asks
+    // for shorter ones, and then asks for one cycle's frames at a time.
+    static constexpr auto kPipeWireRequestLength = std::chrono::microseconds(42667);
     static constexpr auto kSoundDelay = std::chrono::milliseconds(50);
     static constexpr auto kLead = std::chrono::milliseconds(90);
+    // PipeWire's stream is heard about 130 ms after the stream's clock takes a frame, and
+    // the frames written reach a request (43 ms) further.
+    static constexpr auto kPipeWireLead = std::chrono::milliseconds(160);
     // The longest Open waits for the server to answer.
     static constexpr auto kOpenTimeout = std::chrono::microseconds(2500000);
 
@@ -97,7 +104,7 @@ public:
     bool IsReady() const override { return IsOpen(); }
     bool HasLostDevice() const override { return m_lost.load(); }
     Clock::duration SoundDelay() const override;
-    Clock::duration HandOverLead() const override { return kLead; }
+    Clock::duration HandOverLead() const override { return m_lead; }
     int Underruns() const override { return m_underruns.load(); }
 
     Timing LastTiming() const;
@@ -136,8 +143,10 @@ private:
     bool m_timingKnown = false;
     std::atomic<int> m_underruns{0};
     bool m_openTimedOut = false;  // guarded by the library's lock
-    // kRequestLength or kPipeWireRequestLength, as the server is; set while opening.
+    // kRequestLength and kLead, or kPipeWireRequestLength and kPipeWireLead, as the server
+    // is; set while opening.
     std::chrono::microseconds m_requestLength = kRequestLength;
+    Clock::duration m_lead = kLead;
     Clock::time_point m_nextOpen{};  // after a failed open, the next try
     bool m_hasFailed = false;
 };

@@ -14,7 +14,7 @@
 #   RUNS    runs at each speed (default 5)
 # BEAT_SPEEDS="50 200" (default) picks the speeds; BEAT_KEEP=DIR keeps each run's
 # recording, its clock, the steps, murmo's log and the server's log so far there;
-# BEAT_RECORD_MS=N has the recorder ask for N ms blocks (default 40); BEAT_RECORDER=parec
+# BEAT_RECORD_MS=N has the recorder ask for N ms blocks (default 90); BEAT_RECORDER=parec
 # records with parec. BEAT_STALL_MS=N stops murmo (SIGSTOP) for N ms 2 s into each run,
 # so that the stream runs dry: the sample that was playing may then be broken off by a
 # pause (up to 500 ms) and go on, and the gaps may be up to 150 ms off the beat.
@@ -75,18 +75,18 @@ if [[ $SERVER == pipewire ]]; then
     sleep 0.5
 fi
 pactl info | grep -E "Server (Name|Version)"
-# The recorder asks for 40 ms blocks, longer than murmo's own latency, so that the server
+# The recorder asks for 90 ms blocks, longer than murmo's own requests, so that the server
 # runs as murmo's stream alone makes it run, as on a desktop's sound card: PulseAudio's
 # null sink renders blocks as short as its shortest client asks for, and PipeWire runs
 # its whole graph in cycles as short as that (a 5 ms recorder makes them 5.3 ms, and with
-# every core busy cycles are then missed for every stream); 40 ms leaves PulseAudio at
-# murmo's latency and PipeWire at its own cycle of 1024 frames (21 ms).
+# every core busy cycles are then missed for every stream); 90 ms leaves PulseAudio at
+# murmo's requests (10 ms) and PipeWire at murmo's cycle of 2048 frames (43 ms).
 # The recorder (bench/monitor_recorder) notes when each stretch of the recording is
 # heard by the latency the server reports for the monitor, whatever its block length.
 # BEAT_RECORD_MS sets the block length; BEAT_RECORDER=parec records with parec instead and
 # takes the times from the file's size logged every 5 ms (never too early: data reaches
 # the file after it was recorded, up to a block later).
-record_latency=${BEAT_RECORD_MS:-40}
+record_latency=${BEAT_RECORD_MS:-90}
 RECORDER=${BEAT_RECORDER:-$(dirname "$MURMO")/bench/monitor_recorder}
 if [[ $RECORDER != parec && ! -x $RECORDER ]]; then
     echo "no recorder $RECORDER: build with -DMURMO_BUILD_BENCHMARKS=ON, or BEAT_RECORDER=parec" >&2

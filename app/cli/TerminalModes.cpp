@@ -281,17 +281,17 @@ int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
 }
 
 // For a benchmark or test that finds the samples in a recording: the file that
-// MURMO_SPEAK_LOG names gets the wall-clock time at which step 0 was due ("start NS"),
-// and at the end how long after its due time a sample was heard ("delay_us N") and how
-// often the stream ran dry ("underruns N").
-void NoteRun(const AudioOutput* output) {
+// MURMO_SPEAK_LOG names gets the wall-clock time at which step 0 is due, startAhead from
+// now ("start NS"), and at the end how long after its due time a sample was heard
+// ("delay_us N") and how often the stream ran dry ("underruns N").
+void NoteRun(const AudioOutput* output, std::chrono::nanoseconds startAhead = {}) {
     const char* path = std::getenv("MURMO_SPEAK_LOG");
     if (path == nullptr || *path == '\0') return;
     std::FILE* out = std::fopen(path, output == nullptr ? "w" : "a");
     if (out == nullptr) return;
     if (output == nullptr) {
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::system_clock::now().time_since_epoch());
+            std::chrono::system_clock::now().time_since_epoch() + startAhead);
         std::fprintf(out, "start %lld\n", static_cast<long long>(ns.count()));
     } else {
         const auto delay =
@@ -323,11 +323,14 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
     const bool opening = !engine.Audio().IsReady();
     engine.PrepareOutput();
     if (opening && engine.Audio().IsReady()) std::this_thread::sleep_for(kDeviceSettling);
-    const auto interval =
-        std::chrono::milliseconds(engine.Speak(nullptr, text.data(), text.size()));
     const auto lead = std::max<Clock::duration>(kHandOverLead, engine.Audio().HandOverLead());
-    const Clock::time_point start = Clock::now();
-    NoteRun(nullptr);
+    // The first step is due a lead from now, so that its sample too is handed over that
+    // long before it is due (a lead longer than the interval would crowd the first ones).
+    const auto interval = std::chrono::milliseconds(engine.Interval());
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point start = now + lead - interval;
+    engine.Speak(nullptr, text.data(), text.size(), start);
+    NoteRun(nullptr, start - now);
     Clock::time_point soundEnd = start;
     bool anyPlayed = false;
     for (int64_t k = 1;; ++k) {

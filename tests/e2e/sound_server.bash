@@ -89,10 +89,10 @@ stop_sound_server() {
 record() {
     # As short as a sound card's blocks: PulseAudio's null sink renders blocks as short as
     # its recorder asks for. PipeWire runs its whole graph in cycles as short as the
-    # shortest client asks for, and on a busy machine misses 5.3 ms cycles for every
-    # stream; 40 ms leaves its own (21 ms), as on a desktop.
+    # shortest client asks for, and on a busy machine misses short cycles for every
+    # stream; 90 ms leaves it at murmo's (2048 frames, 43 ms).
     local latency=5
-    [[ $sound_server == pipewire ]] && latency=40
+    [[ $sound_server == pipewire ]] && latency=90
     parec -d murmo_test.monitor --format=s16le --rate=48000 --channels=1 \
         --latency-msec="$latency" --raw >"$work/$1.raw" &
     extra_pids+=($!)
