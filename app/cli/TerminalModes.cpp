@@ -324,11 +324,12 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
     engine.PrepareOutput();
     if (opening && engine.Audio().IsReady()) std::this_thread::sleep_for(kDeviceSettling);
     const auto lead = std::max<Clock::duration>(kHandOverLead, engine.Audio().HandOverLead());
-    // The first step is due a lead from now, so that its sample too is handed over that
-    // long before it is due (a lead longer than the interval would crowd the first ones).
+    // The first step is due one interval after the start, and at least a lead from now,
+    // so that its sample too is handed over that long before it is due (a lead longer
+    // than the interval would hand the first ones over together, crowded).
     const auto interval = std::chrono::milliseconds(engine.Interval());
     const Clock::time_point now = Clock::now();
-    const Clock::time_point start = now + lead - interval;
+    const Clock::time_point start = now + std::max<Clock::duration>(lead - interval, {});
     engine.Speak(nullptr, text.data(), text.size(), start);
     NoteRun(nullptr, start - now);
     Clock::time_point soundEnd = start;
