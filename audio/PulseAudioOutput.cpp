@@ -70,6 +70,7 @@ bool PulseAudioOutput::Open() {
         else
             pa_threaded_mainloop_wait(m_loop);
     }
+    m_targetLength = kTargetLength;
     m_requestLength = kRequestLength;
     m_lead = kLead;
     if (ok) {
@@ -84,7 +85,7 @@ bool PulseAudioOutput::Open() {
     const pa_sample_spec format{PA_SAMPLE_S16NE, kRate, 1};
     if (ok) {
         // Until the server says its latency, as if it held its target.
-        m_voice = std::make_unique<VoiceStream>(kRate, 1, kSoundDelay - kTargetLength);
+        m_voice = std::make_unique<VoiceStream>(kRate, 1, kSoundDelay - m_targetLength);
         // The server takes the stream at its rate; its requests come in bursts (PipeWire's
         // a cycle's worth at a time), which in the first second look several per cent off.
         m_voice->KeepNominalRate();
@@ -104,7 +105,7 @@ bool PulseAudioOutput::Open() {
         // again) once the stream holds its target.
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
-        attr.tlength = Bytes(kTargetLength, format);
+        attr.tlength = Bytes(m_targetLength, format);
         attr.prebuf = uint32_t(-1);
         attr.minreq = Bytes(m_requestLength, format);
         attr.fragsize = uint32_t(-1);
@@ -184,6 +185,7 @@ void PulseAudioOutput::OnServerInfo(pa_context*, const pa_server_info* info, voi
     // PipeWire's service names itself "PulseAudio (on PipeWire 0.3.65)".
     if (info != nullptr && info->server_name != nullptr &&
         std::strstr(info->server_name, "PipeWire") != nullptr) {
+        output->m_targetLength = kPipeWireTargetLength;
         output->m_requestLength = kPipeWireRequestLength;
         output->m_lead = kPipeWireLead;
     }
@@ -313,7 +315,7 @@ PulseAudioOutput::Clock::duration PulseAudioOutput::ServerLatency() const {
 
 bool PulseAudioOutput::IsPlaying() const {
     // The last frames are heard the server's latency after they were written.
-    return m_voice && !m_lost && m_voice->IsPlaying(Clock::now(), ServerLatency() + kTargetLength);
+    return m_voice && !m_lost && m_voice->IsPlaying(Clock::now(), ServerLatency() + m_targetLength);
 }
 
 PulseAudioOutput::Clock::duration PulseAudioOutput::SoundDelay() const {

@@ -10,8 +10,11 @@
 // VoiceStream, silence between samples, so the server has sound in hand while the
 // desktop is busy. The server's thread that takes our writes is not a real-time one
 // (PulseAudio's main thread, PipeWire's PulseAudio service), and a machine with every
-// core busy holds it up by up to 85 ms at times: the stream's buffer is what covers
-// that. So the stream asks for early requests, with which the server's device plays
+// core busy holds it up at times: the stream's buffer is what covers that. PulseAudio's
+// main thread was seen to stop for up to 102 ms, so there the target is kTargetLength,
+// 150 ms; PipeWire's service, whose stalls stayed well under its 90 ms buffer, keeps
+// kPipeWireTargetLength (each millisecond of target is one more before the first sound
+// and after a stop). The stream asks for early requests, with which the server's device plays
 // blocks of the request length and the stream keeps its whole target; with an adjusted
 // latency PulseAudio would give half of it to the device, whose real-time thread needs
 // none of it. PipeWire runs its whole graph in cycles as short as a stream's requests,
@@ -69,13 +72,16 @@ public:
     using Timing = VoiceStream::Timing;
 
     static constexpr int kRate = 48000;
-    static constexpr auto kTargetLength = std::chrono::milliseconds(90);
+    static constexpr auto kTargetLength = std::chrono::milliseconds(150);
+    static constexpr auto kPipeWireTargetLength = std::chrono::milliseconds(90);
     static constexpr auto kRequestLength = std::chrono::milliseconds(10);
     // 2048 frames: PipeWire runs its graph in cycles that long unless another stream asks
     // for shorter ones, and then asks for one cycle's frames at a time.
     static constexpr auto kPipeWireRequestLength = std::chrono::microseconds(42667);
     static constexpr auto kSoundDelay = std::chrono::milliseconds(50);
-    static constexpr auto kLead = std::chrono::milliseconds(90);
+    // PulseAudio's stream is heard about its target length after the stream's clock takes
+    // a frame, and the frames written reach a request (10 ms) further.
+    static constexpr auto kLead = std::chrono::milliseconds(150);
     // PipeWire's stream is heard about 130 ms after the stream's clock takes a frame, and
     // the frames written reach a request (43 ms) further.
     static constexpr auto kPipeWireLead = std::chrono::milliseconds(160);
@@ -143,8 +149,9 @@ private:
     bool m_timingKnown = false;
     std::atomic<int> m_underruns{0};
     bool m_openTimedOut = false;  // guarded by the library's lock
-    // kRequestLength and kLead, or kPipeWireRequestLength and kPipeWireLead, as the server
+    // kTargetLength, kRequestLength and kLead, or their PipeWire values, as the server
     // is; set while opening.
+    std::chrono::microseconds m_targetLength = kTargetLength;
     std::chrono::microseconds m_requestLength = kRequestLength;
     Clock::duration m_lead = kLead;
     Clock::time_point m_nextOpen{};  // after a failed open, the next try

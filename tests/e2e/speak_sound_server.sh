@@ -29,11 +29,11 @@ command_ns=$(date +%s%N)
 pick s
 sleep "$(( ($(wc -l <steps.txt) * 200 + 500) / 1000 )).5"
 stop_recording
-# The window's run is due the output's lead (90 ms on a sound server) after its timer's
+# The window's run is due the output's lead (150 ms on PulseAudio) after its timer's
 # ticks, so that each sample is handed over that early; the key press and the menu come
 # on top.
 $analyse timed "$work/window.raw" --steps steps.txt --interval 200 --clock "$work/window.clock" \
-    --command-ns "$((command_ns + 90000000))" --first-ms 80 || fail "the window's speech"
+    --command-ns "$((command_ns + 150000000))" --first-ms 80 || fail "the window's speech"
 kill "$murmo_pid"
 wait "$murmo_pid" 2>/dev/null || true
 murmo_pid=
