@@ -12,21 +12,22 @@
 // (PulseAudio's main thread, PipeWire's PulseAudio service), and a machine with every
 // core busy holds it up at times: the stream's buffer is what covers that. PulseAudio's
 // main thread was seen to stop for up to 102 ms, so there the target is kTargetLength,
-// 150 ms; PipeWire's service, whose stalls stayed well under its 90 ms buffer, keeps
+// 150 ms; PipeWire's service, which never ran a 90 ms stream dry in loaded runs, keeps
 // kPipeWireTargetLength (each millisecond of target is one more before the first sound
-// and after a stop). The stream asks for early requests, with which the server's device plays
-// blocks of the request length and the stream keeps its whole target; with an adjusted
-// latency PulseAudio would give half of it to the device, whose real-time thread needs
-// none of it. PipeWire runs its whole graph in cycles as short as a stream's requests,
-// and a busy machine misses short ones: its service plays nothing of the stream for a
-// cycle that its real-time thread wakes too late for, a hole in the sample that was
-// playing. A virtual machine's shared cores miss its usual cycles (1024 frames at 48 kHz)
-// now and then, cycles of twice that length far less often, so there a request is
-// kPipeWireRequestLength, 2048 frames, and a sample is handed over kPipeWireLead before
-// it is due; PulseAudio's requests of 1024 frames come late and uneven for the first
-// half second, so there a request is kRequestLength. Should the stream run dry all the
-// same, the server holds playback until it is refilled and goes on where it stopped:
-// nothing of the playing sample or of those waiting for their frames is lost.
+// and after a stop). The stream asks for early requests, with which the server's device
+// plays blocks of the request length and the stream keeps its whole target; with an
+// adjusted latency PulseAudio would give half of it to the device, whose real-time
+// thread needs none of it. PipeWire runs its whole graph in cycles as short as a
+// stream's requests, and a busy machine misses short ones: its service plays nothing of
+// the stream for a cycle that its real-time thread wakes too late for, a hole in the
+// sample that was playing. A virtual machine's shared cores miss its usual cycles (1024
+// frames at 48 kHz) now and then, cycles of twice that length far less often, so there
+// a request is kPipeWireRequestLength, 2048 frames, and a sample is handed over
+// kPipeWireLead before it is due; PulseAudio's requests of 1024 frames come late and
+// uneven for the first half second, so there a request is kRequestLength. Should the
+// stream run dry all the same, the server holds playback until it is refilled and goes
+// on where it stopped: nothing of the playing sample or of those waiting for their
+// frames is lost.
 //
 // A sample started on its beat is put at the frame that is heard kSoundDelay after its
 // due time, by the server's measured latency. The library says the latency by

@@ -92,6 +92,13 @@ if [[ $RECORDER != parec && ! -x $RECORDER ]]; then
     echo "no recorder $RECORDER: build with -DMURMO_BUILD_BENCHMARKS=ON, or BEAT_RECORDER=parec" >&2
     exit 2
 fi
+# The recorder stands in for a sound card, whose thread is a real-time one. With every
+# core busy a recorder at normal priority fell behind, and PipeWire's reports for the
+# monitor then drifted by up to 0.5 % (every sample on its beat in the recording, but
+# noted as heard up to 300 ms late by the end of a run): it runs at a low real-time
+# priority where the system allows it.
+realtime=()
+chrt -f 5 true 2>/dev/null && realtime=(chrt -f 5)
 # The sink is the default one, so murmo plays on it as on a desktop's.
 pactl set-default-sink beat
 if [[ $LOAD == load ]]; then
@@ -99,7 +106,7 @@ if [[ $LOAD == load ]]; then
     pids+=($!)
     sleep 2
 fi
-echo "date $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $SERVER, $LOAD"
+echo "date $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $SERVER, $LOAD, the recorder ${realtime[*]:-at normal priority}"
 
 python3 -c 'import sys; sys.stdout.buffer.write(("あいうえおかきくけこ" * 21)[:201].encode("cp932"))' >text.txt
 # A dictionary in the current folder is used; importing nothing into it creates it.
@@ -113,7 +120,7 @@ for ms in ${BEAT_SPEEDS:-50 200}; do
     for run in $(seq "$RUNS"); do
         rm -f rec.raw rec.clock  # so that the wait below is for this run's recorder
         if [[ $RECORDER == parec ]]; then
-            parec -d beat.monitor --format=s16le --rate=48000 --channels=1 \
+            "${realtime[@]}" parec -d beat.monitor --format=s16le --rate=48000 --channels=1 \
                 --latency-msec="$record_latency" --raw >rec.raw &
             recorder=$!
             for _ in $(seq 100); do [[ -s rec.raw ]] && break; sleep 0.05; done
@@ -123,7 +130,7 @@ for ms in ${BEAT_SPEEDS:-50 200}; do
                 >rec.clock &
             recorders=("$recorder" $!)
         else
-            "$RECORDER" beat.monitor "$record_latency" rec.raw rec.clock &
+            "${realtime[@]}" "$RECORDER" beat.monitor "$record_latency" rec.raw rec.clock &
             recorders=($!)
             for _ in $(seq 100); do [[ -s rec.raw ]] && break; sleep 0.05; done
         fi
