@@ -291,6 +291,10 @@ pid_t StartLooping(const std::function<void(int)>& body, std::atomic<int>* finis
         for (int i = 0;; ++i) {
             body(i);
             finished->fetch_add(1);
+            // A writer that takes the lock again at once keeps the others, which wait for it
+            // between tries, out for seconds (one finished nothing in all 40 trials of a
+            // busy test run); a program saves again only after some work of its own.
+            usleep(1000);
         }
     }
     return pid;
@@ -373,8 +377,8 @@ TEST(DictionaryConcurrencyTest, WritersKilledInTheMiddleOfASaveNeverTearTheFile)
             }),
         };
         // Killed early in their first saves, or, every other trial, once each has saved (or
-        // 400 ms have passed on a busy machine) at some moment of their next saves.
-        for (int waited = 0; trial % 2 == 1 && waited < 400; ++waited) {
+        // 1 s has passed on a busy machine) at some moment of their next saves.
+        for (int waited = 0; trial % 2 == 1 && waited < 1000; ++waited) {
             bool all = true;
             for (int w = 0; w < kWriters; ++w) all = all && finished[w] > 0;
             if (all) break;
