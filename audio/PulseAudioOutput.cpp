@@ -70,9 +70,7 @@ bool PulseAudioOutput::Open() {
         else
             pa_threaded_mainloop_wait(m_loop);
     }
-    m_targetLength = kTargetLength;
-    m_requestLength = kRequestLength;
-    m_lead = kLead;
+    m_sizing = kPulseAudioSizing;
     if (ok) {
         pa_operation* info =
             pa_context_get_server_info(m_context, &PulseAudioOutput::OnServerInfo, this);
@@ -85,7 +83,7 @@ bool PulseAudioOutput::Open() {
     const pa_sample_spec format{PA_SAMPLE_S16NE, kRate, 1};
     if (ok) {
         // Until the server says its latency, as if it held its target.
-        m_voice = std::make_unique<VoiceStream>(kRate, 1, kSoundDelay - m_targetLength);
+        m_voice = std::make_unique<VoiceStream>(kRate, 1, kSoundDelay - m_sizing.target);
         // The server takes the stream at its rate; its requests come in bursts (PipeWire's
         // a cycle's worth at a time), which in the first second look several per cent off.
         m_voice->KeepNominalRate();
@@ -105,9 +103,9 @@ bool PulseAudioOutput::Open() {
         // again) once the stream holds its target.
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
-        attr.tlength = Bytes(m_targetLength, format);
+        attr.tlength = Bytes(m_sizing.target, format);
         attr.prebuf = uint32_t(-1);
-        attr.minreq = Bytes(m_requestLength, format);
+        attr.minreq = Bytes(m_sizing.request, format);
         attr.fragsize = uint32_t(-1);
         const auto flags = pa_stream_flags_t(
             PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
@@ -185,9 +183,7 @@ void PulseAudioOutput::OnServerInfo(pa_context*, const pa_server_info* info, voi
     // PipeWire's service names itself "PulseAudio (on PipeWire 0.3.65)".
     if (info != nullptr && info->server_name != nullptr &&
         std::strstr(info->server_name, "PipeWire") != nullptr) {
-        output->m_targetLength = kPipeWireTargetLength;
-        output->m_requestLength = kPipeWireRequestLength;
-        output->m_lead = kPipeWireLead;
+        output->m_sizing = kPipeWireSizing;
     }
     pa_threaded_mainloop_signal(output->m_loop, 0);
 }
@@ -226,7 +222,7 @@ void PulseAudioOutput::OnWrite(pa_stream* stream, size_t bytes, void* self) {
     // took last, a request long, before the stream's next frame: its monitor hears every
     // frame that much later than the latency says.
     const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-    if (timing != nullptr && timing->sink_usec == 0) heard += output->m_requestLength;
+    if (timing != nullptr && timing->sink_usec == 0) heard += output->m_sizing.request;
     const int64_t offset =
         std::chrono::duration_cast<std::chrono::microseconds>(heard - line).count();
     const int64_t smoothed =
@@ -315,7 +311,8 @@ PulseAudioOutput::Clock::duration PulseAudioOutput::ServerLatency() const {
 
 bool PulseAudioOutput::IsPlaying() const {
     // The last frames are heard the server's latency after they were written.
-    return m_voice && !m_lost && m_voice->IsPlaying(Clock::now(), ServerLatency() + m_targetLength);
+    return m_voice && !m_lost &&
+           m_voice->IsPlaying(Clock::now(), ServerLatency() + m_sizing.target);
 }
 
 PulseAudioOutput::Clock::duration PulseAudioOutput::SoundDelay() const {
@@ -323,7 +320,8 @@ PulseAudioOutput::Clock::duration PulseAudioOutput::SoundDelay() const {
     // that, it is late only while the frames written reach further ahead than its frame:
     // then it starts with the next one, heard the server's latency and up to a request
     // after it was handed over.
-    return std::max<Clock::duration>(kSoundDelay, ServerLatency() + m_requestLength - m_lead);
+    return std::max<Clock::duration>(kSoundDelay,
+                                     ServerLatency() + m_sizing.request - m_sizing.lead);
 }
 
 PulseAudioOutput::Timing PulseAudioOutput::LastTiming() const {

@@ -111,7 +111,7 @@ public:
     bool IsReady() const override { return IsOpen(); }
     bool HasLostDevice() const override { return m_lost.load(); }
     Clock::duration SoundDelay() const override;
-    Clock::duration HandOverLead() const override { return m_lead; }
+    Clock::duration HandOverLead() const override { return m_sizing.lead; }
     int Underruns() const override { return m_underruns.load(); }
 
     Timing LastTiming() const;
@@ -150,11 +150,17 @@ private:
     bool m_timingKnown = false;
     std::atomic<int> m_underruns{0};
     bool m_openTimedOut = false;  // guarded by the library's lock
-    // kTargetLength, kRequestLength and kLead, or their PipeWire values, as the server
-    // is; set while opening.
-    std::chrono::microseconds m_targetLength = kTargetLength;
-    std::chrono::microseconds m_requestLength = kRequestLength;
-    Clock::duration m_lead = kLead;
-    Clock::time_point m_nextOpen{};  // after a failed open, the next try
+    // How the stream is sized for its server: the target length, the request length and
+    // the hand-over lead.
+    struct Sizing {
+        std::chrono::microseconds target;
+        std::chrono::microseconds request;
+        Clock::duration lead;
+    };
+    static constexpr Sizing kPulseAudioSizing{kTargetLength, kRequestLength, kLead};
+    static constexpr Sizing kPipeWireSizing{kPipeWireTargetLength, kPipeWireRequestLength,
+                                            kPipeWireLead};
+    Sizing m_sizing = kPulseAudioSizing;  // as the server is; set while opening
+    Clock::time_point m_nextOpen{};       // after a failed open, the next try
     bool m_hasFailed = false;
 };
