@@ -27,7 +27,9 @@ resources/voice/IDW_*.wav.
         when the frame at that size is heard (bench/monitor_recorder). T is the
         wall-clock time of the command. Looks for the samples of the steps, in order,
         at any frame, puts them on the wall clock and checks the spacing against the
-        interval and the first onset's delay after the command; also prints the 99th
+        interval and the first onset's delay after the command. A sample not found
+        within five steps of its due time is reported lost, and the search goes on
+        with the next, so that each lost sample is named. Also prints the 99th
         percentile of the gaps' errors (bench/beat_server.sh reports it). Onsets are
         recognised by the first 60 ms of a sample, or four fifths of the interval when
         that is shorter.
@@ -302,18 +304,26 @@ def cmd_stop(args):
     return 0
 
 
-def find_in_order(rec, templates, names):
-    """[(frame, name)] of the named samples found one after another, each at the first
-    frame from the one before on where it matches; stops at the first one not found."""
+def find_in_order(rec, templates, names, due=None, slack=0):
+    """The frame of each named sample, found one after another, each at the first frame
+    from the one before on where it matches; None for a sample not found. With due (the
+    frame each sample is due at, on any origin), a sample is looked for only up to slack
+    frames after it is due reckoned from the last one found, so that one lost sample
+    leaves the search where it was and the next is found; without, the search stops at
+    the first sample not found."""
     found = []
     position = 0
+    last = None  # index of the last sample found
     frames = rec.frames
     n = len(frames)
-    for name in names:
+    for i, name in enumerate(names):
         template = templates[name]
+        end = n
+        if due is not None and last is not None:
+            end = min(n, found[last] + due[i] - due[last] + slack)
         at = None
         tried = position  # every start before this one was tried
-        for f in range(position, n):
+        for f in range(position, end):
             if abs(frames[f]) <= SILENCE:
                 continue
             # The sample may start quietly: try the starts shortly before a loud frame.
@@ -324,11 +334,14 @@ def find_in_order(rec, templates, names):
             tried = f + 1
             if at is not None:
                 break
+        found.append(at)
         if at is None:
-            break
-        found.append((at, name))
+            if due is None:
+                break
+            continue
+        last = i
         position = at + 1
-    return found
+    return found + [None] * (len(names) - len(found))
 
 
 def wall_clock_offset(path, rate, channels):
@@ -362,19 +375,28 @@ def cmd_timed(args):
                     min(MATCH_MS, args.interval * 4 // 5), args.pause_ms)
     expected = expected_from_steps(args.steps, seen, templates)
     want = [name for _, name in expected]
-    onsets = find_in_order(rec, templates, want)
-    for at, length, skipped in rec.pauses:
+    frames_per_step = args.rate * args.interval // 1000
+    # A lost sample is looked for up to five steps (at most a second) after it is due:
+    # never as far as the same sample again ten steps on in the benchmark's text.
+    slack = min(args.rate, 5 * frames_per_step)
+    at = find_in_order(rec, templates, want, [k * frames_per_step for k, _ in expected], slack)
+    for start, length, skipped in rec.pauses:
         print("a sample broken off at %.1f ms of the recording went on after %.1f ms of "
-              "silence, %.1f ms of it left out" % (at * 1000.0 / args.rate,
+              "silence, %.1f ms of it left out" % (start * 1000.0 / args.rate,
                                                    length * 1000.0 / args.rate,
                                                    skipped * 1000.0 / args.rate))
     if len(rec.pauses) > args.pauses:
         print("more samples broken off by a pause than the %d allowed" % args.pauses)
         return 1
-    if len(onsets) != len(want):
-        print("samples missing: expected %s\n  found    %s" % (
-            " ".join(want), " ".join(name for _, name in onsets)))
+    lost = [(k, name) for (k, name), frame in zip(expected, at) if frame is None]
+    onsets = [(frame, name) for frame, (_, name) in zip(at, expected) if frame is not None]
+    expected = [step for step, frame in zip(expected, at) if frame is not None]
+    if not onsets:
+        print("none of the %d samples found" % len(want))
         return 1
+    if lost:
+        print("%d of %d samples lost: %s" % (len(lost), len(want), " ".join(
+            "%s (step %d)" % (name, k) for k, name in lost)))
     offset = wall_clock_offset(args.clock, args.rate, args.channels)
     if offset is None:
         print("no clock samples with data")
@@ -392,10 +414,11 @@ def cmd_timed(args):
     steps = expected[-1][0] - expected[0][0]
     mean = (wall_ms[-1] - wall_ms[0]) / steps - args.interval if steps else 0.0
     latencies = [t - k * args.interval for (k, _), t in zip(expected, wall_ms)]
-    print("%d samples in order; first sample %.1f ms after its step was due (all: %.1f to "
+    print("%d %ssamples in order; first sample %.1f ms after its step was due (all: %.1f to "
           "%.1f ms); mean spacing off the interval by %+.2f ms, single gaps %+.1f to %+.1f ms"
-          % (len(onsets), first_step_ms, min(latencies), max(latencies), mean,
-             ordered[0] if ordered else 0.0, ordered[-1] if ordered else 0.0))
+          % (len(onsets), "of %d " % len(want) if lost else "", first_step_ms,
+             min(latencies), max(latencies), mean, ordered[0] if ordered else 0.0,
+             ordered[-1] if ordered else 0.0))
     magnitudes = sorted(abs(e) for e in errors)
     if magnitudes:
         print("single gaps off the interval: p99 %.2f ms, max %.2f ms (%d gaps); sample after "
@@ -405,7 +428,7 @@ def cmd_timed(args):
                   max(latencies)))
     print("onsets (ms after the command): " + " ".join(
         "%s@%.1f" % (name, t) for (_, name), t in zip(onsets, wall_ms)))
-    status = 0
+    status = 1 if lost else 0
     if abs(mean) > args.pace_ms:
         print("the mean spacing is off the interval by more than %.1f ms" % args.pace_ms)
         status = 1
