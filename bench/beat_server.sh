@@ -6,7 +6,10 @@
 # Each run prints whether every sample was found, the onset spacing error (p99, max),
 # the time from each step's due time to its sound (median, max; murmo notes when step 0
 # was due, MURMO_SPEAK_LOG) and how often the server ran out of murmo's stream (the
-# stream's underflow notices, and PulseAudio's own debug log).
+# stream's underflow notices, and the server's own log). On PipeWire each run also says
+# how late in a cycle of the graph the real-time thread of its PulseAudio service ran
+# (pw-profiler): a cycle it finishes after the next has begun plays nothing of murmo's
+# stream, and sends no underflow notice.
 #
 # Usage: bash bench/beat_server.sh build/murmo [SERVER] [LOAD] [RUNS]
 #   SERVER  pulseaudio (default) or pipewire (PipeWire with its PulseAudio service)
@@ -60,7 +63,11 @@ pipewire)
     sleep 0.5
     wireplumber >>server.log 2>&1 &
     pids+=($!)
-    pipewire-pulse >>server.log 2>&1 &
+    # At level 3 (info) the service logs a stream's underflows ("[MURMO]: UNDERFLOW"; of
+    # several within a second or so, only the first).
+    PIPEWIRE_DEBUG=3 pipewire-pulse >>server.log 2>&1 &
+    pids+=($!)
+    pw-profiler -o profiler.log >/dev/null 2>&1 &
     pids+=($!)
     ;;
 *)
@@ -69,6 +76,9 @@ pipewire)
     ;;
 esac
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+# How each server logs an underrun of murmo's stream.
+underrun="underrun of 'MURMO'"
+[[ $SERVER == pipewire ]] && underrun="[MURMO]: UNDERFLOW"
 if [[ $SERVER == pipewire ]]; then
     pactl load-module module-null-sink sink_name=beat rate=48000 channels=1 format=s16le \
         >/dev/null
@@ -135,7 +145,8 @@ for ms in ${BEAT_SPEEDS:-50 200}; do
             for _ in $(seq 100); do [[ -s rec.raw ]] && break; sleep 0.05; done
         fi
         sleep 0.5
-        before=$(grep -c "underrun of 'MURMO'" server.log || true)
+        before=$(grep -cF "$underrun" server.log || true)
+        [[ -f profiler.log ]] && cycles=$(wc -l <profiler.log)
         status=0
         MURMO_SPEAK_LOG=$work/run.log "$MURMO" --speak text.txt 2>speak.err &
         speaker=$!
@@ -149,13 +160,29 @@ for ms in ${BEAT_SPEEDS:-50 200}; do
         sleep 3  # the monitor hands its last frames over late (PipeWire by up to a second)
         kill "${recorders[@]}"
         wait "${recorders[@]}" 2>/dev/null || true
-        after=$(grep -c "underrun of 'MURMO'" server.log || true)
+        after=$(grep -cF "$underrun" server.log || true)
         start=$(awk '$1 == "start" {print $2}' run.log)
         echo "== $SERVER, $LOAD, $ms ms per mora, run $run: murmo exit $status," \
             "$(awk '$1 == "underruns" {print $2}' run.log) underflow notices," \
             "$((after - before)) underruns in the server's log," \
             "sound delay it measured $(awk '$1 == "delay_us" {printf "%.1f", $2 / 1000}' run.log) ms"
         [[ $status == 0 ]] || cat speak.err
+        if [[ -f profiler.log ]]; then
+            # Per cycle: the period (column 4), then 8 columns per node (the 1st its id),
+            # of which the 3rd and 4th say when it woke and finished after the cycle
+            # began, the 7th its state (3: finished). Cycles in which the graph changed,
+            # and a node's first cycle, are left out.
+            tail -n +"$((cycles + 1))" profiler.log | awk -F'\t' '
+                $1 + 0 > 0 && $1 < 1.3 * $4 && $2 < 1.3 * $4 {
+                    n++
+                    for (i = 5; i + 7 <= NF; i += 8) {
+                        if ($i == " " || !seen[$i]++) continue
+                        if ($(i + 2) > worst) worst = $(i + 2)
+                        if ($(i + 6) != 3 || $(i + 3) > $4) late++
+                    }
+                }
+                END { printf "%d cycles of the graph; its nodes woke up to %.1f ms into a cycle; %d finished too late\n", n, worst / 1000, late }'
+        fi
         if [[ -n ${BEAT_KEEP:-} ]]; then
             for file in rec.raw rec.clock steps.txt run.log server.log; do
                 cp "$file" "$BEAT_KEEP/$SERVER-$LOAD-$ms-$run.$file"
