@@ -182,6 +182,8 @@ for ms in ${BEAT_SPEEDS:-50 200}; do
                     }
                 }
                 END { printf "%d cycles of the graph; its nodes woke up to %.1f ms into a cycle; %d finished too late\n", n, worst / 1000, late }'
+        elif [[ $SERVER == pipewire ]]; then
+            echo "no profile of the graph: pw-profiler did not run"
         fi
         if [[ -n ${BEAT_KEEP:-} ]]; then
             for file in rec.raw rec.clock steps.txt run.log server.log; do
