@@ -44,6 +44,7 @@ unset SDL_AUDIODRIVER
 case $SERVER in
 pulseaudio)
     export PULSE_SERVER=unix:$work/pulse/native
+    underrun="underrun of 'MURMO'"  # how the server logs an underrun of murmo's stream
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
         --log-level=debug \
         --load="module-null-sink sink_name=beat rate=48000 channels=1 format=s16le" \
@@ -63,9 +64,10 @@ pipewire)
     sleep 0.5
     wireplumber >>server.log 2>&1 &
     pids+=($!)
-    # At level 3 (info) the service logs a stream's underflows ("[MURMO]: UNDERFLOW"; of
-    # several within a second or so, only the first).
+    # At level 3 (info) the service logs a stream's underflows (of several within a second
+    # or so, only the first).
     PIPEWIRE_DEBUG=3 pipewire-pulse >>server.log 2>&1 &
+    underrun="[MURMO]: UNDERFLOW"
     pids+=($!)
     pw-profiler -o profiler.log >/dev/null 2>&1 &
     pids+=($!)
@@ -76,9 +78,6 @@ pipewire)
     ;;
 esac
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-# How each server logs an underrun of murmo's stream.
-underrun="underrun of 'MURMO'"
-[[ $SERVER == pipewire ]] && underrun="[MURMO]: UNDERFLOW"
 if [[ $SERVER == pipewire ]]; then
     pactl load-module module-null-sink sink_name=beat rate=48000 channels=1 format=s16le \
         >/dev/null

@@ -304,13 +304,12 @@ def cmd_stop(args):
     return 0
 
 
-def find_in_order(rec, templates, names, due=None, slack=0):
+def find_in_order(rec, templates, names, due, slack):
     """The frame of each named sample, found one after another, each at the first frame
-    from the one before on where it matches; None for a sample not found. With due (the
-    frame each sample is due at, on any origin), a sample is looked for only up to slack
-    frames after it is due reckoned from the last one found, so that one lost sample
-    leaves the search where it was and the next is found; without, the search stops at
-    the first sample not found."""
+    from the one before on where it matches; None for a sample not found. due is the
+    frame each sample is due at (on any origin): a sample is looked for only up to slack
+    frames after it is due, reckoned from the last one found, so that a lost sample
+    leaves the search where it was and the next one is found."""
     found = []
     position = 0
     last = None  # index of the last sample found
@@ -318,9 +317,7 @@ def find_in_order(rec, templates, names, due=None, slack=0):
     n = len(frames)
     for i, name in enumerate(names):
         template = templates[name]
-        end = n
-        if due is not None and last is not None:
-            end = min(n, found[last] + due[i] - due[last] + slack)
+        end = n if last is None else min(n, found[last] + due[i] - due[last] + slack)
         at = None
         tried = position  # every start before this one was tried
         for f in range(position, end):
@@ -335,13 +332,10 @@ def find_in_order(rec, templates, names, due=None, slack=0):
             if at is not None:
                 break
         found.append(at)
-        if at is None:
-            if due is None:
-                break
-            continue
-        last = i
-        position = at + 1
-    return found + [None] * (len(names) - len(found))
+        if at is not None:
+            last = i
+            position = at + 1
+    return found
 
 
 def wall_clock_offset(path, rate, channels):
