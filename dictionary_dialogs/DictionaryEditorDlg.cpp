@@ -16,12 +16,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/Cp932.h"
 #include "core/MessageBox.h"
 #include "dictionary_dialogs/DictionaryFilterModel.h"
 #include "dictionary_dialogs/DictionaryMessages.h"
 #include "dictionary_dialogs/EventHook.h"
-#include "dictionary_dialogs/WordRegisterDlg.h"
 #include "framework/Cp932Text.h"
 #include "framework/Document.h"
 #include "framework/Gui.h"
