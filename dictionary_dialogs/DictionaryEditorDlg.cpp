@@ -9,26 +9,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
+#include <QUndoStack>
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "core/Cp932.h"
 #include "core/MessageBox.h"
+#include "dictionary_dialogs/DictionaryFilterModel.h"
 #include "dictionary_dialogs/DictionaryMessages.h"
 #include "dictionary_dialogs/EventHook.h"
-#include "dictionary_dialogs/WordRegisterDlg.h"
 #include "framework/Cp932Text.h"
 #include "framework/Document.h"
 #include "framework/Gui.h"
 #include "reading/DictionaryCsv.h"
 #include "reading/MorphAnalyzer.h"
 #include "resources/ResourceIds.h"
-#include "speech/ReadingConverter.h"
 #include "speech/SyllableTable.h"
-#include "speech/WordIndex.h"
 
 namespace {
 
@@ -40,71 +38,14 @@ constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
 constexpr size_t kShownRefusals = 20;
 
 std::string WordOf(const uint8_t* record) {
-    return DictionaryFieldText(record + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE);
+    return DictionaryTableModel::WordOf(record);
 }
 
 std::string ReadingOf(const uint8_t* record) {
-    return DictionaryFieldText(record + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE);
+    return DictionaryTableModel::ReadingOf(record);
 }
-
-// The kana that the reading conversion writes in half-width katakana.
-bool IsKana(uint8_t lead, uint8_t trail) {
-    return (lead == 0x82 && trail >= 0x9F && trail <= 0xF1) ||                   // ぁ to ん
-           (lead == 0x83 && trail >= 0x40 && trail <= 0x94 && trail != 0x7F) ||  // ァ to ヴ
-           (lead == 0x81 && trail == 0x5B);                                      // ー, the pause
-}
-
-// A cell that sorts the empty ones after the others in either order, and equal ones by
-// their record.
-class RecordCell : public QTableWidgetItem {
-public:
-    explicit RecordCell(int record) { setData(Qt::UserRole, record); }
-    bool operator<(const QTableWidgetItem& other) const override {
-        const QHeaderView* header = tableWidget() ? tableWidget()->horizontalHeader() : nullptr;
-        const bool descending =
-            header != nullptr && header->sortIndicatorOrder() == Qt::DescendingOrder;
-        const bool empty = text().isEmpty(), otherEmpty = other.text().isEmpty();
-        if (empty != otherEmpty) return descending ? empty : otherEmpty;
-        if (data(Qt::DisplayRole) == other.data(Qt::DisplayRole)) {
-            const int record = data(Qt::UserRole).toInt();
-            const int otherRecord = other.data(Qt::UserRole).toInt();
-            return descending ? record > otherRecord : record < otherRecord;
-        }
-        return QTableWidgetItem::operator<(other);
-    }
-};
 
 }  // namespace
-
-std::string HalfWidthReading(const std::string& typed) {
-    // The conversion with no words at all, one character at a time: only its kana rules.
-    static const auto noWords = [] {
-        auto table = std::make_unique<WordTable>();
-        std::memset(table.get(), 0, sizeof *table);
-        return table;
-    }();
-    static const auto index = std::make_unique<WordIndex>();
-    static const auto state = std::make_unique<SpeechState>();
-    std::string out;
-    for (size_t i = 0; i < typed.size(); ++i) {
-        const auto lead = static_cast<uint8_t>(typed[i]);
-        const auto trail = i + 1 < typed.size() ? static_cast<uint8_t>(typed[i + 1]) : 0;
-        if (!cp932::IsLeadByte(lead) || !cp932::IsTrailByte(trail)) {
-            out += typed[i];
-            continue;
-        }
-        if (lead == 0x81 && (trail == 0x4A || trail == 0x4B)) {
-            out += trail == 0x4A ? '\xDE' : '\xDF';  // ゛ ゜ as ﾞ ﾟ
-        } else if (IsKana(lead, trail)) {
-            ConvertTextToReading(*state, *noWords, *index, typed.data() + i, 2);
-            out.append(state->reading, static_cast<size_t>(state->readingLength));
-        } else {
-            out.append(typed, i, 2);
-        }
-        ++i;
-    }
-    return out;
-}
 
 CDictionaryEditorDlg::CDictionaryEditorDlg(DictionaryStore& store, SpeechEngine& engine,
                                            const MorphAnalyzer* analyzer, QWidget* parent)
@@ -128,18 +69,8 @@ CDictionaryEditorDlg::~CDictionaryEditorDlg() {
     if (m_quitHook) qApp->removeEventFilter(m_quitHook.get());
 }
 
-const char* CDictionaryEditorDlg::StateOf(const uint8_t* record) {
-    const std::string word = WordOf(record), reading = ReadingOf(record);
-    if (word.empty() && reading.empty()) return "";
-    if (word.empty()) return "読まない: 語がない";
-    if (reading.empty()) return "読まない: 読みがない";
-    if (!HasSpeakableMora(reading)) return "読まない: しゃべれる音がない";
-    return "読む";
-}
-
 bool CDictionaryEditorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    m_undo.clear();
     DictionaryFailures failures;
     m_readable = UpdateDictionary(
         m_file, m_store.path, m_engine.Speed(), *m_opened, [](DictionaryImage&) { return false; },
@@ -153,13 +84,18 @@ bool CDictionaryEditorDlg::OnInitDialog() {
     GetSafeHwnd()->setWindowTitle(
         GetSafeHwnd()->windowTitle() + QStringLiteral(" - ") +
         QFileInfo(QString::fromStdString(m_store.path)).absoluteFilePath());
-    std::memcpy(m_working->bytes, m_opened->bytes, sizeof m_working->bytes);
     std::memcpy(m_saved->bytes, m_opened->bytes, sizeof m_saved->bytes);
     m_closing = false;
 
     QDialog* window = GetSafeHwnd();
     QWidget* frame = GetDlgItem(IDC_DICT_LIST);
-    m_table = new QTableWidget(DICTIONARY_RECORD_COUNT, 4, window);
+    m_table = new QTableView(window);
+    m_undo = new QUndoStack(m_table);
+    m_model = new DictionaryTableModel(m_undo, m_table);
+    m_model->SetRecords(*m_opened);
+    m_filter = new DictionaryFilterModel(m_table);
+    m_filter->setSourceModel(m_model);
+    m_table->setModel(m_filter);
     // A screen reader names the table by the window. Tab reaches it from the search box,
     // before the buttons under it, and leaves it again: the arrow keys move between cells.
     m_table->setAccessibleName(QStringLiteral("辞書の編集"));
@@ -205,23 +141,24 @@ bool CDictionaryEditorDlg::OnInitDialog() {
         return false;
     });
     qApp->installEventFilter(m_quitHook.get());
-    m_table->setHorizontalHeaderLabels({QStringLiteral("行"), QStringLiteral("語"),
-                                        QStringLiteral("読み"), QStringLiteral("状態")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
-    FillTable();
     m_table->setSortingEnabled(true);
-    m_table->sortByColumn(kRecordColumn, Qt::AscendingOrder);
+    m_table->sortByColumn(DictionaryTableModel::kRecordColumn, Qt::AscendingOrder);
     Layout();
     m_table->show();
-    QObject::connect(m_table, &QTableWidget::itemChanged, m_table, [this](QTableWidgetItem* item) {
-        if (!m_filling) Commit(item->row(), item->column());
-    });
+    QObject::connect(m_model, &DictionaryTableModel::cellCommitted, m_table,
+                     [this](int record, int column, const QString& typed, const QString& dropped) {
+                         TellCommit(record, column, typed, dropped);
+                     });
+    // 試聴 follows the selected row's reading, however it changed.
+    QObject::connect(m_model, &QAbstractItemModel::dataChanged, m_table,
+                     [this] { UpdateButtons(); });
     if (auto* search = GetDlgItemAs<QLineEdit>(IDC_DICT_SEARCH))
         QObject::connect(search, &QLineEdit::textChanged, search,
                          [this](const QString& text) { Search(text); });
-    QObject::connect(m_table, &QTableWidget::itemSelectionChanged, m_table,
+    QObject::connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, m_table,
                      [this] { UpdateButtons(); });
     m_auditionTimer = std::make_unique<QTimer>();
     m_auditionTimer->setTimerType(Qt::PreciseTimer);
@@ -230,52 +167,13 @@ bool CDictionaryEditorDlg::OnInitDialog() {
     return true;
 }
 
-void CDictionaryEditorDlg::FillTable() {
-    m_filling = true;
-    const bool sorting = m_table->isSortingEnabled();
-    m_table->setSortingEnabled(false);
-    m_cells.assign(DICTIONARY_RECORD_COUNT, {});
-    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
-        for (int column = kRecordColumn; column <= kStateColumn; ++column) {
-            auto* cell = new RecordCell(r);
-            if (column == kRecordColumn || column == kStateColumn)
-                cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
-            m_table->setItem(r, column, cell);
-            m_cells[static_cast<size_t>(r)][static_cast<size_t>(column)] = cell;
-        }
-        m_cells[static_cast<size_t>(r)][kRecordColumn]->setData(Qt::DisplayRole, r + 1);
-        ShowRecord(r);
-    }
-    m_table->setSortingEnabled(sorting);
-    m_filling = false;
-}
-
 int CDictionaryEditorDlg::RecordOfRow(int row) const {
-    const QTableWidgetItem* item = m_table->item(row, kRecordColumn);
-    return item != nullptr ? item->data(Qt::UserRole).toInt() : -1;
+    return m_filter->mapToSource(m_filter->index(row, 0)).row();
 }
 
 int CDictionaryEditorDlg::RowOf(int record) const {
-    if (record < 0 || record >= static_cast<int>(m_cells.size())) return -1;
-    return m_cells[static_cast<size_t>(record)][kRecordColumn]->row();
-}
-
-void CDictionaryEditorDlg::ShowRecord(int record) {
-    if (record < 0 || record >= static_cast<int>(m_cells.size())) return;
-    const bool filling = m_filling;
-    m_filling = true;
-    // The cells themselves, not their rows: a sorted table moves a row as soon as one of
-    // its cells changes.
-    const auto& cells = m_cells[static_cast<size_t>(record)];
-    const uint8_t* bytes = m_working->Record(record);
-    cells[kWordColumn]->setText(QStringFromCp932(WordOf(bytes)));
-    cells[kReadingColumn]->setText(QStringFromCp932(ReadingOf(bytes)));
-    cells[kStateColumn]->setText(QString::fromUtf8(StateOf(bytes)));
-    m_filling = filling;
-}
-
-void CDictionaryEditorDlg::ShowAllRecords() {
-    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) ShowRecord(r);
+    if (m_model == nullptr) return -1;
+    return m_filter->mapFromSource(m_model->index(record, 0)).row();
 }
 
 std::vector<int> CDictionaryEditorDlg::SelectedRecords() const {
@@ -324,43 +222,16 @@ void CDictionaryEditorDlg::Layout() {
     m_table->setGeometry(m_tablePlace.adjusted(0, 0, grownX, grownY - noteExtra));
 }
 
-void CDictionaryEditorDlg::PushUndo() {
-    auto copy = std::make_unique<DictionaryImage>();
-    std::memcpy(copy->bytes, m_working->bytes, sizeof copy->bytes);
-    m_undo.push_back(std::move(copy));
-}
-
-void CDictionaryEditorDlg::Commit(int row, int column) {
-    const int record = RecordOfRow(row);
-    if (record < 0 || (column != kWordColumn && column != kReadingColumn)) return;
-    const QString typed = m_table->item(row, column)->text();
-    PushUndo();
-    // Stored as a row of the registration dialog, then cleaned as 登 録 cleans it; a
-    // reading typed in kana is turned into half-width katakana first.
-    uint8_t* bytes = m_working->Record(record);
-    uint8_t raw[DICTIONARY_RECORD_SIZE] = {};
-    std::memcpy(raw, bytes, DICTIONARY_SPEED_OFFSET);
-    std::string stored = Cp932FromQString(typed);
-    if (column == kWordColumn) {
-        StoreDictionaryField(raw + DICTIONARY_WORD_OFFSET, DICTIONARY_WORD_SIZE, stored,
-                             MAX_WORD_BYTES);
-    } else {
-        stored = HalfWidthReading(stored);
-        StoreDictionaryField(raw + DICTIONARY_READING_OFFSET, DICTIONARY_READING_SIZE, stored,
-                             MAX_READING_BYTES);
-    }
-    uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
-    CleanDictionaryRecord(raw, cleaned);
-    std::memcpy(bytes, cleaned, DICTIONARY_SPEED_OFFSET);  // record 0 keeps its speed
-    ShowRecord(record);
-    const std::string keptBytes = column == kWordColumn ? WordOf(bytes) : ReadingOf(bytes);
-    const QString kept = QStringFromCp932(keptBytes);
-    const QString dropped = DroppedCharacters(stored, keptBytes);
+void CDictionaryEditorDlg::TellCommit(int record, int column, const QString& typed,
+                                      const QString& dropped) {
+    const uint8_t* bytes = m_model->Records().Record(record);
+    const QString kept = QStringFromCp932(
+        column == DictionaryTableModel::kWordColumn ? WordOf(bytes) : ReadingOf(bytes));
     if (!dropped.isEmpty())
         Tell(QStringLiteral("%1 行: 「%2」は %3 を除いて「%4」として入れました (%5)")
                  .arg(record + 1)
                  .arg(typed, dropped, kept,
-                      column == kWordColumn
+                      column == DictionaryTableModel::kWordColumn
                           ? QStringLiteral("語は 8 バイトまでで、空白は入りません")
                           : QStringLiteral("読みは半角カナ 20 バイトまでで、空白、漢字などの"
                                            "全角文字、数字と英字は入りません")));
@@ -370,53 +241,37 @@ void CDictionaryEditorDlg::Commit(int row, int column) {
                  .arg(typed, kept));
     else
         Tell(QString());
-    UpdateButtons();
 }
 
 void CDictionaryEditorDlg::Search(const QString& text) {
-    // A reading is also found by its kana as typed (ねこ finds ﾈｺ).
-    const QString reading = QStringFromCp932(HalfWidthReading(Cp932FromQString(text)));
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        const QString word = m_table->item(row, kWordColumn)->text();
-        const QString read = m_table->item(row, kReadingColumn)->text();
-        const bool match =
-            text.isEmpty() || word.contains(text) || read.contains(text) || read.contains(reading);
-        m_table->setRowHidden(row, !match);
-    }
+    m_filter->SetSearch(text);
 }
 
 void CDictionaryEditorDlg::Add() {
+    const DictionaryImage& records = m_model->Records();
     for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
-        if (!WordOf(m_working->Record(r)).empty() || !ReadingOf(m_working->Record(r)).empty())
-            continue;
-        const int row = RowOf(r);
-        m_table->setRowHidden(row, false);
-        m_table->setCurrentCell(row, kWordColumn);
-        m_table->scrollToItem(m_table->item(row, kWordColumn));
-        m_table->editItem(m_table->item(row, kWordColumn));
+        if (!WordOf(records.Record(r)).empty() || !ReadingOf(records.Record(r)).empty()) continue;
+        m_filter->Keep(r);  // shown whatever the search says
+        const QModelIndex cell = m_filter->index(RowOf(r), DictionaryTableModel::kWordColumn);
+        m_table->setCurrentIndex(cell);
+        m_table->scrollTo(cell);
+        m_table->edit(cell);
         return;
     }
     AfxMessageBox(std::string_view("辞書に空きがありません。"), MB_OK | MB_ICONINFORMATION);
 }
 
 void CDictionaryEditorDlg::DeleteSelected() {
-    // The records first: the rows move as their cells change.
     const std::vector<int> records = SelectedRecords();
     if (records.empty()) return;
-    PushUndo();
-    for (const int record : records) {
-        std::memset(m_working->Record(record), 0, DICTIONARY_SPEED_OFFSET);
-        ShowRecord(record);
-    }
-    UpdateButtons();
+    auto target = std::make_unique<DictionaryImage>(m_model->Records());
+    for (const int record : records)
+        std::memset(target->Record(record), 0, DICTIONARY_SPEED_OFFSET);
+    m_model->ChangeTo(*target, QStringLiteral("削除"));
 }
 
 void CDictionaryEditorDlg::Undo() {
-    if (m_undo.empty()) return;
-    std::memcpy(m_working->bytes, m_undo.back()->bytes, sizeof m_working->bytes);
-    m_undo.pop_back();
-    ShowAllRecords();
-    UpdateButtons();
+    m_undo->undo();
 }
 
 void CDictionaryEditorDlg::SuggestForSelected() {
@@ -425,8 +280,8 @@ void CDictionaryEditorDlg::SuggestForSelected() {
         return;
     }
     for (const int record : SelectedRecords()) {
-        const std::string word = WordOf(m_working->Record(record));
-        if (word.empty() || !ReadingOf(m_working->Record(record)).empty()) continue;
+        const std::string word = WordOf(m_model->Records().Record(record));
+        if (word.empty() || !ReadingOf(m_model->Records().Record(record)).empty()) continue;
         std::string reading;
         bool complete = true;
         for (const MorphToken& token : m_analyzer->Tokenize(word)) {
@@ -434,8 +289,10 @@ void CDictionaryEditorDlg::SuggestForSelected() {
             reading += token.reading;
         }
         if (!complete || reading.empty()) continue;
-        m_cells[static_cast<size_t>(record)][kReadingColumn]->setText(
-            QStringFromCp932(reading));  // commits
+        // Through the rows shown, as typed: cleaned, said and kept in view.
+        m_filter->setData(
+            m_filter->mapFromSource(m_model->index(record, DictionaryTableModel::kReadingColumn)),
+            QStringFromCp932(reading));
     }
 }
 
@@ -446,13 +303,14 @@ int CDictionaryEditorDlg::AuditionRecord() const {
     // Of several selected rows, the current one, else the first.
     int row = rows.front().row();
     for (const QModelIndex& index : rows)
-        if (index.row() == m_table->currentRow()) row = index.row();
+        if (index.row() == m_table->currentIndex().row()) row = index.row();
     return RecordOfRow(row);
 }
 
 void CDictionaryEditorDlg::UpdateButtons() {
     const int record = AuditionRecord();
-    const bool speakable = record >= 0 && HasSpeakableMora(ReadingOf(m_working->Record(record)));
+    const bool speakable =
+        record >= 0 && HasSpeakableMora(ReadingOf(m_model->Records().Record(record)));
     if (auto* button = GetDlgItemAs<QPushButton>(IDC_DICT_AUDITION)) {
         // While it plays the button stops it.
         button->setEnabled(speakable || IsAuditioning());
@@ -471,7 +329,7 @@ void CDictionaryEditorDlg::Audition() {
     }
     const int record = AuditionRecord();
     if (record < 0 || !m_auditionTimer) return;
-    const std::string reading = ReadingOf(m_working->Record(record));
+    const std::string reading = ReadingOf(m_model->Records().Record(record));
     if (!HasSpeakableMora(reading)) return;
     // The reading goes through the conversion as any text does, so it sounds as the word
     // reads; another window's run is ended first.
@@ -508,8 +366,10 @@ void CDictionaryEditorDlg::AfterAudition() {
 
 bool CDictionaryEditorDlg::HasUnsavedChanges() const {
     // The speed is not edited here; the records are.
+    if (m_model == nullptr) return false;
     for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r)
-        if (std::memcmp(m_working->Record(r), m_saved->Record(r), DICTIONARY_SPEED_OFFSET) != 0)
+        if (std::memcmp(m_model->Records().Record(r), m_saved->Record(r),
+                        DICTIONARY_SPEED_OFFSET) != 0)
             return true;
     return false;
 }
@@ -563,12 +423,10 @@ void CDictionaryEditorDlg::ImportCsv() {
     QByteArray csv;
     if (!ReadCsvFile(path, &csv)) return;
     const CsvImport parsed = ParseDictionaryCsv(
-        std::string_view(csv.constData(), static_cast<size_t>(csv.size())), *m_working);
-    PushUndo();
-    const RegisterResult result = PlaceWords(*m_working, parsed.entries);
-    if (result.registered == 0) m_undo.pop_back();  // nothing to undo
-    ShowAllRecords();
-    UpdateButtons();
+        std::string_view(csv.constData(), static_cast<size_t>(csv.size())), m_model->Records());
+    auto placed = std::make_unique<DictionaryImage>(m_model->Records());
+    const RegisterResult result = PlaceWords(*placed, parsed.entries);
+    m_model->ChangeTo(*placed, QStringLiteral("インポート"));  // one step that undoes
 
     // The report as the terminal's import gives it, the refused lines named by the file.
     const std::string source = QFileInfo(path).fileName().toStdString();
@@ -593,7 +451,7 @@ void CDictionaryEditorDlg::ExportCsv() {
                                            AfxString(IDS_CSV_FILTER), QStringLiteral("csv"));
     if (path.isEmpty()) return;
     // The entries as the table shows them, saved or not.
-    const std::string csv = ExportDictionaryCsv(*m_working, encoding);
+    const std::string csv = ExportDictionaryCsv(m_model->Records(), encoding);
     if (!CDocument::SaveFileWhole(path, csv.data(), static_cast<qint64>(csv.size()))) return;
     Tell(QStringLiteral("%1 語を %2 に書き出しました")
              .arg(std::count(csv.begin(), csv.end(), '\n'))
@@ -625,7 +483,7 @@ void CDictionaryEditorDlg::OnOK() {
     const DictionaryImage fresh = FreshImage(m_engine.Speed());
     const bool saved = access.Open(fresh) &&
                        SaveChangedRecords(
-                           access, fresh, *m_opened, *m_working,
+                           access, fresh, *m_opened, m_model->Records(),
                            [] {
                                return AfxMessageBox(std::string_view(kDictionaryChangedElsewhere),
                                                     MB_YESNO | MB_ICONQUESTION) == IDYES;

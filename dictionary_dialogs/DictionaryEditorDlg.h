@@ -1,9 +1,10 @@
 #pragma once
 // 「辞書の編集」: the 1024 records of the dictionary file in one table (record, word,
-// reading, whether the entry is read and if not why), searched as the user types,
-// sorted by any column, edited in place with the registration dialog's cleaning applied
-// on commit (and said), records added to the first free one, deleted, undone, and a
-// reading suggested for a word without one. 「試聴」 speaks the selected row's reading on
+// reading, whether the entry is read and if not why: DictionaryTableModel), searched as
+// the user types and sorted by any column (DictionaryFilterModel), edited in place with
+// the registration dialog's cleaning applied on commit (and said), records added to the
+// first free one, deleted, undone (each change one step of a QUndoStack), and a reading
+// suggested for a word without one. 「試聴」 speaks the selected row's reading on
 // the engine, stepped by the dialog's own timer. CSV files are imported into free records
 // (an edit that undoes and saves like the others) and the table as it stands is exported.
 // 「保存」 reads the file again and writes the records changed here, under the lock, so that
@@ -17,7 +18,6 @@
 // it again or Escape stops it. The window can be resized, the table taking the room.
 #include <QRect>
 #include <QString>
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,25 +25,20 @@
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryRecords.h"
 #include "dictionary/RetryFile.h"
+#include "dictionary_dialogs/DictionaryTableModel.h"
 #include "framework/Dialog.h"
 #include "speech/SpeechEngine.h"
 #include "speech/SpeechRun.h"
 
-class MorphAnalyzer;
-class QTableWidget;
-class QTableWidgetItem;
-class QTimer;
+class DictionaryFilterModel;
 class EventHook;
-
-// A reading as the user typed it (code page 932) with its hiragana, full-width katakana,
-// their small forms, ゛ ゜ and ー turned into half-width katakana as the reading
-// conversion writes them; every other character stays for the cleaning.
-std::string HalfWidthReading(const std::string& typed);
+class MorphAnalyzer;
+class QTableView;
+class QTimer;
+class QUndoStack;
 
 class CDictionaryEditorDlg : public CDialog {
 public:
-    enum Column { kRecordColumn, kWordColumn, kReadingColumn, kStateColumn };
-
     // analyzer (may be null) suggests readings; engine speaks 試聴.
     CDictionaryEditorDlg(DictionaryStore& store, SpeechEngine& engine,
                          const MorphAnalyzer* analyzer, QWidget* parent = nullptr);
@@ -57,12 +52,12 @@ public:
     void OnCancel() override;
     void OnCommand(unsigned id) override;
 
-    QTableWidget* Table() const { return m_table; }
-    const DictionaryImage& WorkingCopy() const { return *m_working; }
-    // The row that shows record r.
+    // The table as shown: its model is the sorted, searched one over Model().
+    QTableView* Table() const { return m_table; }
+    DictionaryTableModel* Model() const { return m_model; }
+    const DictionaryImage& WorkingCopy() const { return m_model->Records(); }
+    // The row that shows record r, or -1 while the search hides it.
     int RowOf(int record) const;
-    // What the state column says of a record (UTF-8).
-    static const char* StateOf(const uint8_t* record);
 
     // Whether the records differ from those last read or saved.
     bool HasUnsavedChanges() const;
@@ -97,11 +92,8 @@ private:
     int AuditionRecord() const;
     void UpdateButtons();
     int RecordOfRow(int row) const;
-    void FillTable();
-    void ShowRecord(int record);
-    void ShowAllRecords();
-    void Commit(int row, int column);
-    void PushUndo();
+    // Says what the commit of a cell's text kept and dropped.
+    void TellCommit(int record, int column, const QString& typed, const QString& dropped);
     void Tell(const QString& text);
     // Asks whether to save changes not saved; false when the editor is to stay open.
     bool MayClose();
@@ -116,13 +108,13 @@ private:
     CRetryFile& m_file;
     SpeechEngine& m_engine;
     const MorphAnalyzer* m_analyzer;
-    std::unique_ptr<DictionaryImage> m_working = std::make_unique<DictionaryImage>();
     std::unique_ptr<DictionaryImage> m_opened = std::make_unique<DictionaryImage>();
-    std::vector<std::unique_ptr<DictionaryImage>> m_undo;
     std::unique_ptr<DictionaryImage> m_saved = std::make_unique<DictionaryImage>();
-    QTableWidget* m_table = nullptr;
-    // The cells of each record (record, word, reading, state), wherever sorting put them.
-    std::vector<std::array<QTableWidgetItem*, 4>> m_cells;
+    // The table, and as its children the records, the rows shown and the undo steps.
+    QTableView* m_table = nullptr;
+    DictionaryTableModel* m_model = nullptr;
+    DictionaryFilterModel* m_filter = nullptr;
+    QUndoStack* m_undo = nullptr;
     // The controls' places in the template and the window's size there.
     std::vector<std::pair<QWidget*, QRect>> m_placed;
     QRect m_tablePlace;
@@ -135,6 +127,5 @@ private:
                          {[this](unsigned interval) { StartAuditionTimer(interval); },
                           [this] { StopAuditionTimer(); }},
                          [this] { AfterAudition(); }};
-    bool m_filling = false;
     bool m_readable = false;
 };

@@ -1,4 +1,4 @@
-# Embeds resources/voice/IDW_*.wav into murmo_core as byte arrays with a name table,
+# Embeds resources/voice/IDW_*.wav into murmo_speech as byte arrays with a name table,
 # so the program needs no file at run time. The source is regenerated whenever a
 # sample or the generator changes.
 file(GLOB MURMO_VOICE_WAVS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/IDW_*.wav)
@@ -10,4 +10,4 @@ add_custom_command(
     DEPENDS ${MURMO_VOICE_WAVS} ${CMAKE_CURRENT_LIST_DIR}/GenerateVoiceSource.cmake
     COMMENT "Embedding the voice samples"
     VERBATIM)
-target_sources(murmo_core PRIVATE ${MURMO_VOICE_SOURCE})
+target_sources(murmo_speech PRIVATE ${MURMO_VOICE_SOURCE})

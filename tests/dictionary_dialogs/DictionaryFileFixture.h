@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "EditorFixture.h"
 #include "core/Cp932.h"
+#include "editor/EditorFixture.h"
 #include "framework/Dialog.h"
 
 class DictionaryFileFixture : public EditorFixture {

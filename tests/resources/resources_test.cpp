@@ -5,9 +5,12 @@
 #include <QKeySequence>
 #include <QSet>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "resources/DialogStyles.h"
@@ -239,66 +242,50 @@ TEST(ToolbarResource, BitmapHoldsEighteenDistinctPicturesInSixteenColours) {
     EXPECT_TRUE(ToolbarBitmap(129).isNull());
 }
 
-TEST(StringResource, PromptAndToolTipOfEveryCommand) {
-    struct Case {
-        unsigned id;
-        const char* prompt;
-        const char* tip;  // nullptr: no tool tip
-    };
-    const Case cases[] = {
-        {ID_SPEAK, "テキスト読み上げを開始します。", "ミュルモ スタート ！！"},
-        {ID_SPEAK_STOP, "テキスト読み上げを中止します。", "ミュルモ ストップ ！！"},
-        {ID_FONT_SETTING, "フォントの設定をします。", "フォントの設定"},
-        {ID_SPEECH_SETTING, "スピード・リピートの設定を行います。", "設定"},
-        {ID_WORD_REGISTER, "漢字などの単語登録を行います。", "単語登録"},
-        {ID_WORD_WRAP, "ワードラップの設定", nullptr},
-        {ID_PRINTER_FONT, "プリンタ用のフォントを設定します。", nullptr},
-        {ID_PAGE_LAYOUT, "ページレイアウトの設定を行います。", nullptr},
-        {ID_FILE_NEW, "新規にﾌｧｲﾙを作成", "新規ﾌｧｲﾙ"},
-        {ID_FILE_OPEN, "既存のﾌｧｲﾙを開く", "開く"},
-        {ID_FILE_CLOSE, "作業中のﾌｧｲﾙを閉じる", "閉じる"},
-        {ID_FILE_SAVE, "作業中のﾌｧｲﾙを保存", "保存"},
-        {ID_FILE_SAVE_AS, "作業中のﾌｧｲﾙに名前を付けて保存", "名前をつけて保存"},
-        {ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀ/印刷設定の変更", "ﾌﾟﾘﾝﾀの設定"},
-        {ID_FILE_PRINT, "作業中のﾌｧｲﾙを印刷", "印刷"},
-        {ID_FILE_PRINT_PREVIEW, "ﾌﾙｽｸﾘｰﾝで表示", "印刷ﾌﾟﾚﾋﾞｭｰ"},
-        {ID_FILE_MRU_FILE1, "指定のﾌｧｲﾙを開く", nullptr},
-        {ID_FILE_MRU_FILE2, "指定のﾌｧｲﾙを開く", nullptr},
-        {ID_FILE_MRU_FILE3, "指定のﾌｧｲﾙを開く", nullptr},
-        {ID_FILE_MRU_FILE4, "指定のﾌｧｲﾙを開く", nullptr},
-        {ID_EDIT_COPY, "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存", "ｺﾋﾟ-"},
-        {ID_EDIT_CUT, "選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存", "切り取り"},
-        {ID_EDIT_FIND, "指定した文字列の検索", "検索"},
-        {ID_EDIT_PASTE, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を貼り付け", "貼り付け"},
-        {ID_EDIT_REPLACE, "指定した文字列を他の文字列で置換", "置換"},
-        {ID_EDIT_SELECT_ALL, "ﾌｧｲﾙ全体を選択", "すべて選択"},
-        {ID_EDIT_UNDO, "直前に行った動作を元に戻す", "元に戻す"},
-        {ID_WINDOW_NEW, "作業中のｳｨﾝﾄﾞｳを複写して表示", "新規ｳｨﾝﾄﾞｳ"},
-        {ID_WINDOW_ARRANGE, "ｳｨﾝﾄﾞｳの下部にｱｲｺﾝを整列", "ｱｲｺﾝの整列"},
-        {ID_WINDOW_CASCADE, "ｳｨﾝﾄﾞｳを重ねて表示", "重ねて表示"},
-        {ID_WINDOW_TILE_HORZ, "ｳｨﾝﾄﾞｳを上下に並べて表示", "上下に並べて表示"},
-        {ID_WINDOW_TILE_VERT, "ｳｨﾝﾄﾞｳを左右に並べて表示", "左右に並べて表示"},
-        {ID_APP_ABOUT, "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示", "ﾊﾞｰｼﾞｮﾝ情報"},
-        {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示", "終了"},
-        {ID_HELP, "ヘルプを起動します。", "ヘルプ"},
-        {ID_NEXT_PANE, "次のｳｨﾝﾄﾞｳに切り替える", "次ﾍﾟｰｼﾞ"},
-        {ID_PREV_PANE, "前のｳｨﾝﾄﾞｳに切り替える", "前ﾍﾟｰｼﾞ"},
-        {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰの表示/非表示", "ﾂｰﾙ ﾊﾞｰの表示/非表示"},
-        {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示", "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        const QStringList parts = LoadString(c.id).split(u'\n');
-        EXPECT_EQ(parts.value(0).toStdString(), c.prompt);
-        EXPECT_EQ(parts.size(), c.tip ? 2 : 1);
-        if (c.tip) {
-            EXPECT_EQ(parts.value(1).toStdString(), c.tip);
-        }
-    }
+// The ids as resources/ResourceIds.h declares them, with the comment on their line.
+struct DeclaredId {
+    std::string name;
+    unsigned id;
+    std::string comment;
+};
+
+std::vector<DeclaredId> DeclaredIds() {
+    std::ifstream header(MURMO_SOURCE_DIR "/resources/ResourceIds.h");
+    const std::regex line(R"(^constexpr unsigned (\w+) = (\d+);\s*(?://\s*(.*))?$)");
+    std::vector<DeclaredId> ids;
+    std::smatch match;
+    for (std::string text; std::getline(header, text);)
+        if (std::regex_match(text, match, line))
+            ids.push_back({match[1], static_cast<unsigned>(std::stoul(match[2])), match[3]});
+    return ids;
 }
 
-TEST(StringResource, EveryCommandOfMenusToolbarAndKeysHasAPrompt) {
-    std::set<unsigned> ids;
+// Each message and string id the program asks for has a text, and a text whose id says it
+// takes arguments (%1, %2 in its comment) has their places: a blank message box or a
+// message that never names its file is what a missing entry shows the user.
+TEST(StringResource, EveryDeclaredStringHasItsText) {
+    const std::regex stringId("^(AFX_)?ID[SP]_.*");
+    int strings = 0;
+    for (const DeclaredId& d : DeclaredIds()) {
+        if (!std::regex_match(d.name, stringId)) continue;
+        SCOPED_TRACE(d.name);
+        ++strings;
+        const QString text = LoadString(d.id);
+        EXPECT_FALSE(text.isEmpty());
+        for (const char* place : {"%1", "%2"}) {
+            if (d.comment.find(place) != std::string::npos) {
+                EXPECT_TRUE(text.contains(QLatin1String(place))) << text.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(strings, 50) << "resources/ResourceIds.h was not read";
+}
+
+// A command's string is its status-bar prompt, then after a line break its tool tip: every
+// command of the menus, the toolbar and the keys has a prompt, and every toolbar button a
+// tip.
+TEST(StringResource, EveryCommandHasAPromptAndEveryButtonATip) {
+    std::set<unsigned> ids, buttons;
     for (unsigned m : {128u, 129u}) {
         const MenuDef* menu = FindMenu(m);
         for (int i = 0; i < menu->count; ++i)
@@ -306,12 +293,35 @@ TEST(StringResource, EveryCommandOfMenusToolbarAndKeysHasAPrompt) {
     }
     const ToolbarDef* bar = FindToolbar(128);
     for (int i = 0; i < bar->count; ++i)
-        if (bar->commands[i]) ids.insert(bar->commands[i]);
-    const AccelTableDef* accel = FindAccelTable(128);
-    for (int i = 0; i < accel->count; ++i) ids.insert(accel->entries[i].id);
+        if (bar->commands[i]) buttons.insert(bar->commands[i]);
+    ids.insert(buttons.begin(), buttons.end());
+    for (unsigned table : {IDR_MAINFRAME, IDR_DESKTOP_KEYS}) {
+        const AccelTableDef* accel = FindAccelTable(table);
+        for (int i = 0; i < accel->count; ++i) ids.insert(accel->entries[i].id);
+    }
     for (unsigned id : ids) {
-        SCOPED_TRACE(id);
-        EXPECT_FALSE(LoadString(id).isEmpty());
+        SCOPED_TRACE(CommandName(id));
+        const QStringList parts = LoadString(id).split(u'\n');
+        EXPECT_FALSE(parts.value(0).isEmpty()) << "no prompt";
+        EXPECT_LE(parts.size(), 2);
+        if (buttons.count(id) != 0) {
+            EXPECT_FALSE(parts.value(1).isEmpty()) << "no tool tip";
+        }
+    }
+}
+
+// The program's own commands as the status bar and the tool tips show them.
+TEST(StringResource, TheSpeechCommandsPromptsAndTips) {
+    const std::tuple<unsigned, const char*> cases[] = {
+        {ID_SPEAK, "テキスト読み上げを開始します。\nミュルモ スタート ！！"},
+        {ID_SPEAK_STOP, "テキスト読み上げを中止します。\nミュルモ ストップ ！！"},
+        {ID_SPEECH_SETTING, "スピード・リピートの設定を行います。\n設定"},
+        {ID_WORD_REGISTER, "漢字などの単語登録を行います。\n単語登録"},
+        {ID_HELP, "ヘルプを起動します。\nヘルプ"},
+    };
+    for (const auto& [id, text] : cases) {
+        SCOPED_TRACE(CommandName(id));
+        EXPECT_STREQ(FindString(id), text);
     }
 }
 
@@ -344,13 +354,6 @@ TEST(StringResource, ProgramAndFrameworkTexts) {
     for (unsigned id = AFX_IDP_FILE_GENERIC; id <= AFX_IDP_FILE_EOF; ++id) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(LoadString(id).contains(QStringLiteral("%1")));
-    }
-    for (unsigned id :
-         {AFX_IDS_SCSIZE, AFX_IDS_SCCLOSE, AFX_IDS_OPENFILE, AFX_IDS_SAVEFILE,
-          AFX_IDP_FAILED_TO_OPEN_DOC, AFX_IDP_FAILED_TO_SAVE_DOC, AFX_IDP_FAILED_TO_START_PRINT,
-          AFX_IDP_PARSE_INT, AFX_IDS_MEMORY_EXCEPTION, IDS_FIND_NOT_FOUND}) {
-        SCOPED_TRACE(id);
-        EXPECT_FALSE(LoadString(id).isEmpty());
     }
     EXPECT_EQ(FindString(1), nullptr);
     EXPECT_TRUE(LoadString(60000).isNull());

@@ -8,11 +8,12 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <cstring>
@@ -57,12 +58,21 @@ protected:
         CDialog::s_modalHook = nullptr;
         return result;
     }
+    // The text of a cell of the row that shows record (empty when none does).
     static QString Cell(CDictionaryEditorDlg& d, int record, int column) {
-        return d.Table()->item(d.RowOf(record), column)->text();
+        return CellAt(d, d.RowOf(record), column);
     }
+    static QString CellAt(CDictionaryEditorDlg& d, int row, int column) {
+        return d.Table()->model()->index(row, column).data().toString();
+    }
+    // What the table's delegate does when an edit ends: the text into the row shown.
     static void Type(CDictionaryEditorDlg& d, int record, int column, const char* utf8) {
-        d.Table()->item(d.RowOf(record), column)->setText(QString::fromUtf8(utf8));
+        const int row = d.RowOf(record);
+        ASSERT_GE(row, 0) << "record " << record << " is not shown";
+        QAbstractItemModel* rows = d.Table()->model();
+        rows->setData(rows->index(row, column), QString::fromUtf8(utf8));
     }
+    static int RowsShown(CDictionaryEditorDlg& d) { return d.Table()->model()->rowCount(); }
     static void Select(CDictionaryEditorDlg& d, int record) {
         d.Table()->clearSelection();
         d.Table()->selectRow(d.RowOf(record));
@@ -74,8 +84,8 @@ protected:
     static std::vector<std::pair<QString, QString>> Entries(CDictionaryEditorDlg& d) {
         std::vector<std::pair<QString, QString>> entries;
         for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
-            const QString word = Cell(d, r, CDictionaryEditorDlg::kWordColumn);
-            const QString reading = Cell(d, r, CDictionaryEditorDlg::kReadingColumn);
+            const QString word = Cell(d, r, DictionaryTableModel::kWordColumn);
+            const QString reading = Cell(d, r, DictionaryTableModel::kReadingColumn);
             if (!word.isEmpty() && !reading.isEmpty()) entries.emplace_back(word, reading);
         }
         return entries;
@@ -100,35 +110,35 @@ TEST_F(DictionaryEditorTest, EditsAreCleanedAndSavedWithTheStoredSpeed) {
     WriteDictionary({{0, "山", "ﾔﾏ"}, {1, "川", ""}, {2, "", "ｿﾗ"}, {3, "紙", "ｰｰ"}}, 345);
     m_engine->SetSpeed(1000);
     const int result = Edit([&](CDictionaryEditorDlg& d) {
-        ASSERT_EQ(d.Table()->rowCount(), DICTIONARY_RECORD_COUNT);
+        ASSERT_EQ(RowsShown(d), DICTIONARY_RECORD_COUNT);
         // The title says which file is edited.
         EXPECT_EQ(d.GetSafeHwnd()->windowTitle(),
                   QStringLiteral("辞書の編集 - ") +
                       QFileInfo(QString::fromStdString(m_dictionary->path)).absoluteFilePath());
-        EXPECT_EQ(Cell(d, 0, CDictionaryEditorDlg::kStateColumn), QString::fromUtf8("読む"));
-        EXPECT_EQ(Cell(d, 1, CDictionaryEditorDlg::kStateColumn),
+        EXPECT_EQ(Cell(d, 0, DictionaryTableModel::kStateColumn), QString::fromUtf8("読む"));
+        EXPECT_EQ(Cell(d, 1, DictionaryTableModel::kStateColumn),
                   QString::fromUtf8("読まない: 読みがない"));
-        EXPECT_EQ(Cell(d, 2, CDictionaryEditorDlg::kStateColumn),
+        EXPECT_EQ(Cell(d, 2, DictionaryTableModel::kStateColumn),
                   QString::fromUtf8("読まない: 語がない"));
-        EXPECT_EQ(Cell(d, 3, CDictionaryEditorDlg::kStateColumn),
+        EXPECT_EQ(Cell(d, 3, DictionaryTableModel::kStateColumn),
                   QString::fromUtf8("読まない: しゃべれる音がない"));
-        EXPECT_EQ(Cell(d, 4, CDictionaryEditorDlg::kStateColumn), QString());
+        EXPECT_EQ(Cell(d, 4, DictionaryTableModel::kStateColumn), QString());
 
         // A reading typed with a space and a digit: cleaned, and said so.
-        Type(d, 1, CDictionaryEditorDlg::kReadingColumn, "ｶ ﾜ1");
-        EXPECT_EQ(Cell(d, 1, CDictionaryEditorDlg::kReadingColumn), QString::fromUtf8("ｶﾜ"));
-        EXPECT_EQ(Cell(d, 1, CDictionaryEditorDlg::kStateColumn), QString::fromUtf8("読む"));
+        Type(d, 1, DictionaryTableModel::kReadingColumn, "ｶ ﾜ1");
+        EXPECT_EQ(Cell(d, 1, DictionaryTableModel::kReadingColumn), QString::fromUtf8("ｶﾜ"));
+        EXPECT_EQ(Cell(d, 1, DictionaryTableModel::kStateColumn), QString::fromUtf8("読む"));
         EXPECT_TRUE(d.GetDlgItemText(IDC_DICT_STATUS).contains(QString::fromUtf8("「ｶﾜ」")));
         // Added to the first free record (4), then deleted and undone.
         d.PressButton(IDC_DICT_ADD);
-        EXPECT_EQ(d.Table()->currentRow(), d.RowOf(4));
-        Type(d, 4, CDictionaryEditorDlg::kWordColumn, "雪");
-        Type(d, 4, CDictionaryEditorDlg::kReadingColumn, "ﾕｷ");
+        EXPECT_EQ(d.Table()->currentIndex().row(), d.RowOf(4));
+        Type(d, 4, DictionaryTableModel::kWordColumn, "雪");
+        Type(d, 4, DictionaryTableModel::kReadingColumn, "ﾕｷ");
         Select(d, 0);
         d.PressButton(IDC_DICT_DELETE);
-        EXPECT_EQ(Cell(d, 0, CDictionaryEditorDlg::kWordColumn), QString());
+        EXPECT_EQ(Cell(d, 0, DictionaryTableModel::kWordColumn), QString());
         d.PressButton(IDC_DICT_UNDO);
-        EXPECT_EQ(Cell(d, 0, CDictionaryEditorDlg::kWordColumn), QString::fromUtf8("山"));
+        EXPECT_EQ(Cell(d, 0, DictionaryTableModel::kWordColumn), QString::fromUtf8("山"));
         d.PressButton(IDOK);
         EXPECT_TRUE(d.IsEnded());
     });
@@ -153,22 +163,20 @@ TEST_F(DictionaryEditorTest, SearchSortAndSuggestKeepRowsWithTheirRecords) {
     const Bytes before = FileBytes();
     const int result = Edit([&](CDictionaryEditorDlg& d) {
         d.SetDlgItemText(IDC_DICT_SEARCH, QString::fromUtf8("ｶﾜ"));
-        int shown = 0;
-        for (int row = 0; row < d.Table()->rowCount(); ++row) shown += !d.Table()->isRowHidden(row);
-        EXPECT_EQ(shown, 1);
-        EXPECT_FALSE(d.Table()->isRowHidden(d.RowOf(2)));
+        EXPECT_EQ(RowsShown(d), 1);
+        EXPECT_EQ(d.RowOf(2), 0);
         d.SetDlgItemText(IDC_DICT_SEARCH, QString());
 
         // Sorted by word, an edit still reaches its record.
-        d.Table()->sortByColumn(CDictionaryEditorDlg::kWordColumn, Qt::DescendingOrder);
-        Type(d, 2, CDictionaryEditorDlg::kReadingColumn, "ｾﾝ");
+        d.Table()->sortByColumn(DictionaryTableModel::kWordColumn, Qt::DescendingOrder);
+        Type(d, 2, DictionaryTableModel::kReadingColumn, "ｾﾝ");
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.WorkingCopy().Record(2)) +
                               DICTIONARY_READING_OFFSET),
                   Cp932("ｾﾝ"));
         // A word without a reading gets the analyser's.
         Select(d, 1);
         d.PressButton(IDC_DICT_SUGGEST);
-        EXPECT_EQ(Cell(d, 1, CDictionaryEditorDlg::kReadingColumn), QString::fromUtf8("ﾄｼｮｶﾝ"));
+        EXPECT_EQ(Cell(d, 1, DictionaryTableModel::kReadingColumn), QString::fromUtf8("ﾄｼｮｶﾝ"));
         d.PressButton(IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -195,8 +203,8 @@ TEST_F(DictionaryEditorTest, AFileChangedSinceOpeningIsMergedAndOnlyOverwrittenW
         m_messages.shown.clear();
         m_messages.answer = c.answer;
         Edit([&](CDictionaryEditorDlg& d) {
-            Type(d, 1, CDictionaryEditorDlg::kWordColumn, "雪");
-            Type(d, 1, CDictionaryEditorDlg::kReadingColumn, "ﾕｷ");
+            Type(d, 1, DictionaryTableModel::kWordColumn, "雪");
+            Type(d, 1, DictionaryTableModel::kReadingColumn, "ﾕｷ");
             WriteDictionary({{0, "山", "ﾔﾏ"}, {c.peerRecord, "海", "ｳﾐ"}}, 300);
             d.PressButton(IDOK);
             EXPECT_EQ(d.IsEnded(), c.ends);
@@ -336,12 +344,12 @@ TEST_F(DictionaryEditorTest, AuditionIsEnabledForASelectedRowWithASpeakableReadi
         }
         // The state follows edits of the selected row and their undoing.
         Select(d, 0);
-        Type(d, 0, CDictionaryEditorDlg::kReadingColumn, "");
+        Type(d, 0, DictionaryTableModel::kReadingColumn, "");
         EXPECT_FALSE(AuditionEnabled(d));
         d.PressButton(IDC_DICT_UNDO);
         EXPECT_TRUE(AuditionEnabled(d));
         Select(d, 1);
-        Type(d, 1, CDictionaryEditorDlg::kReadingColumn, "ｶﾜ");
+        Type(d, 1, DictionaryTableModel::kReadingColumn, "ｶﾜ");
         EXPECT_TRUE(AuditionEnabled(d));
         d.PressButton(IDCANCEL);
     });
@@ -358,8 +366,8 @@ TEST_F(DictionaryEditorTest, ExportThenImportGivesTheSameRecords) {
         m_messages.shown.clear();
         std::vector<std::pair<QString, QString>> exported;
         Edit([&](CDictionaryEditorDlg& d) {
-            Type(d, 5, CDictionaryEditorDlg::kWordColumn, "雪");
-            Type(d, 5, CDictionaryEditorDlg::kReadingColumn, "ﾕｷ");  // not saved
+            Type(d, 5, DictionaryTableModel::kWordColumn, "雪");
+            Type(d, 5, DictionaryTableModel::kReadingColumn, "ﾕｷ");  // not saved
             exported = Entries(d);
             d.CheckDlgButton(IDC_DICT_EXPORT_CP932, cp932);
             d.PressButton(IDC_DICT_EXPORT);
@@ -368,7 +376,7 @@ TEST_F(DictionaryEditorTest, ExportThenImportGivesTheSameRecords) {
             ASSERT_TRUE(Entries(d).empty());
             d.PressButton(IDC_DICT_IMPORT);
             EXPECT_EQ(Entries(d), exported);
-            EXPECT_EQ(Cell(d, 2, CDictionaryEditorDlg::kWordColumn), QString::fromUtf8("雪"));
+            EXPECT_EQ(Cell(d, 2, DictionaryTableModel::kWordColumn), QString::fromUtf8("雪"));
             d.PressButton(IDC_DICT_UNDO);  // the import as one edit
             EXPECT_TRUE(Entries(d).empty());
             d.PressButton(IDC_DICT_IMPORT);
@@ -410,7 +418,7 @@ TEST_F(DictionaryEditorTest, ImportTellsEveryRefusedLineWithItsReason) {
     AnswerFileDialogs(path);
     Edit([&](CDictionaryEditorDlg& d) {
         d.PressButton(IDC_DICT_IMPORT);
-        EXPECT_EQ(Cell(d, 1, CDictionaryEditorDlg::kWordColumn), QString::fromUtf8("雪"));
+        EXPECT_EQ(Cell(d, 1, DictionaryTableModel::kWordColumn), QString::fromUtf8("雪"));
         EXPECT_EQ(Entries(d).size(), 2u);
         EXPECT_EQ(d.GetDlgItemText(IDC_DICT_STATUS),
                   QString::fromUtf8("1 語を登録しました (断った行 6)"));
@@ -477,8 +485,8 @@ TEST_F(DictionaryEditorTest, Screenshot) {
     QDir().mkpath(folder);
     WriteDictionary({{0, "吾輩", "ﾜｶﾞﾊｲ"}, {1, "猫", "ﾈｺ"}, {2, "名前", ""}, {4, "", "ﾅﾆ"}}, 200);
     Edit([&](CDictionaryEditorDlg& d) {
-        Type(d, 3, CDictionaryEditorDlg::kReadingColumn, "ﾐ ﾄｳ1");
-        Type(d, 3, CDictionaryEditorDlg::kWordColumn, "見当");
+        Type(d, 3, DictionaryTableModel::kReadingColumn, "ﾐ ﾄｳ1");
+        Type(d, 3, DictionaryTableModel::kWordColumn, "見当");
         Select(d, 3);
         QWidget* window = d.GetSafeHwnd();
         window->show();
@@ -509,7 +517,7 @@ TEST_F(DictionaryEditorTest, ScreenshotsSortedAndResized) {
         EXPECT_TRUE(window->grab().save(folder + u'/' + name));
     };
     Edit([&](CDictionaryEditorDlg& d) {
-        d.Table()->sortByColumn(CDictionaryEditorDlg::kReadingColumn, Qt::AscendingOrder);
+        d.Table()->sortByColumn(DictionaryTableModel::kReadingColumn, Qt::AscendingOrder);
         Select(d, 1);
         d.PressButton(IDC_DICT_DELETE);
         d.PressButton(IDC_DICT_UNDO);
@@ -519,7 +527,7 @@ TEST_F(DictionaryEditorTest, ScreenshotsSortedAndResized) {
         d.GetSafeHwnd()->hide();
         d.GetSafeHwnd()->resize(d.GetSafeHwnd()->width() * 3 / 2,
                                 d.GetSafeHwnd()->height() * 5 / 4);
-        Type(d, 2, CDictionaryEditorDlg::kReadingColumn, "なまえ 12ab名");
+        Type(d, 2, DictionaryTableModel::kReadingColumn, "なまえ 12ab名");
         d.SetDlgItemText(IDC_DICT_SEARCH, QString::fromUtf8("ねこ"));
         shoot(d.GetSafeHwnd(), QStringLiteral("dictionary-editor-resized.png"));
         m_messages.answer = IDNO;
@@ -535,26 +543,32 @@ std::string FieldOf(const DictionaryImage& image, int r, bool word) {
         word ? DICTIONARY_WORD_SIZE : DICTIONARY_READING_SIZE);
 }
 
-// Every row against the records: each record on one row, its cells saying what it holds.
+// Every row shown against the records: no record on two rows, each row's cells saying
+// what its record holds; with no search, every record is shown.
 void ExpectTableShows(CDictionaryEditorDlg& d, const DictionaryImage& records) {
+    const QAbstractItemModel* rows = d.Table()->model();
     std::vector<int> rowsOf(DICTIONARY_RECORD_COUNT, 0);
-    for (int row = 0; row < d.Table()->rowCount(); ++row) {
-        const int r = d.Table()->item(row, CDictionaryEditorDlg::kRecordColumn)->text().toInt() - 1;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const auto cell = [&](int column) { return rows->index(row, column).data().toString(); };
+        const int r = cell(DictionaryTableModel::kRecordColumn).toInt() - 1;
         ASSERT_GE(r, 0);
         ASSERT_LT(r, DICTIONARY_RECORD_COUNT);
         ++rowsOf[static_cast<size_t>(r)];
-        const auto cell = [&](int column) { return d.Table()->item(row, column)->text(); };
-        ASSERT_EQ(cell(CDictionaryEditorDlg::kWordColumn),
+        ASSERT_EQ(cell(DictionaryTableModel::kWordColumn),
                   QStringFromCp932(FieldOf(records, r, true)))
             << "row " << row << ", record " << r;
-        ASSERT_EQ(cell(CDictionaryEditorDlg::kReadingColumn),
+        ASSERT_EQ(cell(DictionaryTableModel::kReadingColumn),
                   QStringFromCp932(FieldOf(records, r, false)))
             << "row " << row << ", record " << r;
-        ASSERT_EQ(cell(CDictionaryEditorDlg::kStateColumn),
-                  QString::fromUtf8(CDictionaryEditorDlg::StateOf(records.Record(r))))
+        ASSERT_EQ(cell(DictionaryTableModel::kStateColumn),
+                  QString::fromUtf8(DictionaryTableModel::StateOf(records.Record(r))))
             << "row " << row << ", record " << r;
     }
-    EXPECT_EQ(rowsOf, std::vector<int>(DICTIONARY_RECORD_COUNT, 1));
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r)
+        ASSERT_LE(rowsOf[static_cast<size_t>(r)], 1) << "record " << r;
+    if (d.GetDlgItemText(IDC_DICT_SEARCH).isEmpty()) {
+        EXPECT_EQ(rowsOf, std::vector<int>(DICTIONARY_RECORD_COUNT, 1));
+    }
 }
 
 }  // namespace
@@ -586,6 +600,8 @@ TEST_F(DictionaryEditorTest, TheTableShowsTheRecordsAfterAnyOrderOfSteps) {
                     what = "edit of record " + std::to_string(r) + " to " + text;
                     const std::string bytes = Cp932(text);
                     if (FieldOf(*model, r, word) == bytes) break;  // no change, no edit
+                    // A row the search hides cannot be typed into: the search is cleared.
+                    if (d.RowOf(r) < 0) d.SetDlgItemText(IDC_DICT_SEARCH, QString());
                     push();
                     if (word)
                         StoreDictionaryField(model->Record(r) + DICTIONARY_WORD_OFFSET,
@@ -594,8 +610,8 @@ TEST_F(DictionaryEditorTest, TheTableShowsTheRecordsAfterAnyOrderOfSteps) {
                         StoreDictionaryField(model->Record(r) + DICTIONARY_READING_OFFSET,
                                              DICTIONARY_READING_SIZE, bytes, MAX_READING_BYTES);
                     Type(d, r,
-                         word ? CDictionaryEditorDlg::kWordColumn
-                              : CDictionaryEditorDlg::kReadingColumn,
+                         word ? DictionaryTableModel::kWordColumn
+                              : DictionaryTableModel::kReadingColumn,
                          text);
                     break;
                 }
@@ -609,21 +625,21 @@ TEST_F(DictionaryEditorTest, TheTableShowsTheRecordsAfterAnyOrderOfSteps) {
                 case 2: {  // a delete of a few rows near the top, as the user sees them
                     d.SetDlgItemText(IDC_DICT_SEARCH, QString());
                     d.Table()->clearSelection();
-                    push();
+                    auto before = std::make_unique<DictionaryImage>(*model);
                     what = "delete of";
                     for (int i = 0, n = 1 + pick(3); i < n; ++i) {
                         const int row = pick(15);
                         d.Table()->selectionModel()->select(
                             d.Table()->model()->index(row, 0),
                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                        const int r = d.Table()
-                                          ->item(row, CDictionaryEditorDlg::kRecordColumn)
-                                          ->text()
-                                          .toInt() -
-                                      1;
+                        const int r =
+                            CellAt(d, row, DictionaryTableModel::kRecordColumn).toInt() - 1;
                         what += " " + std::to_string(r);
                         std::memset(model->Record(r), 0, DICTIONARY_SPEED_OFFSET);
                     }
+                    // Deleting only empty records changes nothing and leaves no step to undo.
+                    if (std::memcmp(before->bytes, model->bytes, sizeof model->bytes) != 0)
+                        undo.push_back(std::move(before));
                     d.PressButton(IDC_DICT_DELETE);
                     break;
                 }
@@ -674,8 +690,7 @@ TEST_F(DictionaryEditorTest, SortingPutsEmptyRecordsLast) {
         auto firstRecords = [&](int n) {
             std::vector<int> records;
             for (int row = 0; row < n; ++row)
-                records.push_back(
-                    d.Table()->item(row, CDictionaryEditorDlg::kRecordColumn)->text().toInt() - 1);
+                records.push_back(CellAt(d, row, DictionaryTableModel::kRecordColumn).toInt() - 1);
             return records;
         };
         struct Case {
@@ -685,11 +700,11 @@ TEST_F(DictionaryEditorTest, SortingPutsEmptyRecordsLast) {
         };
         // 山 < 川 < 猫 in code point order; ｶﾜ < ﾅﾆ < ﾈｺ.
         const Case cases[] = {
-            {CDictionaryEditorDlg::kWordColumn, Qt::AscendingOrder, {4, 8, 2, 0, 1}},
-            {CDictionaryEditorDlg::kWordColumn, Qt::DescendingOrder, {2, 8, 4, 0, 1}},
-            {CDictionaryEditorDlg::kReadingColumn, Qt::AscendingOrder, {8, 6, 2, 0, 1}},
-            {CDictionaryEditorDlg::kReadingColumn, Qt::DescendingOrder, {2, 6, 8, 0, 1}},
-            {CDictionaryEditorDlg::kStateColumn, Qt::DescendingOrder, {2, 8, 4, 6, 0}},
+            {DictionaryTableModel::kWordColumn, Qt::AscendingOrder, {4, 8, 2, 0, 1}},
+            {DictionaryTableModel::kWordColumn, Qt::DescendingOrder, {2, 8, 4, 0, 1}},
+            {DictionaryTableModel::kReadingColumn, Qt::AscendingOrder, {8, 6, 2, 0, 1}},
+            {DictionaryTableModel::kReadingColumn, Qt::DescendingOrder, {2, 6, 8, 0, 1}},
+            {DictionaryTableModel::kStateColumn, Qt::DescendingOrder, {2, 8, 4, 6, 0}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.column) +
@@ -697,9 +712,7 @@ TEST_F(DictionaryEditorTest, SortingPutsEmptyRecordsLast) {
             d.Table()->sortByColumn(c.column, c.order);
             EXPECT_EQ(firstRecords(5), c.first);
             // The last rows are empty records, in record order.
-            EXPECT_EQ(d.Table()
-                          ->item(DICTIONARY_RECORD_COUNT - 1, CDictionaryEditorDlg::kRecordColumn)
-                          ->text(),
+            EXPECT_EQ(CellAt(d, DICTIONARY_RECORD_COUNT - 1, DictionaryTableModel::kRecordColumn),
                       QString::number(DICTIONARY_RECORD_COUNT));
         }
         d.PressButton(IDCANCEL);
@@ -727,15 +740,15 @@ TEST_F(DictionaryEditorTest, KanaReadingsAreConvertedAndTheNoteSaysWhatWasDroppe
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.typed);
-            Type(d, 3, CDictionaryEditorDlg::kReadingColumn, c.typed);
-            EXPECT_EQ(Cell(d, 3, CDictionaryEditorDlg::kReadingColumn),
+            Type(d, 3, DictionaryTableModel::kReadingColumn, c.typed);
+            EXPECT_EQ(Cell(d, 3, DictionaryTableModel::kReadingColumn),
                       QString::fromUtf8(c.stored));
             EXPECT_EQ(FieldOf(d.WorkingCopy(), 3, false), Cp932(c.stored));
             EXPECT_EQ(d.GetDlgItemText(IDC_DICT_STATUS), QString::fromUtf8(c.note));
-            Type(d, 3, CDictionaryEditorDlg::kReadingColumn, "");
+            Type(d, 3, DictionaryTableModel::kReadingColumn, "");
         }
         // The note wraps above the buttons and is shown whole.
-        Type(d, 3, CDictionaryEditorDlg::kReadingColumn, "な まえ1a名");
+        Type(d, 3, DictionaryTableModel::kReadingColumn, "な まえ1a名");
         auto* note = d.GetDlgItemAs<QLabel>(IDC_DICT_STATUS);
         ASSERT_NE(note, nullptr);
         EXPECT_GE(note->height(), note->heightForWidth(note->width()));
@@ -749,9 +762,72 @@ TEST_F(DictionaryEditorTest, KanaReadingsAreConvertedAndTheNoteSaysWhatWasDroppe
             d.SetDlgItemText(IDC_DICT_SEARCH, QString::fromUtf8(text));
             std::vector<int> found;
             for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r)
-                if (!d.Table()->isRowHidden(d.RowOf(r))) found.push_back(r);
+                if (d.RowOf(r) >= 0) found.push_back(r);
             EXPECT_EQ(found, shown);
         }
+        m_messages.answer = IDNO;
+        d.PressButton(IDCANCEL);
+    });
+}
+
+// Keys as a person edits a cell: F2 opens the cell, hiragana typed into a reading goes in
+// as half-width katakana with Return, Escape leaves the cell as it was.
+TEST_F(DictionaryEditorTest, CellsAreEditedFromTheKeyboard) {
+    WriteDictionary({{0, "猫", ""}}, 200);
+    Edit([&](CDictionaryEditorDlg& d) {
+        QTableView* table = d.Table();
+        auto editCell = [&](int column, const char* utf8, Qt::Key end) {
+            table->setCurrentIndex(table->model()->index(d.RowOf(0), column));
+            QTest::keyClick(table, Qt::Key_F2);
+            auto* editor = table->viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr) << "F2 opened no editor";
+            editor->selectAll();
+            // Kana come as the text of key presses, as an input method commits them.
+            for (const QChar c : QString::fromUtf8(utf8)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(editor, &press);
+            }
+            QTest::keyClick(editor, end);
+            QApplication::processEvents();  // the editor closes
+        };
+        editCell(DictionaryTableModel::kReadingColumn, "ねこ", Qt::Key_Return);
+        EXPECT_EQ(Cell(d, 0, DictionaryTableModel::kReadingColumn), QString::fromUtf8("ﾈｺ"));
+        EXPECT_EQ(Cell(d, 0, DictionaryTableModel::kStateColumn), QString::fromUtf8("読む"));
+        editCell(DictionaryTableModel::kWordColumn, "犬", Qt::Key_Escape);
+        EXPECT_EQ(Cell(d, 0, DictionaryTableModel::kWordColumn), QString::fromUtf8("猫"));
+        // Typing what the cleaning turns back into the same record is no step to undo.
+        Type(d, 0, DictionaryTableModel::kReadingColumn, "ﾈ ｺ");
+        d.PressButton(IDC_DICT_UNDO);
+        EXPECT_EQ(Cell(d, 0, DictionaryTableModel::kReadingColumn), QString());
+        m_messages.answer = IDNO;
+        d.PressButton(IDCANCEL);
+    });
+}
+
+// While a search is on, a row edited so that it no longer matches, or the free record that
+// 追加 opens, stays shown until the search changes; deleted rows that no longer match go.
+TEST_F(DictionaryEditorTest, RowsBeingEditedStayShownUnderASearch) {
+    WriteDictionary({{0, "猫", "ﾈｺ"}, {1, "子猫", "ｺﾈｺ"}, {2, "犬", "ｲﾇ"}}, 200);
+    Edit([&](CDictionaryEditorDlg& d) {
+        d.SetDlgItemText(IDC_DICT_SEARCH, QString::fromUtf8("ねこ"));
+        ASSERT_EQ(RowsShown(d), 2);
+        Type(d, 0, DictionaryTableModel::kReadingColumn, "ﾐｹ");
+        EXPECT_GE(d.RowOf(0), 0);
+        d.PressButton(IDC_DICT_ADD);
+        EXPECT_GE(d.RowOf(3), 0);
+        EXPECT_EQ(d.Table()->currentIndex(),
+                  d.Table()->model()->index(d.RowOf(3), DictionaryTableModel::kWordColumn));
+        EXPECT_EQ(RowsShown(d), 3);
+        Select(d, 1);
+        d.PressButton(IDC_DICT_DELETE);
+        EXPECT_EQ(d.RowOf(1), -1);
+        d.PressButton(IDC_DICT_UNDO);
+        EXPECT_GE(d.RowOf(1), 0);
+        // A new search shows what matches it alone.
+        d.SetDlgItemText(IDC_DICT_SEARCH, QString::fromUtf8("ﾈｺ"));
+        EXPECT_EQ(d.RowOf(0), -1);
+        EXPECT_EQ(d.RowOf(3), -1);
+        EXPECT_EQ(RowsShown(d), 1);
         m_messages.answer = IDNO;
         d.PressButton(IDCANCEL);
     });
@@ -820,8 +896,8 @@ TEST_F(DictionaryEditorTest, LeavingWithChangesNotSavedAsksToSave) {
         Edit([&](CDictionaryEditorDlg& d) {
             QDialog* window = d.GetSafeHwnd();
             window->show();
-            Type(d, 1, CDictionaryEditorDlg::kWordColumn, "犬");
-            Type(d, 1, CDictionaryEditorDlg::kReadingColumn, "ｲﾇ");
+            Type(d, 1, DictionaryTableModel::kWordColumn, "犬");
+            Type(d, 1, DictionaryTableModel::kReadingColumn, "ｲﾇ");
             EXPECT_TRUE(d.HasUnsavedChanges());
             switch (c.way) {
                 case Way::CloseButton:
