@@ -11,6 +11,8 @@
 #include <cstring>
 #include <random>
 
+#include "core/SystemReason.h"
+
 CFileException::CFileException(int cause, int osError, std::string fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
 
@@ -61,7 +63,7 @@ int CFileException::CauseFromErrno(int osError) {
 const char* CFileException::what() const noexcept {
     if (m_what.empty()) {
         std::string text = "file error " + std::to_string(m_cause);
-        if (m_lOsError != 0) text += std::string(" (") + std::strerror(m_lOsError) + ")";
+        if (m_lOsError != 0) text += " (" + SystemReason(m_lOsError) + ")";
         if (!m_strFileName.empty()) text += ": " + m_strFileName;
         const_cast<std::string&>(m_what) = std::move(text);
     }

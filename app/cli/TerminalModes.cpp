@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/DefaultAudioOutput.h"
+#include "core/SystemReason.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryLocation.h"
 #include "dictionary/DictionaryRecords.h"
@@ -185,7 +186,7 @@ bool ReadInput(const char* path, std::string* text, size_t limit = MAX_SPOKEN_TE
     }
     if (error != 0) {
         std::fprintf(stderr, "murmo: %s を読み込めません: %s\n", useStdin ? "標準入力" : path,
-                     std::strerror(error));
+                     SystemReason(error).c_str());
         return false;
     }
     return true;
@@ -227,7 +228,7 @@ int RunTrace(SpeechEngine& engine, const std::string& text) {
 }
 
 int WriteFailure(const char* path, int error) {
-    std::fprintf(stderr, "murmo: %s に書き込めません: %s\n", path, std::strerror(error));
+    std::fprintf(stderr, "murmo: %s に書き込めません: %s\n", path, SystemReason(error).c_str());
     return 1;
 }
 
@@ -461,7 +462,7 @@ int RunDictImport(int argc, char** argv, const DictionaryLocation& location) {
 
 int FinishOutput() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fprintf(stderr, "murmo: 標準出力に書き込めません: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "murmo: 標準出力に書き込めません: %s\n", SystemReason(errno).c_str());
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SystemReason.h"
 #include "speech/VoiceSample.h"
 
 namespace {
@@ -187,15 +188,22 @@ TEST_F(TerminalModesTest, SpeakReturnsWhenTheRunIsOverOrSaysWhyItCannot) {
 }
 
 TEST_F(TerminalModesTest, UnreadableFileIsReported) {
-    for (const std::string& path : {std::string("missing.txt"), m_dir.string()}) {
+    // The reason is the system's, in Japanese whatever the locale.
+    const std::pair<std::string, int> unreadable[] = {{"missing.txt", ENOENT},
+                                                      {m_dir.string(), EISDIR}};
+    for (const auto& [path, reason] : unreadable) {
         for (const char* mode : {"--reading", "--steps", "--speak"}) {
             SCOPED_TRACE(std::string(mode) + " " + path);
             Result run = Murmo(std::string(mode) + " '" + path + "'");
             EXPECT_EQ(run.status, 1);
             EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(SystemReason(reason)), std::string::npos) << run.err;
             EXPECT_TRUE(run.out.empty());
         }
     }
+    // A dictionary that cannot be opened says why as the window's dictionary messages do.
+    Result folder = Murmo("--dictionary '" + m_dir.string() + "' --steps /dev/null");
+    EXPECT_NE(folder.err.find("(" + SystemReason(EISDIR) + ")"), std::string::npos) << folder.err;
     Result wav = Murmo("--wav out.wav missing.txt");
     EXPECT_EQ(wav.status, 1);
     EXPECT_FALSE(fs::exists(m_dir / "out.wav"));
@@ -253,7 +261,7 @@ TEST_F(TerminalModesTest, AFailedWavWriteKeepsTheOldFileAndSaysWhy) {
         m_dir, "ulimit -f 4; trap '' XFSZ; " + Binary() + " --wav out.wav '" + kFixture + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("out.wav"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(SystemReason(EFBIG)), std::string::npos) << run.err;
     EXPECT_EQ(ReadAll(m_dir / "out.wav"), old);
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_dir))
@@ -276,7 +284,7 @@ TEST_F(TerminalModesTest, AFullStandardOutputIsAFailureWithItsCause) {
         SCOPED_TRACE(mode);
         Result run = Shell(m_dir, Binary() + " " + mode + " '" + kFixture + "' > /dev/full");
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find(std::strerror(ENOSPC)), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(SystemReason(ENOSPC)), std::string::npos) << run.err;
     }
 }
 
