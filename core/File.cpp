@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+
+#include "core/SystemReason.h"
 
 CFileException::CFileException(int cause, int osError, std::string fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
@@ -61,7 +65,7 @@ int CFileException::CauseFromErrno(int osError) {
 const char* CFileException::what() const noexcept {
     if (m_what.empty()) {
         std::string text = "file error " + std::to_string(m_cause);
-        if (m_lOsError != 0) text += std::string(" (") + std::strerror(m_lOsError) + ")";
+        if (m_lOsError != 0) text += " (" + SystemReason(m_lOsError) + ")";
         if (!m_strFileName.empty()) text += ": " + m_strFileName;
         const_cast<std::string&>(m_what) = std::move(text);
     }
@@ -394,6 +398,75 @@ int RewriteInPlace(const std::string& target, const char* data, size_t size) {
     return error;
 }
 
+// Where a write of a path lands.
+struct WriteTarget {
+    std::string path;     // the file the path's links lead to
+    bool exists = false;  // st holds its status
+    struct stat st {};
+    int descriptor = -1;       // this process's descriptor that the path names (/dev/stdout)
+    bool throughLink = false;  // a link of /proc names an open file: written through it
+};
+
+// Follows the links of path one by one, so that a link whose file is missing leads to the
+// file to create there (the link stays a link) and a link of /proc, which names an open
+// file rather than a path (/dev/stdout, /dev/fd/N), is written through as it is.
+int FindWriteTarget(const char* path, WriteTarget* target) {
+    std::string current = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT) return errno;
+            target->path = current;
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target->path = current;
+            target->exists = true;
+            target->st = st;
+            return 0;
+        }
+        if (hops == 40) return ELOOP;
+        const size_t slash = current.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string() : current.substr(0, slash + 1);
+        if (char* real = realpath(folder.empty() ? "." : folder.c_str(), nullptr)) {
+            const std::string where = real;
+            free(real);
+            if (where.rfind("/proc/", 0) == 0) {
+                const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd";
+                const std::string name = current.substr(slash + 1);
+                char* end = nullptr;
+                const long fd = std::strtol(name.c_str(), &end, 10);
+                if (where == own && !name.empty() && *end == '\0' && fd >= 0 && fd <= INT_MAX)
+                    target->descriptor = static_cast<int>(fd);
+                target->throughLink = true;
+                target->path = current;
+                if (::stat(current.c_str(), &target->st) != 0) return errno;
+                target->exists = true;
+                return 0;
+            }
+        }
+        char link[PATH_MAX + 1];
+        const ssize_t length = ::readlink(current.c_str(), link, PATH_MAX);
+        if (length <= 0) return length < 0 ? errno : ENOENT;
+        const std::string next(link, static_cast<size_t>(length));
+        current = next[0] == '/' ? next : folder + next;
+    }
+}
+
+// Writes data to a device, a pipe or an open file as it is: nothing is replaced. This
+// process's own descriptor is written at its position, as a shell's redirection left it; a
+// regular file that another process has open is cut first, as a redirection would.
+int WriteThrough(const char* path, const WriteTarget& target, const char* data, size_t size) {
+    if (target.descriptor >= 0) return WriteAll(target.descriptor, data, size);
+    const int truncate = S_ISREG(target.st.st_mode) ? O_TRUNC : 0;
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY | truncate);
+    if (fd < 0) return errno;
+    int error = WriteAll(fd, data, size);
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    return error;
+}
+
 }  // namespace
 
 FileStamp StampOfFile(const char* path) {
@@ -408,35 +481,32 @@ FileStamp StampOfDescriptor(int fd) {
     return StampOf(st);
 }
 
-int WriteWholeFile(const char* path, const void* data, size_t size) {
+int WriteWholeFile(const char* path, const void* data, size_t size, OutputKinds kinds) {
     const char* bytes = static_cast<const char*>(data);
-    // A link is followed: its file takes the new content, the link stays a link.
-    std::string target = path;
-    if (char* resolved = realpath(path, nullptr)) {
-        target = resolved;
-        free(resolved);
+    WriteTarget target;
+    if (int error = FindWriteTarget(path, &target)) return error;
+    if (target.exists && S_ISDIR(target.st.st_mode)) return EISDIR;
+    if (target.throughLink || (target.exists && !S_ISREG(target.st.st_mode))) {
+        if (kinds == OutputKinds::RegularFiles) return EACCES;
+        return WriteThrough(path, target, bytes, size);
     }
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) {
-        if (errno != ENOENT) return errno;
+    if (!target.exists) {
         std::string made;
-        int error = WriteSibling(target, bytes, size, 0666, nullptr, &made);
-        if (error == 0 && ::rename(made.c_str(), target.c_str()) != 0) {
+        int error = WriteSibling(target.path, bytes, size, 0666, nullptr, &made);
+        if (error == 0 && ::rename(made.c_str(), target.path.c_str()) != 0) {
             error = errno;
             ::unlink(made.c_str());
         }
         return error;
     }
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (!S_ISREG(st.st_mode)) return EACCES;
-    if (st.st_nlink > 1) return RewriteInPlace(target, bytes, size);
+    if (target.st.st_nlink > 1) return RewriteInPlace(target.path, bytes, size);
     std::string made;
-    int error = WriteSibling(target, bytes, size, 0666, &st, &made);
+    int error = WriteSibling(target.path, bytes, size, 0666, &target.st, &made);
     // Another user's file (or group) that this user may write: a new file would be this
     // user's, so the file itself is rewritten.
-    if (error == EPERM) return RewriteInPlace(target, bytes, size);
+    if (error == EPERM) return RewriteInPlace(target.path, bytes, size);
     if (error != 0) return error;
-    if (::rename(made.c_str(), target.c_str()) != 0) {
+    if (::rename(made.c_str(), target.path.c_str()) != 0) {
         error = errno;
         ::unlink(made.c_str());
     }

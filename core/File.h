@@ -146,14 +146,25 @@ struct FileStamp {
 FileStamp StampOfFile(const char* path);
 FileStamp StampOfDescriptor(int fd);
 
-// Writes size bytes at data as the whole content of path (a link is followed to its
-// file), so that a failure at any point leaves the old content in place:
+// What WriteWholeFile may write besides regular files.
+enum class OutputKinds {
+    RegularFiles,          // documents, the profile: anything else is refused (EACCES)
+    FilesDevicesAndPipes,  // outputs of the terminal modes: /dev/stdout, /dev/null, a FIFO
+};
+
+// Writes size bytes at data as the whole content of path, so that a failure at any point
+// leaves the old content in place. A link is followed to its file and stays a link; a link
+// whose file is missing makes that file.
 // - a new file, or one that has a single name and whose owner and group the new file can
 //   be given, is replaced by a complete new file renamed over it (mode, owner and group
 //   kept);
 // - a file with several names (hard links), or one whose owner or group a new file could
 //   not take, is rewritten in place, so that every name shows the new text and the file
 //   keeps its owner; a copy of the old content beside it comes first and is removed
-//   once the new content is durable (a failed write puts the old content back).
-// Returns 0, or the errno of the failure.
-int WriteWholeFile(const char* path, const void* data, size_t size);
+//   once the new content is durable (a failed write puts the old content back);
+// - with OutputKinds::FilesDevicesAndPipes, a device, a pipe or an open file named by a
+//   link of /proc (/dev/stdout, /dev/fd/N) is written as it is: a FIFO waits for its
+//   reader, and this process's own descriptor is written at its position.
+// A folder is refused (EISDIR). Returns 0, or the errno of the failure.
+int WriteWholeFile(const char* path, const void* data, size_t size,
+                   OutputKinds kinds = OutputKinds::RegularFiles);

@@ -8,6 +8,7 @@
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
+#include "core/SystemReason.h"
 
 namespace {
 
@@ -86,40 +87,10 @@ std::string DescribeDictionaryFailure(const DictionaryFailure& failure) {
     return text;
 }
 
-namespace {
-
-// Why a file operation failed, in the user's words.
-std::string CauseOf(int error) {
-    switch (error) {
-        case 0:
-            return std::string();
-        case EACCES:
-        case EPERM:
-            return "アクセスが拒否されました";
-        case ENOENT:
-            return "ファイルまたはフォルダーがありません";
-        case ENOTDIR:
-            return "パスの途中がフォルダーではありません";
-        case EISDIR:
-            return "フォルダーです";
-        case ENOSPC:
-        case EDQUOT:
-            return "ディスクに空きがありません";
-        case EROFS:
-            return "読み取り専用のファイルシステムです";
-        case EAGAIN:
-            return "ほかのプログラムがロックしています";
-        default:
-            return std::strerror(error);
-    }
-}
-
-}  // namespace
-
 void DictionaryFileAccess::Fail(DictionaryFault fault, int error, std::string cause) {
     const std::string& open = m_file.GetFilePath();
-    m_failures.push_back(
-        {fault, open.empty() ? m_path : open, cause.empty() ? CauseOf(error) : std::move(cause)});
+    if (cause.empty() && error != 0) cause = SystemReason(error);
+    m_failures.push_back({fault, open.empty() ? m_path : open, std::move(cause)});
 }
 
 bool DictionaryFileAccess::Open(const DictionaryImage& fresh) {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/SystemReason.h"
 #include "framework/DocTemplate.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
@@ -116,25 +117,7 @@ void CDocument::ReportFileError(unsigned messageId, const QString& path, int osE
 }
 
 QString CDocument::SystemReason(int osError) {
-    static const std::pair<int, unsigned> kReasons[] = {
-        {ENOSPC, IDS_OS_ERROR_NOSPC},
-        {EACCES, IDS_OS_ERROR_ACCES},
-        {EPERM, IDS_OS_ERROR_ACCES},
-        {EROFS, IDS_OS_ERROR_ROFS},
-        {EDQUOT, IDS_OS_ERROR_DQUOT},
-        {EIO, IDS_OS_ERROR_IO},
-        {ENOENT, IDS_OS_ERROR_NOENT},
-        {ENOTDIR, IDS_OS_ERROR_NOTDIR},
-        {EISDIR, IDS_OS_ERROR_ISDIR},
-        {EFBIG, IDS_OS_ERROR_FBIG},
-        {ENAMETOOLONG, IDS_OS_ERROR_NAMETOOLONG},
-        {ELOOP, IDS_OS_ERROR_LOOP},
-        {EBUSY, IDS_OS_ERROR_BUSY},
-        {ETXTBSY, IDS_OS_ERROR_BUSY},
-    };
-    for (const auto& [error, id] : kReasons)
-        if (error == osError) return AfxString(id);
-    return AfxString(IDS_OS_ERROR_OTHER, QString::fromLocal8Bit(std::strerror(osError)));
+    return QString::fromStdString(::SystemReason(osError)) + QStringLiteral("。");
 }
 
 namespace {

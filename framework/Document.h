@@ -114,7 +114,7 @@ public:
     // Shows a file error message: the string id's text with %1 replaced by path and, when
     // osError (errno) is given, the system's reason on a line of its own.
     static void ReportFileError(unsigned messageId, const QString& path, int osError = 0);
-    // The system's reason for errno osError, in Japanese where it is a common one.
+    // The system's reason for errno osError as a sentence of a message box (SystemReason).
     static QString SystemReason(int osError);
     // Tells why writing path failed (errno osError) as saving a document tells it.
     static void ReportSaveError(const QString& path, int osError);

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-60}
 build=${2:-$here/../build-fuzz}
 jobs=${FUZZ_JOBS:-1}
-bash "$here/../tools/deps.sh"
+bash "$here/../tools/deps.sh" all
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"

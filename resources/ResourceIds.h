@@ -50,20 +50,6 @@ constexpr unsigned IDS_LOST_DEVICE = 32908;
 // Searching again downwards (F3) and upwards (Shift+F3) from the selection.
 constexpr unsigned ID_EDIT_FIND_NEXT = 32930;
 constexpr unsigned ID_EDIT_FIND_PREVIOUS = 32931;
-// The system's reasons for a failed file operation, one per errno value that users meet.
-constexpr unsigned IDS_OS_ERROR_NOSPC = 32910;
-constexpr unsigned IDS_OS_ERROR_ACCES = 32911;
-constexpr unsigned IDS_OS_ERROR_ROFS = 32912;
-constexpr unsigned IDS_OS_ERROR_DQUOT = 32913;
-constexpr unsigned IDS_OS_ERROR_IO = 32914;
-constexpr unsigned IDS_OS_ERROR_NOENT = 32915;
-constexpr unsigned IDS_OS_ERROR_NOTDIR = 32916;
-constexpr unsigned IDS_OS_ERROR_ISDIR = 32917;
-constexpr unsigned IDS_OS_ERROR_FBIG = 32918;
-constexpr unsigned IDS_OS_ERROR_NAMETOOLONG = 32919;
-constexpr unsigned IDS_OS_ERROR_LOOP = 32920;
-constexpr unsigned IDS_OS_ERROR_BUSY = 32921;
-constexpr unsigned IDS_OS_ERROR_OTHER = 32922;  // %1: the system's own text
 
 // Standard dialog control ids.
 constexpr unsigned IDC_STATIC = 0xFFFF;  // static texts, frames, icons

@@ -1,20 +1,112 @@
 #!/usr/bin/env bash
-# Installs the Debian packages murmo needs to build, test and run, when missing.
+# Installs the Debian packages of the sets named that are missing:
+#   build  what configuring and building murmo needs (the test framework too: the build
+#          always builds the test programs)
+#   run    what the editor needs when it runs: Japanese fonts, Qt's translations and
+#          platforms, the readings' dictionaries (MeCab's, SKK's English words, CMU's)
+#   test   what the tests, the sanitizer and fuzz builds and the benchmarks use besides
+#   all    the three
+# Usage: tools/deps.sh [SET...]   (build and run when none is named)
+# apt's lock is waited for (another apt-get or the desktop's updater may hold it), never
+# taken as a failure. Installing the test set's MeCab dictionaries would make unidic the
+# system's MeCab dictionary (it has the highest priority): the choice is put back to what
+# it was before, so that the machine's readings stay as they were.
+#   MURMO_DEPS_DRY_RUN=1   says what it would install and put back, and changes nothing
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev libsdl2-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-ipafont-gothic xvfb xdotool x11-utils imagemagick sox python3
-          qt6-translations-l10n cups printer-driver-cups-pdf poppler-utils clang
-          libclang-rt-14-dev fluxbox xclip desktop-file-utils appstream dpkg-dev pulseaudio
-          pulseaudio-utils fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus libmecab-dev
-          mecab-ipadic-utf8 stress-ng libpulse-dev pkg-config pipewire pipewire-pulse wireplumber
-          qt6-wayland weston wl-clipboard at-spi2-core python3-pyatspi)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+
+build=(cmake ninja-build g++ pkg-config python3 qt6-base-dev libsdl2-dev libpulse-dev
+       libmecab-dev libgtest-dev libgmock-dev)
+run=(qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-ipafont-gothic mecab-ipadic-utf8
+     skkdic festlex-cmu)
+# clang-format: the style check; sox: the voice-sample generator (tools/).
+test=(libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb xdotool x11-utils xclip
+      fluxbox imagemagick cups printer-driver-cups-pdf poppler-utils pulseaudio
+      pulseaudio-utils pipewire pipewire-pulse wireplumber fcitx5 fcitx5-mozc
+      fcitx5-frontend-qt6 dbus weston wl-clipboard at-spi2-core python3-pyatspi stress-ng
+      desktop-file-utils appstream dpkg-dev mecab-naist-jdic unidic-mecab sox)
+
+lock_wait=600           # seconds to wait for apt's lock
+mecab_choice=mecab-dictionary
+dry_run=${MURMO_DEPS_DRY_RUN:-}
+
+sets=("$@")
+((${#sets[@]})) || sets=(build run)
+wanted_first=()  # build and run, installed before the test set
+wanted_test=()
+for set in "${sets[@]}"; do
+    case $set in
+        build) wanted_first+=("${build[@]}") ;;
+        run) wanted_first+=("${run[@]}") ;;
+        test) wanted_test+=("${test[@]}") ;;
+        all) wanted_first+=("${build[@]}" "${run[@]}") wanted_test+=("${test[@]}") ;;
+        *)
+            echo "tools/deps.sh: unknown set '$set' (build, run, test or all)" >&2
+            exit 2
+            ;;
+    esac
 done
-if ((${#missing[@]})); then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq || true
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+
+missing_of() {
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+            echo "$p"
+    done | sort -u
+}
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+updated=""
+
+# apt-get update holds the package lists' lock, which DPkg::Lock::Timeout does not wait
+# for: a busy lock is tried again until lock_wait has passed.
+update_lists() {
+    [ -z "$updated" ] || return 0
+    updated=1
+    local deadline=$((SECONDS + lock_wait)) out
+    while :; do
+        if out=$($sudo apt-get -o DPkg::Lock::Timeout="$lock_wait" update -qq 2>&1); then
+            return 0
+        fi
+        if [[ $out == *"Could not get lock"* ]] && ((SECONDS < deadline)); then
+            echo "tools/deps.sh: waiting for apt's lock"
+            sleep 5
+            continue
+        fi
+        # Stale lists still serve; the install says what it cannot find.
+        echo "$out" >&2
+        return 0
+    done
+}
+
+install() {
+    local missing
+    mapfile -t missing < <(missing_of "$@")
+    ((${#missing[@]})) || return 0
+    if [ -n "$dry_run" ]; then
+        echo "would install: ${missing[*]}"
+        return 0
+    fi
+    update_lists
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_wait" \
+        install -y --no-install-recommends "${missing[@]}"
+}
+
+# The dictionary the system's MeCab uses now, empty when there is none.
+mecab_dictionary() {
+    { update-alternatives --query "$mecab_choice" 2>/dev/null || true; } | sed -n 's/^Value: //p'
+}
+
+install "${wanted_first[@]}"
+if ((${#wanted_test[@]})); then
+    before=$(mecab_dictionary)
+    install "${wanted_test[@]}"
+    if [ -n "$before" ]; then
+        if [ -n "$dry_run" ]; then
+            echo "would keep the MeCab dictionary: $before"
+        elif [ "$(mecab_dictionary)" != "$before" ]; then
+            echo "tools/deps.sh: the MeCab dictionary stays $before"
+            $sudo update-alternatives --set "$mecab_choice" "$before"
+        fi
+    fi
 fi

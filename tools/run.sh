@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the editor (arguments are passed on). The
+# Installs what building and running needs (tools/deps.sh build run; not the tests'
+# packages) when missing, builds and starts the editor (arguments are passed on). The
 # editor runs in the folder this script was started from, so that file names on the
 # command line mean what they say and nothing it writes lands in the source tree.
 set -euo pipefail

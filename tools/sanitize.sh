@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 dir=${1:-build-sanitize}
 jobs=${JOBS:-$(nproc)}
-bash tools/deps.sh
+bash tools/deps.sh all
 start=$(date +%s)
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g"

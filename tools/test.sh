@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: the build's own tests (ctest, with
+# Installs what is missing (all sets of tools/deps.sh), builds and runs every test: the build's own tests (ctest, with
 # the end-to-end scripts), then, side by side, the unit and GUI tests once more in a
 # sanitizer build and a short run of each fuzz target. Any failure fails the whole run.
 #   MURMO_FUZZ_SECONDS=n  how long each fuzz target runs (default 20)
@@ -12,6 +12,7 @@ tree_state() {
     git diff HEAD | sha1sum
 }
 tree_before=$(tree_state)
+bash tools/deps.sh all
 MURMO_BUILD_BENCHMARKS=ON bash tools/build.sh
 status=0
 # The end-to-end scripts are timed against the clock: they run after the others, on a

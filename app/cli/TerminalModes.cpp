@@ -1,8 +1,5 @@
 #include "app/cli/TerminalModes.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +13,8 @@
 #include <vector>
 
 #include "audio/DefaultAudioOutput.h"
+#include "core/File.h"
+#include "core/SystemReason.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryLocation.h"
 #include "dictionary/DictionaryRecords.h"
@@ -185,7 +184,7 @@ bool ReadInput(const char* path, std::string* text, size_t limit = MAX_SPOKEN_TE
     }
     if (error != 0) {
         std::fprintf(stderr, "murmo: %s を読み込めません: %s\n", useStdin ? "標準入力" : path,
-                     std::strerror(error));
+                     SystemReason(error).c_str());
         return false;
     }
     return true;
@@ -226,58 +225,34 @@ int RunTrace(SpeechEngine& engine, const std::string& text) {
     return FinishOutput();
 }
 
-int WriteFailure(const char* path, int error) {
-    std::fprintf(stderr, "murmo: %s に書き込めません: %s\n", path, std::strerror(error));
+// Writes bytes as the whole of the output path, with the rules a document's save keeps
+// (WriteWholeFile: a regular file is replaced only by a complete new one, links are
+// followed and stay links, mode and owner stay), and a device, a pipe or /dev/stdout
+// written as it is. The dictionary in use is never an output: a CSV or a WAV over it
+// would lose every word.
+int WriteOutput(const char* path, const std::vector<uint8_t>& bytes,
+                const DictionaryLocation& location) {
+    const FileStamp output = StampOfFile(path);
+    const FileStamp dictionary = StampOfFile(location.path.c_str());
+    if (output.exists && dictionary.exists && output.device == dictionary.device &&
+        output.inode == dictionary.inode) {
+        std::fprintf(stderr, "murmo: %s は使っている辞書ファイルなので、書き出し先にできません\n",
+                     path);
+        return 1;
+    }
+    const int error =
+        WriteWholeFile(path, bytes.data(), bytes.size(), OutputKinds::FilesDevicesAndPipes);
+    if (error == 0) return 0;
+    std::fprintf(stderr, "murmo: %s に書き込めません: %s\n", path, SystemReason(error).c_str());
     return 1;
 }
 
-// Writes bytes to path, replacing a regular file there only once the new one is complete:
-// it is written beside it under a name of its own, made durable and renamed over it, so
-// a failure (a full disk) leaves the old file as it was and no torn one. Anything else
-// under the name (a device, a pipe) is written to directly.
-int WriteFileWhole(const char* path, const std::vector<uint8_t>& bytes) {
-    struct stat existing {};
-    const bool exists = ::stat(path, &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
-        std::FILE* out = std::fopen(path, "wb");
-        if (out == nullptr) return WriteFailure(path, errno);
-        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        int error = ok ? 0 : errno;
-        if (std::fclose(out) != 0 && ok) error = errno, ok = false;
-        return ok ? 0 : WriteFailure(path, error);
-    }
-    std::string temporary = std::string(path) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return WriteFailure(path, errno);
-    // The new file gets the old one's permissions, or those of a newly created file.
-    mode_t mode = existing.st_mode & 07777;
-    if (!exists) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    for (size_t done = 0; error == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            error = n < 0 ? errno : ENOSPC;
-        else
-            done += static_cast<size_t>(n);
-    }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return WriteFailure(path, error);
-    }
-    return 0;
-}
-
-int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text) {
-    return WriteFileWhole(outPath, RenderRunWave(engine.Words(), engine.Interval(), text.data(),
-                                                 text.size(), &engine.Aids()));
+int RunWav(SpeechEngine& engine, const char* outPath, const std::string& text,
+           const DictionaryLocation& location) {
+    return WriteOutput(
+        outPath,
+        RenderRunWave(engine.Words(), engine.Interval(), text.data(), text.size(), &engine.Aids()),
+        location);
 }
 
 // For a benchmark or test that finds the samples in a recording: the file that
@@ -422,7 +397,7 @@ int RunDictExport(int argc, char** argv, const DictionaryLocation& location) {
     TellDictionaryFailures(failures);
     if (!read && !failures.empty()) return 1;
     const std::string csv = ExportDictionaryCsv(*image, encoding);
-    return WriteFileWhole(argv[2], std::vector<uint8_t>(csv.begin(), csv.end()));
+    return WriteOutput(argv[2], std::vector<uint8_t>(csv.begin(), csv.end()), location);
 }
 
 // --dict-import FILE: the CSV's entries into the free records of MURM.DIC, checked against
@@ -461,7 +436,7 @@ int RunDictImport(int argc, char** argv, const DictionaryLocation& location) {
 
 int FinishOutput() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fprintf(stderr, "murmo: 標準出力に書き込めません: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "murmo: 標準出力に書き込めません: %s\n", SystemReason(errno).c_str());
     return 1;
 }
 
@@ -542,7 +517,7 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location) {
         case ModeKind::Unknown:
             return RunUnknown(*engine, text, analyzer);
         case ModeKind::Wav:
-            return RunWav(*engine, argv[2], text);
+            return RunWav(*engine, argv[2], text, location);
         default:
             return RunSpeak(*engine, text);
     }

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Cp932.h"
+#include "core/SystemReason.h"
+#include "dictionary/DictionaryTestSupport.h"
 #include "speech/VoiceSample.h"
 
 namespace {
@@ -187,15 +190,22 @@ TEST_F(TerminalModesTest, SpeakReturnsWhenTheRunIsOverOrSaysWhyItCannot) {
 }
 
 TEST_F(TerminalModesTest, UnreadableFileIsReported) {
-    for (const std::string& path : {std::string("missing.txt"), m_dir.string()}) {
+    // The reason is the system's, in Japanese whatever the locale.
+    const std::pair<std::string, int> unreadable[] = {{"missing.txt", ENOENT},
+                                                      {m_dir.string(), EISDIR}};
+    for (const auto& [path, reason] : unreadable) {
         for (const char* mode : {"--reading", "--steps", "--speak"}) {
             SCOPED_TRACE(std::string(mode) + " " + path);
             Result run = Murmo(std::string(mode) + " '" + path + "'");
             EXPECT_EQ(run.status, 1);
             EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(SystemReason(reason)), std::string::npos) << run.err;
             EXPECT_TRUE(run.out.empty());
         }
     }
+    // A dictionary that cannot be opened says why as the window's dictionary messages do.
+    Result folder = Murmo("--dictionary '" + m_dir.string() + "' --steps /dev/null");
+    EXPECT_NE(folder.err.find("(" + SystemReason(EISDIR) + ")"), std::string::npos) << folder.err;
     Result wav = Murmo("--wav out.wav missing.txt");
     EXPECT_EQ(wav.status, 1);
     EXPECT_FALSE(fs::exists(m_dir / "out.wav"));
@@ -253,11 +263,11 @@ TEST_F(TerminalModesTest, AFailedWavWriteKeepsTheOldFileAndSaysWhy) {
         m_dir, "ulimit -f 4; trap '' XFSZ; " + Binary() + " --wav out.wav '" + kFixture + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("out.wav"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(SystemReason(EFBIG)), std::string::npos) << run.err;
     EXPECT_EQ(ReadAll(m_dir / "out.wav"), old);
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_dir))
-        if (e.path().filename().string().rfind("out.wav", 0) == 0) ++entries;
+        if (e.path().filename().string().find("out.wav") != std::string::npos) ++entries;
     EXPECT_EQ(entries, 1);  // no temporary file left beside it
 }
 
@@ -276,8 +286,127 @@ TEST_F(TerminalModesTest, AFullStandardOutputIsAFailureWithItsCause) {
         SCOPED_TRACE(mode);
         Result run = Shell(m_dir, Binary() + " " + mode + " '" + kFixture + "' > /dev/full");
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find(std::strerror(ENOSPC)), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(SystemReason(ENOSPC)), std::string::npos) << run.err;
     }
+}
+
+bool IsLink(const fs::path& path) {
+    return fs::is_symlink(fs::symlink_status(path));
+}
+
+// The outputs of --wav and --dict-export are written as a document is saved (a regular
+// file replaced only by a complete one, a link followed and kept, a link's missing file
+// made) and a device, a pipe or standard output as it is; a failure says why in Japanese.
+TEST_F(TerminalModesTest, EachOutputIsWrittenByTheDocumentsRules) {
+    // A folder dictionary with a word, so that the CSV has a line.
+    dicttest::WriteBytes((m_dir / "MURM.DIC").string(),
+                         dicttest::ImageBuilder()
+                             .Entry(0, cp932::FromUtf8ToCp932("学校"), "\xB6\xDE\xAF\xBA\xB3")
+                             .Speed(150)
+                             .Take());
+    struct Mode {
+        const char* name;
+        std::string rest;  // the arguments after the output
+    };
+    const Mode modes[] = {{"--wav", " '" + kFixture + "'"}, {"--dict-export", ""}};
+    struct Case {
+        const char* output;
+        int status;
+        const char* holder;       // where the output lands; nullptr: nowhere to look
+        int error;                // the reason told on failure
+        const char* before = "";  // shell commands that run first
+        const char* after = "";   // and afterwards
+    };
+    const Case cases[] = {
+        {"regular", 0, "regular", 0},
+        {"link", 0, "target", 0},
+        {"dangling", 0, "made", 0},
+        {"fifo", 0, "from-fifo", 0, "timeout 20 cat fifo > from-fifo & ", "; wait"},
+        {"/dev/stdout", 0, "from-stdout", 0, "", " | cat > from-stdout"},
+        {"/dev/null", 0, nullptr, 0},
+        {"/dev/full", 1, nullptr, ENOSPC},
+        {"none/out", 1, nullptr, ENOENT},
+        {"folder", 1, nullptr, EISDIR},
+    };
+    for (const Mode& mode : modes) {
+        const std::string command = Binary() + " " + mode.name + " '";
+        Result reference = Shell(m_dir, command + "reference'" + mode.rest);
+        ASSERT_EQ(reference.status, 0) << reference.err;
+        const std::string expected = ReadAll(m_dir / "reference");
+        ASSERT_FALSE(expected.empty());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode.name) + " " + c.output);
+            for (const char* name : {"regular", "target", "made", "from-fifo", "from-stdout"})
+                fs::remove(m_dir / name);
+            fs::remove_all(m_dir / "folder");
+            std::ofstream(m_dir / "regular") << "old";
+            std::ofstream(m_dir / "target") << "old";
+            fs::remove(m_dir / "link");
+            fs::remove(m_dir / "dangling");
+            fs::remove(m_dir / "fifo");
+            fs::create_symlink("target", m_dir / "link");
+            fs::create_symlink("made", m_dir / "dangling");
+            ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0600), 0);
+            fs::create_directory(m_dir / "folder");
+
+            Result run = Shell(
+                m_dir, std::string(c.before) + command + c.output + "'" + mode.rest + c.after);
+            EXPECT_EQ(run.status, c.status) << run.err;
+            if (c.holder != nullptr) {
+                EXPECT_TRUE(ReadAll(m_dir / c.holder) == expected) << c.holder << " differs";
+            }
+            if (c.error != 0) {
+                EXPECT_NE(run.err.find(c.output), std::string::npos) << run.err;
+                EXPECT_NE(run.err.find(SystemReason(c.error)), std::string::npos) << run.err;
+            }
+            EXPECT_TRUE(IsLink(m_dir / "link"));
+            EXPECT_TRUE(IsLink(m_dir / "dangling"));
+            EXPECT_TRUE(fs::is_fifo(m_dir / "fifo"));
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " was left behind";
+}
+
+// The dictionary in use is never an output, under its own name or through a link.
+TEST_F(TerminalModesTest, TheDictionaryInUseIsNeverAnOutput) {
+    const std::vector<uint8_t> dictionary =
+        dicttest::ImageBuilder().Entry(0, "ABC", "\xB1").Speed(150).Take();
+    dicttest::WriteBytes((m_dir / "MURM.DIC").string(), dictionary);
+    fs::create_symlink("MURM.DIC", m_dir / "dic-link");
+    for (const char* args : {"--dict-export MURM.DIC", "--dict-export dic-link",
+                             "--dict-export \"$PWD/MURM.DIC\" cp932", "--wav MURM.DIC /dev/null",
+                             "--dictionary other.dic --wav other.dic /dev/null"}) {
+        SCOPED_TRACE(args);
+        if (std::string(args).find("other.dic") != std::string::npos)
+            dicttest::WriteBytes((m_dir / "other.dic").string(), dictionary);
+        Result run = Shell(m_dir, Binary() + " " + args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("使っている辞書ファイル"), std::string::npos) << run.err;
+        EXPECT_EQ(dicttest::ReadBytes((m_dir / "MURM.DIC").string()), dictionary);
+        if (fs::exists(m_dir / "other.dic")) {
+            EXPECT_EQ(dicttest::ReadBytes((m_dir / "other.dic").string()), dictionary);
+        }
+    }
+    EXPECT_TRUE(IsLink(m_dir / "dic-link"));
+}
+
+// Fails for root, who may write anywhere: an unprivileged run of its own takes it.
+TEST_F(TerminalModesTest, AnOutputInAFolderWithoutWritePermissionIsKept) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
+    fs::create_directory(m_dir / "locked");
+    std::ofstream(m_dir / "locked" / "out.wav") << "old";
+    fs::permissions(m_dir / "locked", fs::perms(0555));
+    for (const std::string& args :
+         {"--wav locked/out.wav '" + kFixture + "'", std::string("--dict-export locked/out.wav")}) {
+        SCOPED_TRACE(args);
+        Result run = Shell(m_dir, Binary() + " " + args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(SystemReason(EACCES)), std::string::npos) << run.err;
+        EXPECT_EQ(ReadAll(m_dir / "locked" / "out.wav"), "old");
+    }
+    fs::permissions(m_dir / "locked", fs::perms(0755));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "locked"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

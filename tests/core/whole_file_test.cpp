@@ -1,5 +1,6 @@
 // Whole-file writes: a failure at any point leaves the old content; links, owner and mode
-// stay; and opening never waits on what is no regular file.
+// stay; devices and pipes are written as they are only where the caller allows them; and
+// opening never waits on what is no regular file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,8 +39,13 @@ protected:
     static void Write(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
-    int Save(const std::string& path, const std::string& text) {
-        return WriteWholeFile(path.c_str(), text.data(), text.size());
+    int Save(const std::string& path, const std::string& text,
+             OutputKinds kinds = OutputKinds::RegularFiles) {
+        return WriteWholeFile(path.c_str(), text.data(), text.size(), kinds);
+    }
+    static bool IsLink(const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     }
     // Names in the folder, so that a test sees what a write left behind.
     std::vector<std::string> Names() const {
@@ -148,6 +155,111 @@ TEST_F(WholeFile, WhatIsNoRegularFileIsRefused) {
         }
         EXPECT_EQ(st.st_mode != 0, c.error != ENOENT);
     }
+}
+
+TEST_F(WholeFile, EachKindOfPathIsWrittenByItsRule) {
+    Write(Path("regular"), "old");
+    Write(Path("target"), "old");
+    ASSERT_EQ(::symlink("target", Path("link").c_str()), 0);
+    ASSERT_EQ(::symlink("made", Path("dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("none/made", Path("dangling-in-missing").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-b", Path("loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-a", Path("loop-b").c_str()), 0);
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(Path("folder").c_str(), 0755), 0);
+
+    constexpr OutputKinds kFiles = OutputKinds::RegularFiles;
+    constexpr OutputKinds kAll = OutputKinds::FilesDevicesAndPipes;
+    struct Case {
+        std::string path;
+        OutputKinds kinds;
+        int error;
+        std::string holder;  // where the new content lands; empty when nowhere to look
+    };
+    const Case cases[] = {
+        {Path("regular"), kFiles, 0, Path("regular")},
+        {Path("regular"), kAll, 0, Path("regular")},
+        {Path("link"), kFiles, 0, Path("target")},
+        {Path("link"), kAll, 0, Path("target")},
+        {Path("dangling"), kFiles, 0, Path("made")},  // the link's file is made
+        {Path("dangling"), kAll, 0, Path("made")},
+        {Path("dangling-in-missing"), kAll, ENOENT, ""},
+        {Path("loop-a"), kAll, ELOOP, ""},
+        {Path("regular/x"), kAll, ENOTDIR, ""},
+        {Path("none/x"), kFiles, ENOENT, ""},
+        {Path("none/x"), kAll, ENOENT, ""},
+        {Path("folder"), kFiles, EISDIR, ""},
+        {Path("folder"), kAll, EISDIR, ""},
+        {Path("fifo"), kFiles, EACCES, ""},  // refused without waiting for a reader
+        {"/dev/null", kFiles, EACCES, ""},
+        {"/dev/null", kAll, 0, ""},
+        {"/dev/full", kFiles, EACCES, ""},
+        {"/dev/full", kAll, ENOSPC, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string text = "content " + std::to_string(++n);
+        SCOPED_TRACE(c.path + (c.kinds == kAll ? " (devices and pipes too)" : ""));
+        EXPECT_EQ(Save(c.path, text, c.kinds), c.error);
+        if (!c.holder.empty()) {
+            EXPECT_EQ(Read(c.holder), text);
+        }
+    }
+    EXPECT_TRUE(IsLink(Path("link")));
+    EXPECT_TRUE(IsLink(Path("dangling")));
+    struct stat st {};
+    ASSERT_EQ(::lstat(Path("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    for (const std::string& name : Names()) EXPECT_NE(name[0], '.') << name << " was left behind";
+}
+
+TEST_F(WholeFile, APipeIsWrittenAsItIs) {
+    // A named pipe with its reader waiting.
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    const int reader = ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(Save(Path("fifo"), "through the pipe", OutputKinds::FilesDevicesAndPipes), 0);
+    char got[64] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 16);
+    EXPECT_STREQ(got, "through the pipe");
+    ::close(reader);
+
+    // This process's own descriptor, as /dev/stdout names it: written where it stands.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string name = "/dev/fd/" + std::to_string(ends[1]);
+    EXPECT_EQ(Save(name, "to the descriptor", OutputKinds::FilesDevicesAndPipes), 0);
+    EXPECT_EQ(Save(name, "x", OutputKinds::RegularFiles), EACCES);
+    ::close(ends[1]);
+    std::memset(got, 0, sizeof got);
+    EXPECT_EQ(::read(ends[0], got, sizeof got), 17);
+    EXPECT_STREQ(got, "to the descriptor");
+    ::close(ends[0]);
+
+    // A regular file open on a descriptor (a shell's `>> file`) is written on, not replaced.
+    Write(Path("log"), "before ");
+    const int log = ::open(Path("log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(log, 0);
+    const ino_t inode = StampOfFile(Path("log").c_str()).inode;
+    EXPECT_EQ(Save("/dev/fd/" + std::to_string(log), "after", OutputKinds::FilesDevicesAndPipes),
+              0);
+    ::close(log);
+    EXPECT_EQ(Read(Path("log")), "before after");
+    EXPECT_EQ(StampOfFile(Path("log").c_str()).inode, inode);
+}
+
+// Fails for root, who may write anywhere: an unprivileged run of its own takes it.
+TEST_F(WholeFile, AFolderWithoutWritePermissionKeepsTheFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
+    Write(Path("kept.txt"), "old");
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0555), 0);
+    for (OutputKinds kinds : {OutputKinds::RegularFiles, OutputKinds::FilesDevicesAndPipes}) {
+        EXPECT_EQ(Save(Path("kept.txt"), "new", kinds), EACCES);
+        EXPECT_EQ(Save(Path("new.txt"), "new", kinds), EACCES);
+    }
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+    EXPECT_EQ(Read(Path("kept.txt")), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"kept.txt"});
 }
 
 TEST_F(WholeFile, StampsTellAReplacedOrRewrittenFile) {

@@ -34,7 +34,7 @@ start_sound_server() {
     esac
     for tool in "${tools[@]}"; do
         if ! command -v "$tool" >/dev/null; then
-            echo "skipped: $tool is not installed (tools/deps.sh installs it)"
+            echo "skipped: $tool is not installed (tools/test.sh installs it)"
             exit 77
         fi
     done

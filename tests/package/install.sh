@@ -6,7 +6,7 @@ set -euo pipefail
 build=$(realpath "$1")
 for tool in desktop-file-validate appstreamcli; do
     if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed (tools/deps.sh installs it)"
+        echo "skipped: $tool is not installed (tools/test.sh installs it)"
         exit 77
     fi
 done
