@@ -335,6 +335,12 @@ def measure(murmo, options, lines, ref_morae, folder):
             {name: agreement(ours, theirs) for name, theirs in ref_morae.items()})
 
 
+def speaker(murmo, binaries):
+    """The binary that turns katakana into morae for murmo: itself, unless it is too old
+    to have --pronounce."""
+    return murmo if murmo.pronounces else next((m for m in binaries if m.pronounces), murmo)
+
+
 def clean_part(binaries, dictionary, folder):
     lines = corpus()
     refs = references(lines, dictionary)
@@ -347,6 +353,8 @@ def clean_part(binaries, dictionary, folder):
     print("| murmo | mode | silent kana and kanji | agreement with kakasi | with MeCab |")
     print("|---|---|---|---|---|")
     for murmo in binaries:
+        # Each binary hears the references as it speaks katakana itself, if it can.
+        ref_morae = reference_morae(speaker(murmo, binaries), refs, folder)
         for mode, options in MODES:
             if "--pronounce" in options and not murmo.pronounces:
                 continue
@@ -477,7 +485,8 @@ def messages_part(binaries, dictionary, folder):
           "agreement with kakasi | with MeCab | letter names among spoken morae |")
     print("|---|---|---|---|---|---|---|")
     for murmo in binaries:
-        names = letter_morae(murmo, folder)
+        ref_morae = reference_morae(speaker(murmo, binaries), refs, folder)
+        names = letter_morae(speaker(murmo, binaries), folder)
         for mode, options in MODES:
             if "--pronounce" in options and not murmo.pronounces:
                 continue
