@@ -655,7 +655,7 @@ def main():
             sys.exit(__doc__)
         else:
             paths.append(arg)
-    if not paths:
+    if not paths or not set(parts) <= {"clean", "messages", "cases"}:
         sys.exit(__doc__)
     binaries = []
     for i, arg in enumerate(paths):
