@@ -2,11 +2,11 @@
 """How murmo reads real Japanese text, measured against independent readers and a table
 of readings a listener accepts.
 
-    tools/reading_agreement.py [--only PARTS] [--mecab-dictionary DIR] MURMO... > report.md
+    tools/reading_agreement.py [--only WHAT] [--mecab-dictionary DIR] MURMO... > report.md
     tools/reading_agreement.py --self-check
 
 Each MURMO is a binary, optionally labelled (before=/tmp/old/murmo after=build/murmo); a
-bare first binary is "after" and a bare second one "before". PARTS is a comma-separated
+bare first binary is "after" and a bare second one "before". WHAT is a comma-separated
 choice of clean, messages and cases (all three by default).
 
 clean: prose of about 82,000 kana and kanji built from Debian packages at run time
@@ -642,11 +642,11 @@ def self_check():
 
 def main():
     args = sys.argv[1:]
-    parts, dictionary, paths = ["clean", "messages", "cases"], None, []
+    chosen, dictionary, paths = ["clean", "messages", "cases"], None, []
     while args:
         arg = args.pop(0)
         if arg == "--only" and args:
-            parts = args.pop(0).split(",")
+            chosen = args.pop(0).split(",")
         elif arg == "--self-check":
             return self_check()
         elif arg == "--mecab-dictionary" and args:
@@ -655,7 +655,7 @@ def main():
             sys.exit(__doc__)
         else:
             paths.append(arg)
-    if not paths or not set(parts) <= {"clean", "messages", "cases"}:
+    if not paths or not set(chosen) <= {"clean", "messages", "cases"}:
         sys.exit(__doc__)
     binaries = []
     for i, arg in enumerate(paths):
@@ -664,15 +664,15 @@ def main():
     print(f"MeCab dictionary of the references: {dictionary or system_mecab_dictionary()}"
           + ("" if dictionary else " (the system's)") + ".\n")
     for m in binaries:
-        chosen = "the one above" if m.prefix else "the system's"
-        print(f"- {m.label}: {m.path}, reading with {chosen} MeCab dictionary")
+        which = "the one above" if m.prefix else "the system's"
+        print(f"- {m.label}: {m.path}, reading with {which} MeCab dictionary")
     print()
     with tempfile.TemporaryDirectory() as folder:
-        if "clean" in parts:
+        if "clean" in chosen:
             clean_part(binaries, dictionary, folder)
-        if "messages" in parts:
+        if "messages" in chosen:
             messages_part(binaries, dictionary, folder)
-        if "cases" in parts:
+        if "cases" in chosen:
             cases_part(binaries, CASES, folder)
 
 
