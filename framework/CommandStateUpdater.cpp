@@ -10,24 +10,20 @@
 #include "framework/CmdTarget.h"
 #include "framework/ControlBars.h"
 #include "framework/Frame.h"
+#include "framework/KeyIndicatorWatch.h"
 #include "framework/MenuBuilder.h"
 #include "framework/View.h"
 
 CommandStateUpdater::CommandStateUpdater(CMDIFrameWnd& frame, MenuBuilder& actions)
-    : m_frame(frame),
-      m_actions(actions),
-      m_pending(std::make_unique<QTimer>()),
-      m_indicatorPoll(std::make_unique<QTimer>()) {
+    : m_frame(frame), m_actions(actions), m_pending(std::make_unique<QTimer>()) {
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
     QObject::connect(m_pending.get(), &QTimer::timeout, [this] { RefreshAll(); });
     QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, m_pending.get(),
                      [this] { Schedule(); });
-    m_indicatorPoll->setInterval(kIndicatorPollMs);
-    QObject::connect(m_indicatorPoll.get(), &QTimer::timeout, [this] {
+    m_indicators = std::make_unique<KeyIndicatorWatch>([this] {
         if (CStatusBar* bar = m_frame.GetStatusBar()) bar->UpdateIndicators();
     });
-    m_indicatorPoll->start();
 }
 
 // The connections to the clipboard and the view end with m_pending, their context.

@@ -1,12 +1,12 @@
 // When menu items and toolbar buttons follow the route: each cause of a change brings
-// them up to date by itself, with no explicit refresh; lock-key indicators are polled.
+// them up to date by itself, with no explicit refresh and no timer; so do the lock-key
+// indicators when a lock key is pressed or the program comes back to the front.
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
 #include <functional>
 
 #include "AppFixture.h"
-#include "framework/CommandStateUpdater.h"
 #include "framework/ControlBars.h"
 #include "resources/ResourceIds.h"
 
@@ -77,15 +77,32 @@ TEST_F(CommandStateTest, EachCauseRefreshesTheButtons) {
     }
 }
 
-TEST_F(CommandStateTest, LockKeyIndicatorsArePolledWithoutInput) {
+TEST_F(CommandStateTest, LockKeyIndicatorsFollowTheKeysWithoutAPoll) {
+    struct Case {
+        const char* cause;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"Caps Lock pressed here", [this] { QTest::keyClick(ActiveEdit(), Qt::Key_CapsLock); }},
+        {"back from another program",
+         [] {
+             QEvent activate(QEvent::ApplicationActivate);
+             QApplication::sendEvent(qApp, &activate);
+         }},
+    };
     ASSERT_TRUE(Start());
     auto* previous = CStatusBar::s_keyState;
     CStatusBar::s_keyState = &FakeKeyState;
     CStatusBar* bar = Main()->GetStatusBar();
-    g_capsLock = 0;
-    bar->UpdateIndicators();
-    g_capsLock = 1;
-    QTest::qWait(CommandStateUpdater::kIndicatorPollMs * 2);
-    EXPECT_EQ(bar->IndicatorText(ID_INDICATOR_CAPS), "CAP");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        g_capsLock = 0;
+        bar->UpdateIndicators();
+        g_capsLock = 1;
+        QApplication::processEvents();
+        ASSERT_EQ(bar->IndicatorText(ID_INDICATOR_CAPS), "") << "read without a cause";
+        c.change();
+        EXPECT_EQ(bar->IndicatorText(ID_INDICATOR_CAPS), "CAP");
+    }
     CStatusBar::s_keyState = previous;
 }
