@@ -38,7 +38,6 @@ void CommandStateUpdater::ApplyState(QAction* action, unsigned id) {
         action->setCheckable(true);
         action->setChecked(ui.m_check != 0);
     }
-    if (ui.m_textChanged) action->setText(ui.m_text);
 }
 
 void CommandStateUpdater::RefreshAll() {

@@ -18,11 +18,6 @@ void CSpinButtonCtrl::SetRange(int lower, int upper) {
     SetPos(m_pos);
 }
 
-void CSpinButtonCtrl::GetRange(int& lower, int& upper) const {
-    lower = m_lower;
-    upper = m_upper;
-}
-
 int CSpinButtonCtrl::SetPos(int pos) {
     const int previous = m_pos;
     m_pos = std::clamp(pos, std::min(m_lower, m_upper), std::max(m_lower, m_upper));

@@ -36,14 +36,11 @@ public:
     CSpinButtonCtrl(unsigned style, QWidget* parent = nullptr);
 
     void SetRange(int lower, int upper);
-    void GetRange(int& lower, int& upper) const;
     // Sets the position (kept within the range) and returns the previous one.
     int SetPos(int pos);
     int GetPos() const;
     void SetBuddy(QWidget* buddy);
-    QWidget* GetBuddy() const { return m_buddy; }
     void SetAccel(std::vector<UDACCEL> accel);
-    const std::vector<UDACCEL>& GetAccel() const { return m_accel; }
 
     // The change of one step after an arrow has been held for heldMs milliseconds.
     int IncrementAfter(qint64 heldMs) const;

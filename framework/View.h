@@ -71,8 +71,6 @@ public:
     void EndPrintPreview();
 
 protected:
-    void SetWidget(QWidget* widget) { m_widget.reset(widget); }
-
 private:
     friend class CDocument;
     CDocument* m_pDocument = nullptr;
