@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ManualClock.h"
 #include "framework/Dialog.h"
 #include "framework/ScrollBar.h"
 #include "framework/SpinButton.h"
@@ -24,7 +25,8 @@ std::ostream& operator<<(std::ostream& os, const Code& c) {
     return os << "{" << c.code << "," << c.pos << "}";
 }
 
-// A shown scroll bar of the word dialog's proportions that records its codes.
+// A shown scroll bar of the word dialog's proportions that records its codes; its
+// repeat timer runs on the test's clock.
 class ScrollBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,6 +42,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     QPoint Centre(QStyle::SubControl part) const { return bar->PartRect(part).center(); }
+    ManualClock clock;
     QWidget window;
     CScrollBar* bar = nullptr;
     std::vector<Code> codes;
@@ -129,15 +132,22 @@ TEST_F(ScrollBarTest, RangeAndPositionKeepTheirLimits) {
 }
 
 TEST_F(ScrollBarTest, HeldArrowRepeatsUntilReleased) {
-    QTest::mousePress(bar, Qt::LeftButton, {}, Centre(QStyle::SC_ScrollBarAddLine));
-    QTest::qWait(400);
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, Centre(QStyle::SC_ScrollBarAddLine));
-    ASSERT_GE(codes.size(), 3u);
-    EXPECT_EQ(codes.back(), (Code{SB_ENDSCROLL, 0}));
-    for (size_t i = 0; i + 1 < codes.size(); ++i) EXPECT_EQ(codes[i], (Code{SB_LINEDOWN, 0}));
-    const size_t count = codes.size();
-    QTest::qWait(150);
-    EXPECT_EQ(codes.size(), count);
+    // One step at the press, the next after the first delay of 200 ms, then one every
+    // 50 ms; nothing once released.
+    const QPoint arrow = Centre(QStyle::SC_ScrollBarAddLine);
+    QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
+    EXPECT_EQ(codes.size(), 1u);
+    clock.Advance(199);
+    EXPECT_EQ(codes.size(), 1u);
+    clock.Advance(1);
+    EXPECT_EQ(codes.size(), 2u);
+    clock.Advance(100);
+    EXPECT_EQ(codes.size(), 4u);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
+    clock.Advance(1000);
+    std::vector<Code> expected(4, Code{SB_LINEDOWN, 0});
+    expected.push_back({SB_ENDSCROLL, 0});
+    EXPECT_EQ(codes, expected);
 }
 
 namespace {
@@ -157,7 +167,7 @@ TEST_F(ScrollBarTest, HeldArrowStopsWhenTheOwnerShowsAModalBox) {
         if (code == SB_LINEDOWN) ShowModalBox();
     };
     QTest::mousePress(bar, Qt::LeftButton, {}, Centre(QStyle::SC_ScrollBarAddLine));
-    QTest::qWait(400);
+    clock.Advance(400);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, Centre(QStyle::SC_ScrollBarAddLine));
     EXPECT_EQ(codes, (std::vector<Code>{{SB_LINEDOWN, 0}}));
 }
