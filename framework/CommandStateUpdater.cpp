@@ -64,5 +64,7 @@ void CommandStateUpdater::FollowView(CView* view) {
         QObject::connect(edit, &QPlainTextEdit::selectionChanged, m_pending.get(), schedule),
         QObject::connect(edit, &QPlainTextEdit::textChanged, m_pending.get(), schedule),
         QObject::connect(edit, &QPlainTextEdit::modificationChanged, m_pending.get(), schedule),
+        QObject::connect(edit, &QPlainTextEdit::undoAvailable, m_pending.get(), schedule),
+        QObject::connect(edit, &QPlainTextEdit::redoAvailable, m_pending.get(), schedule),
     };
 }

@@ -4,8 +4,8 @@
 // at hand are handled:
 //   - a command was carried out;
 //   - another child window became active, or one opened or closed;
-//   - the active view's selection or text changed (cut, copy, undo, find; the document's
-//     modified state comes with the text);
+//   - the active view's selection, text, modified flag or undo and redo availability
+//     changed (cut, copy, undo, find);
 //   - the clipboard changed (paste);
 //   - a view's own state changed (speaking), told by the view.
 // A menu is refreshed as it opens. The status bar's lock-key indicators are read when a
