@@ -1,12 +1,18 @@
 #include "framework/WindowTimer.h"
 
 #include <QTimer>
+#include <chrono>
 
 namespace {
 
 WindowTimer::Maker& InstalledMaker() {
     static WindowTimer::Maker maker;
     return maker;
+}
+
+WindowTimer::Clock& InstalledClock() {
+    static WindowTimer::Clock clock;
+    return clock;
 }
 
 class QtWindowTimer : public WindowTimer {
@@ -33,4 +39,15 @@ std::unique_ptr<WindowTimer> WindowTimer::Make(Tick tick) {
 
 WindowTimer::Maker WindowTimer::Install(Maker maker) {
     return std::exchange(InstalledMaker(), std::move(maker));
+}
+
+int64_t WindowTimer::NowMs() {
+    if (const Clock& clock = InstalledClock()) return clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+WindowTimer::Clock WindowTimer::InstallClock(Clock clock) {
+    return std::exchange(InstalledClock(), std::move(clock));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Window timers on a clock the test drives: while a ManualClock lives, every WindowTimer
-// made is one of its own, and Advance fires the ticks that fall due, in the order of
-// their times (timers due at the same moment in the order they were made).
+// made is one of its own, WindowTimer::NowMs reads it, and Advance fires the ticks that
+// fall due, in the order of their times (timers due at the same moment in the order they
+// were made).
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -13,9 +14,11 @@ public:
     ManualClock()
         : m_previous(WindowTimer::Install([this](WindowTimer::Tick tick) {
               return std::make_unique<Timer>(this, std::move(tick));
-          })) {}
+          })),
+          m_previousClock(WindowTimer::InstallClock([this] { return m_now; })) {}
     ~ManualClock() {
         WindowTimer::Install(m_previous);
+        WindowTimer::InstallClock(m_previousClock);
         // A timer that outlives the clock (one deleted later) no longer reaches it.
         for (Timer* timer : m_timers) timer->m_clock = nullptr;
     }
@@ -69,6 +72,7 @@ private:
     }
 
     WindowTimer::Maker m_previous;
+    WindowTimer::Clock m_previousClock;
     std::vector<Timer*> m_timers;
     int64_t m_now = 0;
 };

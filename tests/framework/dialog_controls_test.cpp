@@ -274,23 +274,40 @@ TEST(SpinButtonTest, DialogGetsTheProposedChangeOfEachArrow) {
     EXPECT_EQ(dlg.ids, std::vector<unsigned>(4, IDC_SPEED_SPIN));
 }
 
-TEST(SpinButtonTest, HeldArrowRepeatsButStopsWhenTheDialogShowsAModalBox) {
-    for (bool showBox : {false, true}) {
-        SCOPED_TRACE(showBox ? "with a box" : "without a box");
+TEST(SpinButtonTest, HeldArrowRepeatsGrowsAndStopsWhenTheDialogShowsAModalBox) {
+    // A step at the press, the first repeat after 100 ms, then one every 20 ms; from two
+    // seconds of holding on each step is 5 (the default acceleration).
+    auto steps = [](size_t ones, size_t fives) {
+        std::vector<int> deltas(ones, +1);
+        deltas.insert(deltas.end(), fives, +5);
+        return deltas;
+    };
+    struct Case {
+        const char* name;
+        bool showBox;
+        int holdMs;
+        std::vector<int> deltas;
+    };
+    const std::vector<Case> cases = {
+        {"held 400 ms", false, 400, steps(17, 0)},
+        {"held past two seconds", false, 2100, steps(96, 6)},
+        {"a box shown at the first step", true, 400, steps(1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
         SpinDlg dlg;
-        dlg.showBox = showBox;
+        dlg.showBox = c.showBox;
         RunShown(dlg, [&](CDialog& d) {
             auto* spin = d.GetDlgItemAs<CSpinButtonCtrl>(IDC_SPEED_SPIN);
             spin->SetRepeatDelays(100, 20);
             const QPoint down(spin->width() / 2, spin->height() - 2);
             QTest::mousePress(spin, Qt::LeftButton, {}, down);
-            QTest::qWait(400);
+            clock.Advance(c.holdMs);
             QTest::mouseRelease(spin, Qt::LeftButton, {}, down);
             EXPECT_FALSE(spin->IsHeld());
+            clock.Advance(1000);
         });
-        if (showBox)
-            EXPECT_EQ(dlg.deltas, std::vector<int>{1}) << dlg.deltas.size();
-        else
-            EXPECT_GE(dlg.deltas.size(), 5u);
+        EXPECT_EQ(dlg.deltas, c.deltas);
     }
 }
