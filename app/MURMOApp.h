@@ -16,8 +16,6 @@ public:
     CMURMOApp();
     ~CMURMOApp() override;
 
-    const EditorContext& Context() const { return m_context; }
-
     bool InitInstance() override;
     int ExitInstance() override;
 

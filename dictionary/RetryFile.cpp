@@ -17,10 +17,6 @@ bool IsTransient(const CFileException& e) {
     return e.m_cause == CFileException::accessDenied || e.m_cause == CFileException::lockViolation;
 }
 
-void Pause() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(CRetryFile::kRetryPauseMs));
-}
-
 // Runs attempt until it succeeds (0), fails for good (-1) or has been refused
 // kMaxAttempts times (-1). A failure's error number goes to file.
 template <typename Attempt>
@@ -32,7 +28,7 @@ int WithRetry(CRetryFile& file, Attempt attempt) {
             file.SetLastError(e.m_lOsError);
             if (!IsTransient(e) || tries >= CRetryFile::kMaxAttempts) return -1;
         }
-        Pause();
+        file.PauseBeforeRetry();
     }
 }
 
@@ -75,6 +71,14 @@ int TransferRecord(CRetryFile& file, int size, int index, LockMode mode, Transfe
 }  // namespace
 
 CRetryFile::~CRetryFile() = default;
+
+void CRetryFile::PauseBeforeRetry() const {
+    const std::chrono::milliseconds pause(kRetryPauseMs);
+    if (m_pause)
+        m_pause(pause);
+    else
+        std::this_thread::sleep_for(pause);
+}
 
 namespace {
 

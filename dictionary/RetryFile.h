@@ -4,7 +4,9 @@
 // range locked) waited out in steps of 100 milliseconds.
 //
 // Results: 0 success, -1 failure, -2 positioning failure, -3 lock or unlock failure.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "core/File.h"
 
@@ -21,6 +23,9 @@ public:
     static constexpr int kRetryPauseMs = 100;
     // Attempts of one read, write or lock before it gives up with -1 (about 5 seconds).
     static constexpr int kMaxAttempts = 50;
+
+    // How the file waits before the next attempt.
+    using Pause = std::function<void(std::chrono::milliseconds)>;
 
     CRetryFile() = default;
     ~CRetryFile() override;
@@ -45,9 +50,13 @@ public:
     // read).
     int LastError() const { return m_lastError; }
     void SetLastError(int error) { m_lastError = error; }
+    // Replaces the wait between attempts (the thread sleeps by default); tests drive it.
+    void SetPause(Pause pause) { m_pause = std::move(pause); }
+    void PauseBeforeRetry() const;
 
 private:
     int CreateInPlace(const char* path, const void* record, int size, int lastIndex, bool* created);
 
     int m_lastError = 0;
+    Pause m_pause;
 };

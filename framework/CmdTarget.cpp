@@ -40,8 +40,3 @@ void CCmdTarget::OnUpdateCommandUI(unsigned id, UpdateHandler handler) {
 void CCmdTarget::OnUpdateCommandUIRange(unsigned first, unsigned last, UpdateHandler handler) {
     for (unsigned id = first; id <= last; ++id) m_updates[id] = handler;
 }
-
-void CCmdTarget::RemoveCommand(unsigned id) {
-    m_commands.erase(id);
-    m_updates.erase(id);
-}

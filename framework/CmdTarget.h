@@ -23,18 +23,12 @@ public:
         m_check = check;
         m_checkChanged = true;
     }
-    virtual void SetText(const QString& text) {
-        m_text = text;
-        m_textChanged = true;
-    }
 
     unsigned m_nID;
     bool m_enabled = false;
     bool m_enableChanged = false;
     int m_check = 0;
     bool m_checkChanged = false;
-    QString m_text;
-    bool m_textChanged = false;
 };
 
 class CCmdTarget {
@@ -60,8 +54,6 @@ protected:
     void OnCommandRange(unsigned first, unsigned last, std::function<void(unsigned)> handler);
     void OnUpdateCommandUI(unsigned id, UpdateHandler handler);
     void OnUpdateCommandUIRange(unsigned first, unsigned last, UpdateHandler handler);
-    // Removes both entries of id (a derived class that takes a command away).
-    void RemoveCommand(unsigned id);
 
     // Member-function shorthands: OnCommand(id, this, &CMyView::OnSomething).
     template <class T>

@@ -10,24 +10,20 @@
 #include "framework/CmdTarget.h"
 #include "framework/ControlBars.h"
 #include "framework/Frame.h"
+#include "framework/KeyIndicatorWatch.h"
 #include "framework/MenuBuilder.h"
 #include "framework/View.h"
 
 CommandStateUpdater::CommandStateUpdater(CMDIFrameWnd& frame, MenuBuilder& actions)
-    : m_frame(frame),
-      m_actions(actions),
-      m_pending(std::make_unique<QTimer>()),
-      m_indicatorPoll(std::make_unique<QTimer>()) {
+    : m_frame(frame), m_actions(actions), m_pending(std::make_unique<QTimer>()) {
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
     QObject::connect(m_pending.get(), &QTimer::timeout, [this] { RefreshAll(); });
     QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, m_pending.get(),
                      [this] { Schedule(); });
-    m_indicatorPoll->setInterval(kIndicatorPollMs);
-    QObject::connect(m_indicatorPoll.get(), &QTimer::timeout, [this] {
+    m_indicators = std::make_unique<KeyIndicatorWatch>([this] {
         if (CStatusBar* bar = m_frame.GetStatusBar()) bar->UpdateIndicators();
     });
-    m_indicatorPoll->start();
 }
 
 // The connections to the clipboard and the view end with m_pending, their context.
@@ -42,7 +38,6 @@ void CommandStateUpdater::ApplyState(QAction* action, unsigned id) {
         action->setCheckable(true);
         action->setChecked(ui.m_check != 0);
     }
-    if (ui.m_textChanged) action->setText(ui.m_text);
 }
 
 void CommandStateUpdater::RefreshAll() {
@@ -69,5 +64,7 @@ void CommandStateUpdater::FollowView(CView* view) {
         QObject::connect(edit, &QPlainTextEdit::selectionChanged, m_pending.get(), schedule),
         QObject::connect(edit, &QPlainTextEdit::textChanged, m_pending.get(), schedule),
         QObject::connect(edit, &QPlainTextEdit::modificationChanged, m_pending.get(), schedule),
+        QObject::connect(edit, &QPlainTextEdit::undoAvailable, m_pending.get(), schedule),
+        QObject::connect(edit, &QPlainTextEdit::redoAvailable, m_pending.get(), schedule),
     };
 }

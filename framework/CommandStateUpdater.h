@@ -4,12 +4,13 @@
 // at hand are handled:
 //   - a command was carried out;
 //   - another child window became active, or one opened or closed;
-//   - the active view's selection or text changed (cut, copy, undo, find; the document's
-//     modified state comes with the text);
+//   - the active view's selection, text, modified flag or undo and redo availability
+//     changed (cut, copy, undo, find);
 //   - the clipboard changed (paste);
 //   - a view's own state changed (speaking), told by the view.
-// A menu is refreshed as it opens. The only polling is of the status bar's lock-key
-// indicators, whose keys may change while another program has the keyboard.
+// A menu is refreshed as it opens. The status bar's lock-key indicators are read when a
+// refresh runs and when KeyIndicatorWatch says they may have changed. Nothing is polled:
+// an idle program runs no timer.
 #include <QMetaObject>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@ class QMenu;
 class QTimer;
 class CMDIFrameWnd;
 class CView;
+class KeyIndicatorWatch;
 class MenuBuilder;
 
 class CommandStateUpdater {
@@ -35,14 +37,12 @@ public:
     // Command state now follows view (nullptr: no view is active).
     void FollowView(CView* view);
 
-    static constexpr int kIndicatorPollMs = 250;
-
 private:
     void ApplyState(QAction* action, unsigned id);
 
     CMDIFrameWnd& m_frame;
     MenuBuilder& m_actions;
     std::unique_ptr<QTimer> m_pending;
-    std::unique_ptr<QTimer> m_indicatorPoll;
+    std::unique_ptr<KeyIndicatorWatch> m_indicators;
     std::vector<QMetaObject::Connection> m_viewConnections;
 };

@@ -20,10 +20,9 @@ CToolBar::CToolBar() {
     setObjectName(QStringLiteral("ToolBar"));
 }
 
-bool CToolBar::Create(CFrameWnd* frame, unsigned style, unsigned id) {
+bool CToolBar::Create(CFrameWnd* frame, unsigned style, unsigned) {
     m_frame = dynamic_cast<CMDIFrameWnd*>(frame);
     if (!frame) return false;
-    m_id = id;
     setParent(frame);
     setWindowTitle(QStringLiteral("ﾂｰﾙ ﾊﾞｰ"));
     frame->m_toolBar = this;
@@ -155,9 +154,8 @@ CStatusBar::CStatusBar() {
     setObjectName(QStringLiteral("StatusBar"));
 }
 
-bool CStatusBar::Create(CFrameWnd* frame, unsigned, unsigned id) {
+bool CStatusBar::Create(CFrameWnd* frame, unsigned, unsigned) {
     if (!frame) return false;
-    m_id = id;
     frame->m_statusBar = this;
     setAccessibleName(QStringLiteral("ｽﾃｰﾀｽ ﾊﾞｰ"));
     frame->setStatusBar(this);

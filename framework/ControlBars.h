@@ -36,7 +36,6 @@ public:
     void SetBarStyle(unsigned style);
     void EnableDocking(unsigned style);
 
-    unsigned GetDlgCtrlID() const { return m_id; }
     // The command of each slot, 0 for separators.
     const std::vector<unsigned>& Commands() const { return m_commands; }
     QAction* ButtonAction(int slot) const;
@@ -51,7 +50,6 @@ private:
 
     CMDIFrameWnd* m_frame = nullptr;
     unsigned m_barStyle = 0;
-    unsigned m_id = 0;
     std::vector<unsigned> m_commands;
     std::vector<QAction*> m_slots;
 };
@@ -76,14 +74,12 @@ public:
     void SetDocumentPanes(const QString& place, const QString& encoding);
     QString PlaceText() const { return m_place ? m_place->text() : QString(); }
     QString EncodingText() const { return m_encoding ? m_encoding->text() : QString(); }
-    unsigned GetDlgCtrlID() const { return m_id; }
 
     // Key state of an indicator: 1 on, 0 off, -1 when the platform cannot tell. Tests
     // may replace it.
     static int (*s_keyState)(unsigned indicatorId);
 
 private:
-    unsigned m_id = 0;
     QLabel* m_message = nullptr;
     QLabel* m_place = nullptr;
     QLabel* m_encoding = nullptr;

@@ -71,7 +71,6 @@ public:
 
     bool m_bPrinting = false;
 
-    QPaintDevice* Device() const { return m_device; }
     QPainter* Painter() const { return m_painter; }
     void SetPainter(QPainter* painter);
 

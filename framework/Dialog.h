@@ -154,8 +154,6 @@ public:
     // returns the end code, or IDCANCEL when the hook did not end the dialog.
     static std::function<void(CDialog&)> s_modalHook;
 
-    unsigned TemplateId() const { return m_idTemplate; }
-
 protected:
     bool CreateFromTemplate();
     unsigned m_idTemplate;

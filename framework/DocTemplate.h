@@ -34,7 +34,6 @@ public:
     CDocTemplate(unsigned idResource, DocFactory doc, FrameFactory frame, ViewFactory view);
     ~CDocTemplate() override;
 
-    unsigned GetResourceId() const { return m_nIDResource; }
     QString GetDocString(DocStringIndex index) const;
 
     // Creates an untitled document (path empty) or opens path in a new frame. Returns
@@ -50,8 +49,6 @@ public:
     void RemoveDocument(CDocument* doc);  // destroys doc
     void CloseAllDocuments(bool endSession);
     bool SaveAllModified();
-
-    int UntitledCount() const { return m_nUntitledCount; }
 
 private:
     CDocument* CreateNewDocument();

@@ -98,16 +98,6 @@ LOGFONT QFontToLogFont(const QFont& font) {
     return lf;
 }
 
-LOGFONT SystemLogFont() {
-    LOGFONT lf{};
-    lf.lfHeight = 16;
-    lf.lfWeight = FW_BOLD;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    lf.lfPitchAndFamily = 2 | 0x20;
-    SetFaceName(lf, QStringLiteral("System"));
-    return lf;
-}
-
 bool CFont::CreateFontIndirect(const LOGFONT& lf) {
     m_logFont = lf;
     m_font = std::make_unique<QFont>(LogFontToQFont(lf));

@@ -16,8 +16,6 @@ constexpr int FW_BOLD = 700;
 // cell height); the face name is code page 932.
 QFont LogFontToQFont(const LOGFONT& lf);
 LOGFONT QFontToLogFont(const QFont& font);
-// The font an edit control shows when it has none of its own ("System").
-LOGFONT SystemLogFont();
 // Puts face into lf.lfFaceName in code page 932: at most LF_FACESIZE - 1 bytes, never half
 // a double-byte character, the rest of the field zero.
 void SetFaceName(LOGFONT& lf, const QString& face);

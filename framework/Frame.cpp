@@ -75,13 +75,6 @@ bool CMDIChildWnd::CreateView(std::unique_ptr<CView> view, CDocument* doc) {
     return true;
 }
 
-void CMDIChildWnd::RecalcLayout() {
-    if (QWidget* w = widget()) {
-        w->updateGeometry();
-        w->update();
-    }
-}
-
 CDocument* CMDIChildWnd::GetActiveDocument() const {
     return m_view ? m_view->GetDocument() : nullptr;
 }

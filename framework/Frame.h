@@ -37,14 +37,11 @@ public:
 
     CView* GetActiveView() const { return m_view.get(); }
     CDocument* GetActiveDocument() const;
-    // Lays the view out again after its window changed (a new font, a new wrap mode).
-    void RecalcLayout();
     // Commands go to the view, then its document, then this frame.
     bool OnCmdMsg(unsigned id, CCmdUI* pUpdate) override;
 
     // Title: the document's title, with ":n" when the document has several windows.
     void OnUpdateFrameTitle();
-    int WindowNumber() const { return m_nWindow; }
     void SetWindowNumber(int n) { m_nWindow = n; }
 
     // Closes the frame (asking to save when it is the document's last window).

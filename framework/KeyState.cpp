@@ -1,5 +1,6 @@
-// The state of the lock keys, read from the X server's keyboard indicators. Kept apart
-// because the X headers define macros that clash with Qt's names.
+// The state of the lock keys, read from the X server's keyboard indicators, and the
+// server's announcements of their changes. Kept apart because the X headers define
+// macros that clash with Qt's names.
 #include <QGuiApplication>
 
 #include "resources/ResourceIds.h"
@@ -9,12 +10,20 @@
 #include <X11/Xlib.h>
 #endif
 
+#ifdef MURMO_HAVE_X11
+namespace {
+Display* X11Display() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+}  // namespace
+#endif
+
 // 1 on, 0 off, -1 when the platform cannot tell.
 int KeyIndicatorState(unsigned indicatorId) {
 #ifdef MURMO_HAVE_X11
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return -1;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 ? x11->display() : nullptr;
+    Display* display = X11Display();
     if (!display) return -1;
     const char* name = nullptr;
     switch (indicatorId) {
@@ -41,5 +50,38 @@ int KeyIndicatorState(unsigned indicatorId) {
 #else
     (void)indicatorId;
     return -1;
+#endif
+}
+
+// Asks the X server to announce each change of a keyboard indicator, whichever program
+// has the keyboard; the XKB events' base code, or -1 when there are no announcements.
+int ListenToKeyIndicators() {
+#ifdef MURMO_HAVE_X11
+    Display* display = X11Display();
+    if (!display) return -1;
+    int opcode = 0, eventBase = 0, errorBase = 0;
+    int major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor)) return -1;
+    // Only the indicator announcements are added to the XKB events Qt already asked for.
+    if (!XkbSelectEvents(display, XkbUseCoreKbd, XkbIndicatorStateNotifyMask,
+                         XkbIndicatorStateNotifyMask))
+        return -1;
+    XFlush(display);
+    return eventBase;
+#else
+    return -1;
+#endif
+}
+
+// An XKB event carries the extension's code in its first byte and its own kind in the
+// second.
+bool IsKeyIndicatorEvent(const void* xcbEvent, int xkbEventBase) {
+#ifdef MURMO_HAVE_X11
+    const auto* bytes = static_cast<const unsigned char*>(xcbEvent);
+    return (bytes[0] & 0x7f) == xkbEventBase && bytes[1] == XkbIndicatorStateNotify;
+#else
+    (void)xcbEvent;
+    (void)xkbEventBase;
+    return false;
 #endif
 }

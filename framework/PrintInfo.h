@@ -11,7 +11,6 @@ struct CRect {
     int top = 0;
     int right = 0;
     int bottom = 0;
-    int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool operator==(const CRect&) const = default;
 };
@@ -20,7 +19,6 @@ class CPrintInfo {
 public:
     static constexpr unsigned kUnknownMaxPage = 0xFFFF;
 
-    void SetMinPage(unsigned page) { m_nMinPage = page; }
     void SetMaxPage(unsigned page) { m_nMaxPage = page; }
     unsigned GetMinPage() const { return m_nMinPage; }
     unsigned GetMaxPage() const { return m_nMaxPage; }

@@ -16,7 +16,6 @@ public:
     // IDOK (the choice is in the printer) or IDCANCEL (the printer is unchanged).
     int DoModal();
 
-    QComboBox* PrinterBox() const { return m_printers; }
     QComboBox* PaperBox() const { return m_paper; }
     QRadioButton* PortraitButton() const { return m_portrait; }
     QRadioButton* LandscapeButton() const { return m_landscape; }

@@ -80,7 +80,6 @@ public:
     int CurrentPage() const;
     int PageCount() const;
     int PagesShown() const { return m_pagesShown; }
-    const CPrintInfo& Info() const { return *m_info; }
 
     void NextPage();
     void PrevPage();

@@ -15,7 +15,9 @@ constexpr int kRepeatDelayMs = 50;
 }  // namespace
 
 CScrollBar::CScrollBar(Qt::Orientation orientation, QWidget* parent)
-    : QWidget(parent), m_orientation(orientation) {
+    : QWidget(parent),
+      m_orientation(orientation),
+      m_repeat(WindowTimer::Make([this] { OnRepeat(); })) {
     setAttribute(Qt::WA_Hover);
 }
 
@@ -135,7 +137,7 @@ void CScrollBar::mousePressEvent(QMouseEvent* event) {
                m_pressed == QStyle::SC_ScrollBarSubPage ||
                m_pressed == QStyle::SC_ScrollBarAddPage) {
         window()->installEventFilter(this);
-        m_repeat.start(kFirstDelayMs, this);
+        m_repeat->Start(kFirstDelayMs);
         RepeatPressedPart();
     } else {
         m_pressed = QStyle::SC_None;
@@ -167,17 +169,13 @@ void CScrollBar::EndPress() {
     Send(SB_ENDSCROLL);
 }
 
-void CScrollBar::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != m_repeat.timerId()) {
-        QWidget::timerEvent(event);
-        return;
-    }
-    m_repeat.start(kRepeatDelayMs, this);
+void CScrollBar::OnRepeat() {
+    m_repeat->Start(kRepeatDelayMs);
     RepeatPressedPart();
 }
 
 void CScrollBar::CancelPress() {
-    m_repeat.stop();
+    m_repeat->Stop();
     m_pressed = QStyle::SC_None;
     m_tracking = false;
     window()->removeEventFilter(this);

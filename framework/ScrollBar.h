@@ -6,10 +6,12 @@
 // position again, wherever the owner left it. When a modal window (a message box shown
 // by the owner) blocks the dialog, a held arrow stops repeating, as the original loses
 // the mouse capture then.
-#include <QBasicTimer>
 #include <QStyle>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+#include "framework/WindowTimer.h"
 
 class QStyleOptionSlider;
 
@@ -61,7 +63,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,6 +71,7 @@ private:
     QStyle::SubControl PartAt(const QPoint& point) const;
     void Send(unsigned code, int pos = 0);
     void RepeatPressedPart();  // the action of the pressed arrow or page area
+    void OnRepeat();
     int TrackPosAt(const QPoint& point) const;
     void EndPress();
     void CancelPress();  // the press ends without more codes
@@ -81,6 +83,6 @@ private:
     int m_trackPos = 0;
     int m_grabOffset = 0;  // mouse offset into the thumb when the drag began
     QPoint m_mouse;
-    QBasicTimer m_repeat;
+    std::unique_ptr<WindowTimer> m_repeat;
     bool m_keyHeld = false;
 };

@@ -10,17 +10,15 @@
 #include "resources/DialogStyles.h"
 
 CSpinButtonCtrl::CSpinButtonCtrl(unsigned style, QWidget* parent)
-    : QWidget(parent), m_style(style), m_accel{{0, 1}, {2, 5}, {5, 20}} {}
+    : QWidget(parent),
+      m_style(style),
+      m_accel{{0, 1}, {2, 5}, {5, 20}},
+      m_repeat(WindowTimer::Make([this] { OnRepeat(); })) {}
 
 void CSpinButtonCtrl::SetRange(int lower, int upper) {
     m_lower = lower;
     m_upper = upper;
     SetPos(m_pos);
-}
-
-void CSpinButtonCtrl::GetRange(int& lower, int& upper) const {
-    lower = m_lower;
-    upper = m_upper;
 }
 
 int CSpinButtonCtrl::SetPos(int pos) {
@@ -140,9 +138,9 @@ void CSpinButtonCtrl::mousePressEvent(QMouseEvent* event) {
     if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
     const bool up = IsUpAt(event->position().toPoint());
     m_held = up ? +1 : -1;
-    m_heldFor.start();
+    m_heldSinceMs = WindowTimer::NowMs();
     window()->installEventFilter(this);
-    m_repeat.start(m_firstDelayMs, this);
+    m_repeat->Start(m_firstDelayMs);
     update();
     Step(up, IncrementAfter(0));
 }
@@ -152,19 +150,16 @@ void CSpinButtonCtrl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CSpinButtonCtrl::EndHold() {
-    m_repeat.stop();
+    m_repeat->Stop();
     if (m_held) window()->removeEventFilter(this);
     m_held = 0;
     update();
 }
 
-void CSpinButtonCtrl::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != m_repeat.timerId() || !m_held) {
-        QWidget::timerEvent(event);
-        return;
-    }
-    m_repeat.start(m_repeatDelayMs, this);
-    Step(m_held > 0, IncrementAfter(m_heldFor.elapsed()));
+void CSpinButtonCtrl::OnRepeat() {
+    if (!m_held) return;
+    m_repeat->Start(m_repeatDelayMs);
+    Step(m_held > 0, IncrementAfter(WindowTimer::NowMs() - m_heldSinceMs));
 }
 
 void CSpinButtonCtrl::hideEvent(QHideEvent* event) {

@@ -6,11 +6,13 @@
 // alter or refuse it; only then does the control move its position, kept within the
 // range. While an arrow is held the steps repeat and grow (acceleration); a modal
 // window that blocks the dialog (a message box shown by the owner) ends the hold.
-#include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "framework/WindowTimer.h"
 
 // Notification header and the up-down notification, as the platform passes them.
 struct NMHDR {
@@ -36,14 +38,11 @@ public:
     CSpinButtonCtrl(unsigned style, QWidget* parent = nullptr);
 
     void SetRange(int lower, int upper);
-    void GetRange(int& lower, int& upper) const;
     // Sets the position (kept within the range) and returns the previous one.
     int SetPos(int pos);
     int GetPos() const;
     void SetBuddy(QWidget* buddy);
-    QWidget* GetBuddy() const { return m_buddy; }
     void SetAccel(std::vector<UDACCEL> accel);
-    const std::vector<UDACCEL>& GetAccel() const { return m_accel; }
 
     // The change of one step after an arrow has been held for heldMs milliseconds.
     int IncrementAfter(qint64 heldMs) const;
@@ -65,13 +64,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool IsUpAt(const QPoint& point) const;
     void EndHold();
+    void OnRepeat();
     bool ArrowKey(int key, bool& up) const;
     void ReadBuddy();
     void WriteBuddy();
@@ -81,7 +80,7 @@ private:
     QWidget* m_buddy = nullptr;
     std::vector<UDACCEL> m_accel;
     int m_held = 0;  // +1 up arrow held, -1 down arrow held, 0 none
-    QElapsedTimer m_heldFor;
-    QBasicTimer m_repeat;
+    int64_t m_heldSinceMs = 0;
+    std::unique_ptr<WindowTimer> m_repeat;
     int m_firstDelayMs = 500, m_repeatDelayMs = 50;
 };

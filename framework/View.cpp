@@ -1,6 +1,5 @@
 #include "framework/View.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 
@@ -57,26 +56,22 @@ void CView::OnActivateView(bool, CView*, CView*) {}
 
 unsigned CView::SetTimer(unsigned id, unsigned elapseMs) {
     auto& timer = m_timers[id];
-    if (!timer) {
-        timer = std::make_unique<QTimer>();
-        timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer.get(), &QTimer::timeout, [this, id] { OnTimer(id); });
-    }
-    timer->start(TimerInterval(static_cast<int32_t>(std::min<unsigned>(elapseMs, INT32_MAX))));
+    if (!timer) timer = WindowTimer::Make([this, id] { OnTimer(id); });
+    timer->Start(TimerInterval(static_cast<int32_t>(std::min<unsigned>(elapseMs, INT32_MAX))));
     return id;
 }
 
 int CView::TimerIntervalMs(unsigned id) const {
     auto it = m_timers.find(id);
-    return it != m_timers.end() && it->second->isActive() ? it->second->interval() : -1;
+    return it != m_timers.end() && it->second->IsActive() ? it->second->IntervalMs() : -1;
 }
 
 bool CView::KillTimer(unsigned id) {
     auto it = m_timers.find(id);
     if (it == m_timers.end()) return false;
     // A tick handler may kill its own timer; delete it once control is back in the loop.
-    QTimer* timer = it->second.release();
-    timer->stop();
+    WindowTimer* timer = it->second.release();
+    timer->Stop();
     timer->deleteLater();
     m_timers.erase(it);
     return true;

@@ -7,8 +7,8 @@
 
 #include "framework/CmdTarget.h"
 #include "framework/OwnedWidget.h"
+#include "framework/WindowTimer.h"
 
-class QTimer;
 class CDC;
 class CDocument;
 class CMDIChildWnd;
@@ -40,8 +40,8 @@ public:
     virtual void OnActivateView(bool activate, CView* activateView, CView* deactiveView);
     virtual void OnDraw() {}
 
-    // Window timers: SetTimer replaces a timer of the same id; intervals below
-    // MIN_TIMER_INTERVAL_MS are raised to it.
+    // Window timers (WindowTimer): SetTimer replaces a timer of the same id; intervals
+    // below MIN_TIMER_INTERVAL_MS are raised to it.
     unsigned SetTimer(unsigned id, unsigned elapseMs);
     bool KillTimer(unsigned id);
     bool HasTimer(unsigned id) const { return m_timers.count(id) != 0; }
@@ -71,13 +71,11 @@ public:
     void EndPrintPreview();
 
 protected:
-    void SetWidget(QWidget* widget) { m_widget.reset(widget); }
-
 private:
     friend class CDocument;
     CDocument* m_pDocument = nullptr;
     CMDIChildWnd* m_pFrame = nullptr;
     OwnedWidget<QWidget> m_widget;
-    std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
+    std::map<unsigned, std::unique_ptr<WindowTimer>> m_timers;
     std::unique_ptr<PrintPreview> m_preview;
 };

@@ -167,18 +167,8 @@ int CWinApp::GetProfileInt(const QString& section, const QString& entry, int def
     return TheProfile().GetInt(section, entry, defaultValue);
 }
 
-QString CWinApp::GetProfileString(const QString& section, const QString& entry,
-                                  const QString& defaultValue) {
-    return TheProfile().GetString(section, entry, defaultValue);
-}
-
 bool CWinApp::WriteProfileInt(const QString& section, const QString& entry, int value) {
     return TheProfile().WriteInt(section, entry, value);
-}
-
-bool CWinApp::WriteProfileString(const QString& section, const QString& entry,
-                                 const QString& value) {
-    return TheProfile().WriteString(section, entry, value);
 }
 
 void CWinApp::LoadStdProfileSettings(int maxMru) {

@@ -37,7 +37,6 @@ public:
     CRecentFileList(QString section, QString entryFormat, int size, int maxDisplayLength = 30);
     void Add(const QString& path);
     void Remove(int index);
-    int GetSize() const { return m_size; }
     const QStringList& Files() const { return m_files; }
     void ReadList();
     void WriteList() const;
@@ -74,10 +73,7 @@ public:
 
     // Profile
     int GetProfileInt(const QString& section, const QString& entry, int defaultValue);
-    QString GetProfileString(const QString& section, const QString& entry,
-                             const QString& defaultValue = QString());
     bool WriteProfileInt(const QString& section, const QString& entry, int value);
-    bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
 
     void LoadStdProfileSettings(int maxMru = 4);
     void SaveStdProfileSettings();

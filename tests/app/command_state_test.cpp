@@ -1,12 +1,12 @@
 // When menu items and toolbar buttons follow the route: each cause of a change brings
-// them up to date by itself, with no explicit refresh; lock-key indicators are polled.
+// them up to date by itself, with no explicit refresh and no timer; so do the lock-key
+// indicators when a lock key is pressed or the program comes back to the front.
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
 #include <functional>
 
 #include "AppFixture.h"
-#include "framework/CommandStateUpdater.h"
 #include "framework/ControlBars.h"
 #include "resources/ResourceIds.h"
 
@@ -21,17 +21,18 @@ int FakeKeyState(unsigned id) {
 
 class CommandStateTest : public AppFixture {
 protected:
-    // The toolbar button of id, enabled or no
-    bool ButtonEnabled(unsigned id) {
-        CToolBar* bar = Main()->GetToolBar();
-        for (int i = 0; i < static_cast<int>(bar->Commands().size()); ++i)
-            if (bar->Commands()[i] == id) return bar->ButtonAction(i)->isEnabled();
-        ADD_FAILURE() << "no button " << id;
-        return false;
+    // The menu items and toolbar buttons of id: all enabled, or none
+    bool ActionsEnabled(unsigned id) {
+        std::vector<QAction*> actions = Main()->ActionsFor(id);
+        if (actions.empty()) ADD_FAILURE() << "no menu item or button " << id;
+        for (QAction* action : actions)
+            if (action->isEnabled() != actions.front()->isEnabled())
+                ADD_FAILURE() << "the items of " << id << " disagree";
+        return !actions.empty() && actions.front()->isEnabled();
     }
 };
 
-TEST_F(CommandStateTest, EachCauseRefreshesTheButtons) {
+TEST_F(CommandStateTest, EachCauseRefreshesTheMenuItemsAndButtons) {
     struct Case {
         const char* cause;
         std::function<void()> setUp;   // before the state is settled
@@ -49,6 +50,8 @@ TEST_F(CommandStateTest, EachCauseRefreshesTheButtons) {
          },
          [this] { ActiveEdit()->moveCursor(QTextCursor::End); }, ID_EDIT_COPY, false},
         {"text typed", nullptr, [this] { Type("abc"); }, ID_EDIT_FIND, true},
+        {"undo history emptied", [this] { Type("abc"); },
+         [this] { ActiveEdit()->document()->clearUndoRedoStacks(); }, ID_EDIT_UNDO, false},
         {"clipboard filled", nullptr,
          [] { QApplication::clipboard()->setText(QStringLiteral("x")); }, ID_EDIT_PASTE, true},
         {"other window activated",
@@ -67,25 +70,42 @@ TEST_F(CommandStateTest, EachCauseRefreshesTheButtons) {
         if (c.setUp) c.setUp();
         QApplication::processEvents();
         Main()->OnIdleUpdateCmdUI();
-        ASSERT_EQ(ButtonEnabled(c.id), !c.enabledAfter);
+        ASSERT_EQ(ActionsEnabled(c.id), !c.enabledAfter);
         c.change();
         QApplication::processEvents();
-        EXPECT_EQ(ButtonEnabled(c.id), c.enabledAfter);
+        EXPECT_EQ(ActionsEnabled(c.id), c.enabledAfter);
         messages.answers.assign(4, IDNO);
         app->CloseAllDocuments(true);
         app.reset();
     }
 }
 
-TEST_F(CommandStateTest, LockKeyIndicatorsArePolledWithoutInput) {
+TEST_F(CommandStateTest, LockKeyIndicatorsFollowTheKeysWithoutAPoll) {
+    struct Case {
+        const char* cause;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"Caps Lock pressed here", [this] { QTest::keyClick(ActiveEdit(), Qt::Key_CapsLock); }},
+        {"back from another program",
+         [] {
+             QEvent activate(QEvent::ApplicationActivate);
+             QApplication::sendEvent(qApp, &activate);
+         }},
+    };
     ASSERT_TRUE(Start());
     auto* previous = CStatusBar::s_keyState;
     CStatusBar::s_keyState = &FakeKeyState;
     CStatusBar* bar = Main()->GetStatusBar();
-    g_capsLock = 0;
-    bar->UpdateIndicators();
-    g_capsLock = 1;
-    QTest::qWait(CommandStateUpdater::kIndicatorPollMs * 2);
-    EXPECT_EQ(bar->IndicatorText(ID_INDICATOR_CAPS), "CAP");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        g_capsLock = 0;
+        bar->UpdateIndicators();
+        g_capsLock = 1;
+        QApplication::processEvents();
+        ASSERT_EQ(bar->IndicatorText(ID_INDICATOR_CAPS), "") << "read without a cause";
+        c.change();
+        EXPECT_EQ(bar->IndicatorText(ID_INDICATOR_CAPS), "CAP");
+    }
     CStatusBar::s_keyState = previous;
 }

@@ -370,7 +370,8 @@ TEST(RetryFileTest, WaitsOutAnotherProcesssLock) {
     EXPECT_EQ(ReadBytes(path), record);
 }
 
-// A lock that outlasts the retry limit: -1, and the file is left as it was.
+// A lock that outlasts the retry limit: -1 after 50 attempts 100 ms apart (the pauses are
+// counted, not slept), and the file is left as it was.
 TEST(RetryFileTest, GivesUpOnALockThatIsNeverReleased) {
     ScratchDir dir;
     std::string path = dir.File("d");
@@ -379,10 +380,17 @@ TEST(RetryFileTest, GivesUpOnALockThatIsNeverReleased) {
     LockingPeer peer(path, 0, 0, 60000);
     ASSERT_TRUE(peer.locked());
     CRetryFile file;
+    std::vector<std::chrono::milliseconds> pauses;
+    file.SetPause([&](std::chrono::milliseconds pause) { pauses.push_back(pause); });
     ASSERT_EQ(file.OpenExisting(path.c_str()), 0);
     std::vector<uint8_t> record(32768, 0);
+    const std::vector<std::chrono::milliseconds> retryLimit(CRetryFile::kMaxAttempts - 1,
+                                                            std::chrono::milliseconds(100));
     EXPECT_EQ(file.WriteRecord(record.data(), 32768, 0, LOCK_AROUND), -3);
+    EXPECT_EQ(pauses, retryLimit) << "the lock";
+    pauses.clear();
     EXPECT_EQ(file.WriteRecord(record.data(), 32768, 0, LOCK_NONE), -1);
+    EXPECT_EQ(pauses, retryLimit) << "the write";
     EXPECT_FALSE(peer.HasReleased());
     EXPECT_EQ(file.CloseFile(), 0);
     EXPECT_EQ(ReadBytes(path), content);

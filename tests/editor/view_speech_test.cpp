@@ -263,7 +263,7 @@ TEST_F(ViewSpeech, SpeakIsDisabledInEveryViewWhileSpeaking) {
     CMURMOView* third = NewWindow();  // a second window on the second document
     ASSERT_NE(third, nullptr);
     ASSERT_TRUE(Send(ID_SPEAK));
-    Main()->OnIdleUpdateCmdUI();
+    QApplication::processEvents();  // the start of the run brings the items up to date
     for (CMURMOView* view : {first, second, third}) EXPECT_FALSE(SpeakEnabledIn(view));
     const std::vector<QAction*> actions = Main()->ActionsFor(ID_SPEAK);
     ASSERT_GE(actions.size(), 2u);  // the menu item and the toolbar button
@@ -271,7 +271,7 @@ TEST_F(ViewSpeech, SpeakIsDisabledInEveryViewWhileSpeaking) {
     for (QAction* action : Main()->ActionsFor(ID_SPEAK_STOP)) EXPECT_TRUE(action->isEnabled());
 
     for (int i = 0; i < 3; ++i) Tick(third);
-    Main()->OnIdleUpdateCmdUI();
+    QApplication::processEvents();  // and so does its end
     for (CMURMOView* view : {first, second, third}) EXPECT_TRUE(SpeakEnabledIn(view));
     for (QAction* action : actions) EXPECT_TRUE(action->isEnabled());
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ManualClock.h"
 #include "framework/Dialog.h"
 #include "framework/ScrollBar.h"
 #include "framework/SpinButton.h"
@@ -24,7 +25,8 @@ std::ostream& operator<<(std::ostream& os, const Code& c) {
     return os << "{" << c.code << "," << c.pos << "}";
 }
 
-// A shown scroll bar of the word dialog's proportions that records its codes.
+// A shown scroll bar of the word dialog's proportions that records its codes; its
+// repeat timer runs on the test's clock.
 class ScrollBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,6 +42,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     QPoint Centre(QStyle::SubControl part) const { return bar->PartRect(part).center(); }
+    ManualClock clock;
     QWidget window;
     CScrollBar* bar = nullptr;
     std::vector<Code> codes;
@@ -129,15 +132,22 @@ TEST_F(ScrollBarTest, RangeAndPositionKeepTheirLimits) {
 }
 
 TEST_F(ScrollBarTest, HeldArrowRepeatsUntilReleased) {
-    QTest::mousePress(bar, Qt::LeftButton, {}, Centre(QStyle::SC_ScrollBarAddLine));
-    QTest::qWait(400);
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, Centre(QStyle::SC_ScrollBarAddLine));
-    ASSERT_GE(codes.size(), 3u);
-    EXPECT_EQ(codes.back(), (Code{SB_ENDSCROLL, 0}));
-    for (size_t i = 0; i + 1 < codes.size(); ++i) EXPECT_EQ(codes[i], (Code{SB_LINEDOWN, 0}));
-    const size_t count = codes.size();
-    QTest::qWait(150);
-    EXPECT_EQ(codes.size(), count);
+    // One step at the press, the next after the first delay of 200 ms, then one every
+    // 50 ms; nothing once released.
+    const QPoint arrow = Centre(QStyle::SC_ScrollBarAddLine);
+    QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
+    EXPECT_EQ(codes.size(), 1u);
+    clock.Advance(199);
+    EXPECT_EQ(codes.size(), 1u);
+    clock.Advance(1);
+    EXPECT_EQ(codes.size(), 2u);
+    clock.Advance(100);
+    EXPECT_EQ(codes.size(), 4u);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
+    clock.Advance(1000);
+    std::vector<Code> expected(4, Code{SB_LINEDOWN, 0});
+    expected.push_back({SB_ENDSCROLL, 0});
+    EXPECT_EQ(codes, expected);
 }
 
 namespace {
@@ -157,7 +167,7 @@ TEST_F(ScrollBarTest, HeldArrowStopsWhenTheOwnerShowsAModalBox) {
         if (code == SB_LINEDOWN) ShowModalBox();
     };
     QTest::mousePress(bar, Qt::LeftButton, {}, Centre(QStyle::SC_ScrollBarAddLine));
-    QTest::qWait(400);
+    clock.Advance(400);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, Centre(QStyle::SC_ScrollBarAddLine));
     EXPECT_EQ(codes, (std::vector<Code>{{SB_LINEDOWN, 0}}));
 }
@@ -264,23 +274,40 @@ TEST(SpinButtonTest, DialogGetsTheProposedChangeOfEachArrow) {
     EXPECT_EQ(dlg.ids, std::vector<unsigned>(4, IDC_SPEED_SPIN));
 }
 
-TEST(SpinButtonTest, HeldArrowRepeatsButStopsWhenTheDialogShowsAModalBox) {
-    for (bool showBox : {false, true}) {
-        SCOPED_TRACE(showBox ? "with a box" : "without a box");
+TEST(SpinButtonTest, HeldArrowRepeatsGrowsAndStopsWhenTheDialogShowsAModalBox) {
+    // A step at the press, the first repeat after 100 ms, then one every 20 ms; from two
+    // seconds of holding on each step is 5 (the default acceleration).
+    auto steps = [](size_t ones, size_t fives) {
+        std::vector<int> deltas(ones, +1);
+        deltas.insert(deltas.end(), fives, +5);
+        return deltas;
+    };
+    struct Case {
+        const char* name;
+        bool showBox;
+        int holdMs;
+        std::vector<int> deltas;
+    };
+    const std::vector<Case> cases = {
+        {"held 400 ms", false, 400, steps(17, 0)},
+        {"held past two seconds", false, 2100, steps(96, 6)},
+        {"a box shown at the first step", true, 400, steps(1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
         SpinDlg dlg;
-        dlg.showBox = showBox;
+        dlg.showBox = c.showBox;
         RunShown(dlg, [&](CDialog& d) {
             auto* spin = d.GetDlgItemAs<CSpinButtonCtrl>(IDC_SPEED_SPIN);
             spin->SetRepeatDelays(100, 20);
             const QPoint down(spin->width() / 2, spin->height() - 2);
             QTest::mousePress(spin, Qt::LeftButton, {}, down);
-            QTest::qWait(400);
+            clock.Advance(c.holdMs);
             QTest::mouseRelease(spin, Qt::LeftButton, {}, down);
             EXPECT_FALSE(spin->IsHeld());
+            clock.Advance(1000);
         });
-        if (showBox)
-            EXPECT_EQ(dlg.deltas, std::vector<int>{1}) << dlg.deltas.size();
-        else
-            EXPECT_GE(dlg.deltas.size(), 5u);
+        EXPECT_EQ(dlg.deltas, c.deltas);
     }
 }
