@@ -5,7 +5,7 @@
 
 #include "framework/EditControl.h"
 #include "framework/EditView.h"
-#include "framework/TextEncoding.h"
+#include "core/TextEncoding.h"
 
 namespace {
 constexpr TextEncoding kSaveTypes[] = {TextEncoding::Cp932, TextEncoding::Utf8,

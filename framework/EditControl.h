@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/Cp932.h"
-#include "framework/TextEncoding.h"
+#include "core/TextEncoding.h"
 
 class EditControl : public QPlainTextEdit {
     Q_OBJECT

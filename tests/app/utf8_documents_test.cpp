@@ -5,7 +5,7 @@
 #include "AppFixture.h"
 #include "editor/MURMOView.h"
 #include "framework/ControlBars.h"
-#include "framework/TextEncoding.h"
+#include "core/TextEncoding.h"
 #include "resources/ResourceIds.h"
 
 namespace {
