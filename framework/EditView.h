@@ -1,6 +1,7 @@
 #pragma once
-// A view whose window is a multi-line edit control holding the text as code page 932
-// bytes: the edit commands, find and replace, raw serialisation and the printer font.
+// A view whose window is a multi-line edit control on its document's text, presented as
+// code page 932 bytes: the edit commands, find and replace, raw serialisation and the
+// printer font.
 #include <QByteArray>
 #include <QFont>
 #include <QString>
@@ -45,8 +46,8 @@ public:
     // writes the text unchanged.
     void SerializeRaw(CArchive& ar);
 
-    // A second window on the same document starts with the text of other; from then on
-    // every change in one window of a document is made in all of them.
+    // A second window on a document that keeps no text of its own shows the text of
+    // other; a change made in either is shown in both.
     void ShareTextWith(CEditView* other);
 
     void SetPrinterFont(const QFont* font);
@@ -91,8 +92,6 @@ public:
     FindReplaceDialog* GetFindReplaceDialog() const;
 
 private:
-    void OnTextChange(int position, int removed, int added);
-    void CopyTextFrom(CEditView* other);
     void ShowFindReplace(bool replace);
 
     struct Private;
