@@ -1,8 +1,9 @@
 // Several windows on one 1 MB document, in a real main window on the offscreen platform:
 // for 1, 10 and 50 windows, the memory each window added after the first takes (resident
 // set, after the allocator gave back what it could), the time of a keystroke typed in the
-// first window up to the repaint that follows, and the time of a replace-all of about
-// 17,000 matches (and of undoing it) seen in every window.
+// first window up to the repaint that follows, the time of a replace-all of 24,128
+// matches (and of undoing it) seen in every window, and the resident set after those edits
+// (with their undo history).
 // Run: build/bench/bench_document_windows [--windows=1,10,50]
 #include <malloc.h>
 #include <unistd.h>
@@ -161,9 +162,11 @@ void Measure(int windows, const std::string& bytes) {
     Settle(edit);
     const double undoMs = double(timer.nsecsElapsed()) / 1e6;
     const bool same = editor.View()->GetWindowText().size() == qsizetype(bytes.size()) + kKeys;
+    const double edited = ResidentMegabytes();
 
-    std::printf("%7d  %9.1f  %10.2f  %8.3f  %9d  %10.1f  %8.1f  %s\n", windows, all, perWindow,
-                keyMs, replaced, replaceMs, undoMs, same ? "" : "(undo left another text)");
+    std::printf("%7d  %8.1f  %9.2f  %8.3f  %8d  %12.1f  %9.1f  %12.1f  %s\n", windows, all,
+                perWindow, keyMs, replaced, replaceMs, undoMs, edited,
+                same ? "" : "(undo left another text)");
     std::fflush(stdout);
 }
 
@@ -186,7 +189,7 @@ int main(int argc, char** argv) {
     const std::string bytes = MegabyteOfText();
     std::printf(
         "%zu bytes\nwindows  RSS (MB)  MB/window  key (ms)  replaced  replace (ms)  "
-        "undo (ms)\n",
+        "undo (ms)  RSS after (MB)\n",
         bytes.size());
     for (int windows : counts) Measure(windows, bytes);
     return 0;
