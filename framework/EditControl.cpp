@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 

@@ -143,6 +143,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The display keeps no undo history: Undo and Redo take the document's.
+    using QPlainTextEdit::redo;
+    using QPlainTextEdit::undo;
+
     void TextReplaced(int position, int removed, int inserted, bool whole) override;
     void ModifiedChanged(bool modified) override;
     // Shows the document's whole text, caret at the start.

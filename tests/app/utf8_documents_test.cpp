@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "AppFixture.h"
+#include "core/TextEncoding.h"
 #include "editor/MURMOView.h"
 #include "framework/ControlBars.h"
-#include "core/TextEncoding.h"
 #include "resources/ResourceIds.h"
 
 namespace {

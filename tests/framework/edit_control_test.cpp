@@ -343,7 +343,7 @@ TEST_F(EditControlTest, ByteIndexAgreesWithCountingFromTheStart) {
         }
         if (round % 20 == 19)
             edit.SetLineEnd(edit.GetLineEnd() == cp932::LineEnd::CrLf ? cp932::LineEnd::Lf
-                                                                   : cp932::LineEnd::CrLf);
+                                                                      : cp932::LineEnd::CrLf);
         ASSERT_EQ(edit.GetByteLength(), bytesBefore(static_cast<int>(edit.GetText().size())));
         if (round % 6 != 5) continue;
         const int length = static_cast<int>(edit.GetText().size());
