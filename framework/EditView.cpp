@@ -96,9 +96,8 @@ int CEditView::OnCreate(const CREATESTRUCT&) {
     d->edit->SetLimitText(kTextLimit);
     // Tab stops of kTabStopDialogUnits (eight average character widths) are kept by the
     // control itself, also when its font changes.
-    // The window shows its document's text. A document that keeps no text of its own has
-    // the text of its first window, which its other windows share (ShareTextWith), and
-    // becomes modified by any change of it.
+    // The window shows its document's text. A document that keeps no text of its own
+    // (one window only) becomes modified by any change of the window's.
     if (CDocument* doc = GetDocument()) {
         if (std::shared_ptr<TextDocument> text = doc->GetTextDocument()) {
             d->edit->SetTextDocument(std::move(text));
@@ -158,25 +157,6 @@ int CEditView::GetWindowTextLength() const {
 void CEditView::SetWindowText(const QByteArray& bytes) {
     // Every window of the document shows the new text.
     d->edit->SetBytes(std::string_view(bytes.constData(), bytes.size()));
-}
-
-void CEditView::SerializeRaw(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar.Write(GetWindowText());
-        return;
-    }
-    qint64 length = ar.GetLength();
-    if (length > kTextLimit) {
-        ar.Fail(AFX_IDP_FILE_TOO_LARGE);
-        return;
-    }
-    QByteArray bytes = ar.Read(length);
-    if (ar.Failed()) return;
-    SetWindowText(bytes);
-}
-
-void CEditView::ShareTextWith(CEditView* other) {
-    if (other && other != this) d->edit->SetTextDocument(other->d->edit->GetTextDocument());
 }
 
 void CEditView::SetPrinterFont(const QFont* font) {

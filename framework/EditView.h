@@ -11,7 +11,6 @@
 
 #include "framework/View.h"
 
-class CArchive;
 class EditControl;
 class FindReplaceDialog;
 
@@ -41,14 +40,6 @@ public:
     QByteArray GetWindowText() const;
     void SetWindowText(const QByteArray& bytes);
     int GetWindowTextLength() const;
-
-    // Reads (refusing files of kTextLimit + 1 bytes or more with AFX_IDP_FILE_TOO_LARGE) or
-    // writes the text unchanged.
-    void SerializeRaw(CArchive& ar);
-
-    // A second window on a document that keeps no text of its own shows the text of
-    // other; a change made in either is shown in both.
-    void ShareTextWith(CEditView* other);
 
     void SetPrinterFont(const QFont* font);
     const QFont* GetPrinterFont() const { return m_printerFont.get(); }
