@@ -492,3 +492,53 @@ TEST_F(EditControlTest, DropsFromAnotherProgramCopyTextAndRefuseFiles) {
         EXPECT_EQ(edit.GetBytes(), c.bytesAfter);
     }
 }
+
+// Two controls on one text document, as two windows on one file are.
+TEST_F(EditControlTest, ControlsOnOneDocumentShowEachOthersEditsAndShareItsLimit) {
+    EditControl other;
+    other.resize(200, 300);
+    other.show();
+    other.SetTextDocument(edit.GetTextDocument());
+    edit.SetBytes("ab\r\ncd");
+    EXPECT_EQ(DocumentText(other), QStringLiteral("ab\ncd"));
+    EXPECT_EQ(other.CaretByteOffset(), 0);
+
+    // Each keeps its own caret, which moves with the other's edits before it.
+    other.SetSel(6, 6);
+    Type(QStringLiteral("한x"));  // typed at the start of edit: "?" in both
+    EXPECT_EQ(DocumentText(other), QStringLiteral("?xab\ncd"));
+    EXPECT_EQ(other.CaretByteOffset(), 8);
+    other.insertPlainText(QStringLiteral("😀"));  // not cleaned beforehand
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?"));
+    EXPECT_EQ(DocumentText(other), DocumentText(edit));
+
+    // Composing in one shows nothing in the other until committed.
+    QInputMethodEvent compose(QStringLiteral("にほ"), {});
+    QApplication::sendEvent(&other, &compose);
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本"));
+    QApplication::sendEvent(&other, &commit);
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?日本"));
+    EXPECT_EQ(edit.GetBytes(), "?xab\r\ncd?" + Sjis("日本"));
+
+    // The limit counts the one text, whichever control the input comes to.
+    edit.SetLimitText(edit.GetByteLength() + 1);
+    other.SetLimitText(edit.GetByteLength() + 1);
+    Type(QStringLiteral("1"));
+    QKeyEvent two(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("2"));
+    QApplication::sendEvent(&other, &two);
+    EXPECT_EQ(edit.GetByteLength(), edit.GetLimitText());
+    EXPECT_EQ(DocumentText(other), DocumentText(edit));
+
+    // Wrapping is each control's own.
+    other.SetWrap(true);
+    EXPECT_FALSE(edit.IsWrapped());
+    // Undo in either takes back the last edit: the "1" typed in edit, then the commit.
+    other.Undo();
+    other.Undo();
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?"));
+    EXPECT_EQ(DocumentText(other), DocumentText(edit));
+    ExpectConsistent();
+}
