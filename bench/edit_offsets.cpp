@@ -92,7 +92,8 @@ BENCHMARK(BM_TypeThenCaretByteOffset)->Unit(benchmark::kMicrosecond);
 void BM_CountFromTheStart(benchmark::State& state) {
     Loaded l;
     const int caret = l.edit.textCursor().position();
-    for (auto _ : state) benchmark::DoNotOptimize(l.edit.ByteLengthOf(l.edit.text().left(caret)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(l.edit.ByteLengthOf(l.edit.GetText().left(caret)));
 }
 BENCHMARK(BM_CountFromTheStart)->Unit(benchmark::kMillisecond);
 

@@ -76,7 +76,7 @@ BENCHMARK(BM_BareSetPlainText)->ArgName("wrap")->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_EditControlSetBytes(benchmark::State& state) {
     const std::string& bytes = SampleBytes();
     EditControl edit;
-    edit.setWrap(state.range(0) != 0);
+    edit.SetWrap(state.range(0) != 0);
     Show(edit);
     for (auto _ : state) {
         edit.SetBytes(bytes);  // decoding included

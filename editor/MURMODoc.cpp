@@ -3,9 +3,11 @@
 #include <QStringList>
 #include <iterator>
 
-#include "framework/EditControl.h"
+#include "core/TextEncoding.h"
 #include "framework/EditView.h"
-#include "framework/TextEncoding.h"
+#include "framework/Frame.h"
+#include "framework/WinApp.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 constexpr TextEncoding kSaveTypes[] = {TextEncoding::Cp932, TextEncoding::Utf8,
@@ -16,8 +18,19 @@ CMURMODoc::CMURMODoc() = default;
 CMURMODoc::~CMURMODoc() = default;
 
 void CMURMODoc::Serialize(CArchive& ar) {
-    // The text of the first window is the document's text.
-    if (auto* view = dynamic_cast<CEditView*>(GetFirstView())) view->SerializeRaw(ar);
+    if (ar.IsStoring()) {
+        const std::string bytes = m_text->GetBytes();
+        ar.Write(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return;
+    }
+    const qint64 length = ar.GetLength();
+    if (length > CEditView::kTextLimit) {
+        ar.Fail(AFX_IDP_FILE_TOO_LARGE);
+        return;
+    }
+    const QByteArray bytes = ar.Read(length);
+    if (ar.Failed()) return;
+    m_text->Load(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 QStringList CMURMODoc::SaveTypes() const {
@@ -28,19 +41,17 @@ QStringList CMURMODoc::SaveTypes() const {
 }
 
 int CMURMODoc::SaveType() const {
-    const auto* view = dynamic_cast<CEditView*>(GetFirstView());
-    const TextEncoding encoding = view ? view->GetEditCtrl()->encoding() : TextEncoding::Cp932;
     for (int i = 0; i < static_cast<int>(std::size(kSaveTypes)); ++i)
-        if (kSaveTypes[i] == encoding) return i;
+        if (kSaveTypes[i] == m_text->GetEncoding()) return i;
     return 0;
 }
 
 void CMURMODoc::SetSaveType(int type) {
     if (type < 0 || type >= static_cast<int>(std::size(kSaveTypes))) return;
-    // Every window of the document shows the same text in the same encoding.
+    const int replaced = m_text->SetEncoding(kSaveTypes[type]);
+    if (replaced > 0)
+        if (CMDIFrameWnd* frame = AfxGetMainWnd())
+            frame->SetMessageText(CEditView::ReplacedNote(replaced));
     for (CView* view : Views())
-        if (auto* edit = dynamic_cast<CEditView*>(view)) {
-            edit->GetEditCtrl()->setEncoding(kSaveTypes[type]);
-            edit->ShowPlaceInStatusBar();
-        }
+        if (auto* edit = dynamic_cast<CEditView*>(view)) edit->ShowPlaceInStatusBar();
 }

@@ -1,5 +1,9 @@
 #pragma once
-// The text document. It holds no text of its own: the text lives in its first view.
+// The text document: it holds the text (core/TextDocument) that each of its windows
+// shows, and reads and writes it unchanged.
+#include <memory>
+
+#include "core/TextDocument.h"
 #include "framework/Document.h"
 
 class CMURMODoc : public CDocument {
@@ -7,7 +11,15 @@ public:
     CMURMODoc();
     ~CMURMODoc() override;
 
+    // Reads the file's bytes as the text (refusing files of more than the text limit of
+    // an edit view with AFX_IDP_FILE_TOO_LARGE), or writes the text unchanged.
     void Serialize(CArchive& ar) override;
+    std::shared_ptr<TextDocument> GetTextDocument() override { return m_text; }
+    const TextDocument& Text() const { return *m_text; }
+    // The text's modified flag, which its undo history keeps.
+    bool IsModified() override { return m_text->IsModified(); }
+    void SetModifiedFlag(bool modified = true) override { m_text->SetModified(modified); }
+
     // A text is saved in code page 932, UTF-8 or UTF-8 with a byte order mark: the
     // encoding it was read in unless the user chooses another under a new name.
     QStringList SaveTypes() const override;
@@ -16,4 +28,7 @@ public:
 
     // The status bar has said that a run of this document left kanji silent.
     bool m_silentKanjiTold = false;
+
+private:
+    std::shared_ptr<TextDocument> m_text = std::make_shared<TextDocument>();
 };

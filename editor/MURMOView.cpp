@@ -31,14 +31,14 @@ namespace {
 // Encoding is character by character, so the bytes of a prefix of the text are a prefix
 // of its bytes: only the first MAX_SPOKEN_TEXT characters need encoding.
 std::string SpeechText(const EditControl& edit) {
-    const QString head = edit.text().left(MAX_SPOKEN_TEXT);
-    std::string bytes = Cp932FromQString(head, edit.lineEnd());
+    const QStringView head = edit.GetText().left(MAX_SPOKEN_TEXT);
+    std::string bytes = Cp932FromQString(head, edit.GetLineEnd());
     if (bytes.size() > MAX_SPOKEN_TEXT) bytes.resize(MAX_SPOKEN_TEXT);
     return bytes;
 }
 
 std::string Encode(const EditControl& edit, QStringView part) {
-    return Cp932FromQString(part, edit.lineEnd());
+    return Cp932FromQString(part, edit.GetLineEnd());
 }
 
 // The bytes of the control's characters from to to, at most MAX_SPOKEN_TEXT of them cut
@@ -46,7 +46,7 @@ std::string Encode(const EditControl& edit, QStringView part) {
 // byte at least, so MAX_SPOKEN_TEXT characters are enough to encode.
 std::string SpokenBytes(const EditControl& edit, int from, int to) {
     std::string bytes =
-        Encode(edit, QStringView(edit.text()).mid(from, std::min(to - from, MAX_SPOKEN_TEXT)));
+        Encode(edit, edit.GetText().mid(from, std::min(to - from, MAX_SPOKEN_TEXT)));
     size_t cut = cp932::CutAtCharacter(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                                        MAX_SPOKEN_TEXT);
     if (cut > 0 && cut < bytes.size() && bytes[cut - 1] == '\r' && bytes[cut] == '\n') --cut;
@@ -128,7 +128,7 @@ bool CMURMOView::PreCreateWindow(CREATESTRUCT& cs) {
 
 QWidget* CMURMOView::CreateWidget(const CREATESTRUCT& cs, QWidget* parent) {
     QWidget* widget = CEditView::CreateWidget(cs, parent);
-    if (EditControl* edit = GetEditCtrl()) edit->setWrap((cs.style & ES_AUTOHSCROLL) == 0);
+    if (EditControl* edit = GetEditCtrl()) edit->SetWrap((cs.style & ES_AUTOHSCROLL) == 0);
     return widget;
 }
 
@@ -191,7 +191,7 @@ void CMURMOView::OnSpeakFromCaret() {
     const int caret = edit->textCursor().position();
     m_userScrolled = false;
     BeginRun(edit->ByteOffsetOfPosition(caret),
-             SpokenBytes(*edit, caret, static_cast<int>(edit->text().size())), true);
+             SpokenBytes(*edit, caret, static_cast<int>(edit->GetText().size())), true);
 }
 
 void CMURMOView::OnSpeakSelection() {
@@ -269,7 +269,7 @@ void CMURMOView::ShowSpoken(TextSpan span) {
     int start = edit->PositionOfByteOffset(m_runBase + span.start);
     int end = edit->PositionOfByteOffset(m_runBase + span.end);
     // Line ends passed over are not shown.
-    const QString& text = edit->text();
+    const QStringView text = edit->GetText();
     while (start < end && text.at(start) == u'\n') ++start;
     while (end > start && text.at(end - 1) == u'\n') --end;
     if (start >= end) {
@@ -368,7 +368,7 @@ void CMURMOView::AfterStep(const SpeechStepResult& step) {
         const EditControl* edit = GetEditCtrl();
         const int converted = m_context.engine.State().textConverted;
         const int next = edit->PositionOfByteOffset(m_runBase + converted);
-        const int textLength = static_cast<int>(edit->text().size());
+        const int textLength = static_cast<int>(edit->GetText().size());
         if (converted > 0 && next < textLength) {
             BeginRun(edit->ByteOffsetOfPosition(next), SpokenBytes(*edit, next, textLength), true,
                      true);
@@ -395,7 +395,7 @@ void CMURMOView::OnUpdateSpeak(CCmdUI* pCmdUI) {
 
 bool CMURMOView::IsWrapOn() const {
     const EditControl* edit = GetEditCtrl();
-    return edit != nullptr && edit->wrap();
+    return edit != nullptr && edit->IsWrapped();
 }
 
 bool CMURMOView::SetWrapMode(bool wrap) {
@@ -403,7 +403,7 @@ bool CMURMOView::SetWrapMode(bool wrap) {
     // position, undo history, modified flag, its place in the frame and the focus stay.
     EditControl* edit = GetEditCtrl();
     if (edit == nullptr || IsWrapOn() == wrap) return false;
-    edit->setWrap(wrap);
+    edit->SetWrap(wrap);
     return IsWrapOn() == wrap;
 }
 

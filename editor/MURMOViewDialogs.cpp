@@ -53,8 +53,8 @@ void CMURMOView::OnWordRegister() {
 void CMURMOView::OnUnknownWords() {
     const EditControl* edit = GetEditCtrl();
     if (edit == nullptr) return;
-    const QString& whole = edit->text();
-    const std::string text = Cp932FromQString(whole, edit->lineEnd());
+    const QStringView whole = edit->GetText();
+    const std::string text = Cp932FromQString(whole, edit->GetLineEnd());
     const MorphAnalyzer& analyzer = m_context.analyzer.Get();  // tells once when missing
     auto index = std::make_unique<WordIndex>();
     const std::vector<PlacedReading> notation = AozoraNotation(text);  // ruby reads its base

@@ -4,7 +4,6 @@
 #include <QMdiArea>
 
 #include "framework/Document.h"
-#include "framework/EditView.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
 #include "framework/View.h"
@@ -56,7 +55,7 @@ void CDocTemplate::SetDefaultTitle(CDocument* doc) {
     doc->SetTitle(GetDocString(docName) + QString::number(++m_nUntitledCount));
 }
 
-CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CMDIChildWnd* other) {
+CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CMDIChildWnd*) {
     CMDIFrameWnd* main = AfxGetMainWnd();
     if (!main) return nullptr;
     std::unique_ptr<CMDIChildWnd> frame = m_frameFactory();
@@ -69,11 +68,6 @@ CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CMDIChildWnd* other) 
     if (!raw->CreateView(std::move(view), doc)) {
         raw->DestroyFrame();
         return nullptr;
-    }
-    if (other) {
-        auto* mine = dynamic_cast<CEditView*>(raw->GetActiveView());
-        auto* theirs = dynamic_cast<CEditView*>(other->GetActiveView());
-        if (mine && theirs) mine->ShareTextWith(theirs);
     }
     return raw;
 }

@@ -39,7 +39,8 @@ public:
     // Creates an untitled document (path empty) or opens path in a new frame. Returns
     // nullptr after telling the user what failed.
     virtual CDocument* OpenDocumentFile(const QString& path, bool makeVisible = true);
-    // Another frame and view on doc (the document's first view's text is shared).
+    // Another frame and view on doc, made from the frame other (its view shows the
+    // document, as every view of it does).
     CMDIChildWnd* CreateNewFrame(CDocument* doc, CMDIChildWnd* other);
     void InitialUpdateFrame(CMDIChildWnd* frame, CDocument* doc, bool makeVisible = true);
 

@@ -6,11 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <list>
+#include <memory>
 
 #include "core/File.h"
 #include "framework/CmdTarget.h"
 
 class QIODevice;
+class TextDocument;
 class CView;
 class CDocTemplate;
 
@@ -64,6 +66,9 @@ public:
 
     virtual bool IsModified() { return m_bModified; }
     virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    // The text every edit view of the document shows, for a document that holds one;
+    // nullptr when its views hold the text.
+    virtual std::shared_ptr<TextDocument> GetTextDocument() { return nullptr; }
 
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     const std::list<CView*>& Views() const { return m_viewList; }

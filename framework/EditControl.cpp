@@ -15,12 +15,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
-
-std::u16string_view View(const QString& s) {
-    return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())};
-}
 
 bool HasForm(QChar c) {
     return c.unicode() != 0 && !c.isSurrogate() && cp932::HasForm(c.unicode());
@@ -28,187 +26,73 @@ bool HasForm(QChar c) {
 
 }  // namespace
 
-EditControl::EditControl(QWidget* parent) : QPlainTextEdit(parent) {
+EditControl::EditControl(QWidget* parent)
+    : QPlainTextEdit(parent), m_doc(std::make_shared<TextDocument>()) {
     setLineWrapMode(NoWrap);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(false);
+    // The undo history is the text document's: the display keeps none.
+    document()->setUndoRedoEnabled(false);
+    m_doc->AddObserver(this);
     connect(document(), &QTextDocument::contentsChange, this, &EditControl::OnContentsChange);
-    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { m_commandAdded = true; });
     UpdateTabStops();
 }
 
+EditControl::~EditControl() {
+    m_doc->RemoveObserver(this);
+}
+
+void EditControl::SetTextDocument(std::shared_ptr<TextDocument> document) {
+    if (!document || document == m_doc) return;
+    m_doc->RemoveObserver(this);
+    m_doc = std::move(document);
+    m_doc->AddObserver(this);
+    ShowWholeText();
+}
+
 void EditControl::SetBytes(std::string_view bytes) {
-    cp932::LineEnd style;
-    const TextEncoding encoding = DetectEncoding(bytes);
-    const std::u16string decoded = DecodeText(bytes, encoding, &style);
-    SetDecoded(QString(reinterpret_cast<const QChar*>(decoded.data()),
-                       static_cast<qsizetype>(decoded.size())),
-               style, encoding);
+    m_doc->Load(bytes);  // shown by TextReplaced
 }
 
-void EditControl::CopyTextFrom(const EditControl& other) {
-    SetDecoded(other.m_text, other.m_lineEnd, other.m_encoding);
+void EditControl::ShowWholeText() {
+    m_showing = true;
+    setPlainText(GetText().toString());
+    m_showing = false;
+    m_composeSelection = QTextCursor();
+    ModifiedChanged(m_doc->IsModified());
 }
 
-void EditControl::SetDecoded(const QString& text, cp932::LineEnd style, TextEncoding encoding) {
-    m_lineEnd = style;
-    m_encoding = encoding;
-    m_text = text;
-    // The decoded text is already fit for the control and its bytes are the given ones.
-    m_loading = true;
-    setPlainText(m_text);
-    m_loading = false;
-    RebuildIndex();
-    m_byteCount = 0;
-    for (const IndexPiece& piece : m_index) m_byteCount += PieceBytes(piece);
-    m_redoSteps = 0;
-    m_commandAdded = false;
-    if (m_text.size() != document()->characterCount() - 1) Resync();
-    document()->setModified(false);
-}
-
-std::string EditControl::GetBytes() const {
-    return EncodeText(View(m_text), m_encoding, m_lineEnd);
-}
-
-void EditControl::setEncoding(TextEncoding encoding) {
-    if (encoding == m_encoding) return;
-    m_encoding = encoding;
-    // Characters a UTF-8 text kept may have no code page 932 form.
-    if (encoding == TextEncoding::Cp932) FixUnencodable();
-}
-
-bool EditControl::Keeps(QChar c) const {
-    if (m_encoding != TextEncoding::Cp932) return c.unicode() != 0;
-    return HasForm(c);
-}
-
-void EditControl::setLineEnd(cp932::LineEnd style) {
-    if (style == m_lineEnd) return;
-    m_lineEnd = style;
-    m_byteCount = 0;
-    for (const IndexPiece& piece : m_index) m_byteCount += PieceBytes(piece);
-}
-
-int EditControl::CountBytes(int from, int count) const {
-    return CountBytes(m_text, from, count);
-}
-
-int EditControl::CountBytes(const QString& text, int from, int count) const {
-    const int newline = m_lineEnd == cp932::LineEnd::CrLf ? 2 : 1;
-    const QChar* s = text.constData() + from;
-    int bytes = 0;
-    for (int i = 0; i < count; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < 0x80) {
-            bytes += c == u'\n' ? newline : 1;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            // A surrogate pair is written as one "?"; so is a lone surrogate.
-            const bool lowAfterHigh = c >= 0xDC00 && from + i > 0 &&
-                                      QChar::isHighSurrogate(text.at(from + i - 1).unicode());
-            bytes += lowAfterHigh ? 0 : 1;
-        } else {
-            char out[2];
-            const int n = cp932::EncodeChar(c, out);
-            bytes += n == 0 ? 1 : n;
-        }
-    }
-    return bytes;
-}
-
-int EditControl::ByteLengthOf(const QString& text) const {
-    return CountBytes(text, 0, static_cast<int>(text.size()));
-}
-
-int EditControl::PieceBytes(const IndexPiece& piece) const {
-    return piece.bytes + piece.newlines * (m_lineEnd == cp932::LineEnd::CrLf ? 2 : 1);
-}
-
-void EditControl::AppendIndexPieces(std::vector<IndexPiece>& pieces, int from, int count) const {
-    // Pieces of kIndexPieceChars to twice that; a shorter one only when count is.
-    const int n = count / kIndexPieceChars > 0 ? count / kIndexPieceChars : (count > 0 ? 1 : 0);
-    const QChar* s = m_text.constData();
-    for (int k = 0; k < n; ++k) {
-        const int chars = k + 1 < n ? count / n : count - (n - 1) * (count / n);
-        int newlines = 0;
-        for (int i = from; i < from + chars; ++i) newlines += s[i] == u'\n' ? 1 : 0;
-        const int nl = m_lineEnd == cp932::LineEnd::CrLf ? 2 : 1;
-        pieces.push_back({chars, CountBytes(from, chars) - newlines * nl, newlines});
-        from += chars;
-    }
-}
-
-void EditControl::RebuildIndex() {
-    m_index.clear();
-    AppendIndexPieces(m_index, 0, static_cast<int>(m_text.size()));
-}
-
-void EditControl::UpdateIndex(int position, int gone, int inserted) {
-    if (m_index.empty()) {
-        RebuildIndex();
+void EditControl::TextReplaced(int position, int removed, int inserted, bool whole) {
+    if (whole) {
+        ShowWholeText();
         return;
     }
-    // The pieces that held the replaced characters and the one after them (whose count
-    // depends on the character before it when that is half a surrogate pair, and which
-    // keeps the new pieces from getting small), in the old text's positions.
-    const int count = static_cast<int>(m_index.size());
-    int first = 0;
-    int start = 0;
-    while (first + 1 < count && start + m_index[first].chars <= position)
-        start += m_index[first++].chars;
-    int last = first;
-    int end = start + m_index[first].chars;
-    while (last + 1 < count && end < position + gone) end += m_index[++last].chars;
-    if (last + 1 < count) end += m_index[++last].chars;
-    std::vector<IndexPiece> pieces;
-    AppendIndexPieces(pieces, start, end - start - gone + inserted);
-    m_index.erase(m_index.begin() + first, m_index.begin() + last + 1);
-    m_index.insert(m_index.begin() + first, pieces.begin(), pieces.end());
+    // The caret and selection of this control move with the text, as QTextCursor does.
+    m_showing = true;
+    QTextCursor c(document());
+    c.setPosition(position);
+    c.setPosition(position + removed, QTextCursor::KeepAnchor);
+    c.insertText(GetText().mid(position, inserted).toString());
+    m_showing = false;
 }
 
-EditControl::IndexPoint EditControl::PieceAtPosition(int position) const {
-    IndexPoint point{0, 0, 0};
-    const int count = static_cast<int>(m_index.size());
-    while (point.piece + 1 < count && point.position + m_index[point.piece].chars <= position) {
-        point.position += m_index[point.piece].chars;
-        point.byte += PieceBytes(m_index[point.piece]);
-        ++point.piece;
-    }
-    return point;
+void EditControl::ModifiedChanged(bool modified) {
+    // The display's flag follows, so that its modificationChanged tells the window.
+    m_showing = true;
+    document()->setModified(modified);
+    m_showing = false;
 }
 
-EditControl::IndexPoint EditControl::PieceAtByte(int byteOffset) const {
-    IndexPoint point{0, 0, 0};
-    const int count = static_cast<int>(m_index.size());
-    for (; point.piece < count; ++point.piece) {
-        const int bytes = PieceBytes(m_index[point.piece]);
-        if (point.byte + bytes > byteOffset) break;
-        point.position += m_index[point.piece].chars;
-        point.byte += bytes;
-    }
-    return point;
+void EditControl::SetEncoding(TextEncoding encoding) {
+    if (const int replaced = m_doc->SetEncoding(encoding); replaced > 0)
+        emit charactersReplaced(replaced);
 }
 
-int EditControl::ByteOffsetOfPosition(int position) const {
-    position = std::clamp(position, 0, static_cast<int>(m_text.size()));
-    const IndexPoint point = PieceAtPosition(position);
-    return point.byte + CountBytes(point.position, position - point.position);
-}
-
-int EditControl::PositionOfByteOffset(int byteOffset) const {
-    const IndexPoint point = PieceAtByte(byteOffset);
-    const int n = static_cast<int>(m_text.size());
-    if (point.piece >= static_cast<int>(m_index.size())) return n;
-    int bytes = point.byte;
-    const int end = point.position + m_index[point.piece].chars;
-    for (int i = point.position; i < end; ++i) {
-        const int next = bytes + CountBytes(i, 1);
-        if (next > byteOffset) return i;
-        bytes = next;
-    }
-    return end;
+int EditControl::ByteLengthOf(QStringView text) const {
+    return m_doc->ByteLengthOf(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
 }
 
 void EditControl::GetSel(int& start, int& end) const {
@@ -224,7 +108,7 @@ void EditControl::SetSel(int start, int end) {
         setTextCursor(c);
         return;
     }
-    if (end < 0) end = m_byteCount;  // to the end of the text
+    if (end < 0) end = GetByteLength();  // to the end of the text
     c.setPosition(PositionOfByteOffset(start));
     c.setPosition(PositionOfByteOffset(end), QTextCursor::KeepAnchor);
     setTextCursor(c);
@@ -241,7 +125,7 @@ int EditControl::SelectionBytes() const {
 }
 
 bool EditControl::Fits(int addedBytes, int removedBytes) {
-    if (static_cast<qint64>(m_byteCount) - removedBytes + addedBytes <= m_limit) return true;
+    if (static_cast<qint64>(GetByteLength()) - removedBytes + addedBytes <= m_limit) return true;
     QApplication::beep();
     emit maxTextReached();
     return false;
@@ -262,6 +146,22 @@ void EditControl::Clear() {
     QTextCursor c = textCursor();
     c.removeSelectedText();
     setTextCursor(c);
+}
+
+void EditControl::Undo() {
+    ShowCaretAfter(m_doc->Undo());
+}
+
+void EditControl::Redo() {
+    ShowCaretAfter(m_doc->Redo());
+}
+
+void EditControl::ShowCaretAfter(const std::optional<TextDocument::Span>& span) {
+    if (!span) return;
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(span->position + span->length, 0, m_doc->Length()));
+    setTextCursor(c);
+    ensureCursorVisible();
 }
 
 QString EditControl::Sanitize(const QString& text, int* replaced, bool anyCharacter) {
@@ -298,35 +198,38 @@ QString EditControl::Sanitize(const QString& text, int* replaced, bool anyCharac
 
 void EditControl::OnContentsChange(int position, int removed, int added) {
     Q_UNUSED(removed);
-    if (m_loading) return;
+    if (m_showing) return;
+    // An edit made in the display goes to the document, which tells the other controls.
     // The reported counts are not always exact (a reset or a format change reports the
     // whole range); the span of the change in the new text is, so the removed part
     // follows from the lengths.
-    const int oldLength = static_cast<int>(m_text.size());
+    const int oldLength = m_doc->Length();
     const int newLength = document()->characterCount() - 1;
     const int inserted = std::clamp(added, 0, std::max(0, newLength - position));
     const int gone = oldLength - newLength + inserted;
-    if (position < 0 || position > oldLength || gone < 0 || position + gone > oldLength) {
-        Resync();
-        return;
-    }
     QTextCursor c(document());
-    c.setPosition(position);
-    c.setPosition(position + inserted, QTextCursor::KeepAnchor);
+    int replaced = gone;
+    if (position < 0 || position > oldLength || gone < 0 || position + gone > oldLength) {
+        // Never seen: the display is taken whole.
+        position = 0;
+        replaced = oldLength;
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    } else {
+        c.setPosition(position);
+        c.setPosition(position + inserted, QTextCursor::KeepAnchor);
+    }
     QString segment = c.selectedText();
     segment.replace(QChar::ParagraphSeparator, u'\n');
-    m_byteCount -= CountBytes(position, gone);
-    m_text.replace(position, gone, segment);
-    m_byteCount += CountBytes(position, inserted);
-    UpdateIndex(position, gone, inserted);
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(segment.utf16()),
+                                   segment.size());
+    // A change of format only is no edit.
+    if (replaced == static_cast<int>(text.size()) &&
+        std::u16string_view(m_doc->Text()).substr(position, replaced) == text)
+        return;
+    m_doc->Replace(position, replaced, text,
+                   m_typing ? TextDocument::Step::Typing : TextDocument::Step::Own, this);
 
-    // Undo and redo bring back what was there; cleaning that up again would make an edit
-    // of its own and cut the redo history.
-    const int redoSteps = document()->availableRedoSteps();
-    const bool undoOrRedo = redoSteps > m_redoSteps || (redoSteps < m_redoSteps && !m_commandAdded);
-    m_redoSteps = redoSteps;
-    m_commandAdded = false;
-    if (m_fixPending || undoOrRedo) return;
+    if (m_fixPending) return;
     for (const QChar ch : std::as_const(segment)) {
         if (ch != u'\n' && !Keeps(ch)) {
             // Input that came in by a way that was not cleaned beforehand.
@@ -339,40 +242,8 @@ void EditControl::OnContentsChange(int position, int removed, int added) {
 
 void EditControl::FixUnencodable() {
     m_fixPending = false;
-    QTextCursor c(document());
-    bool editing = false;
-    int replaced = 0;
-    for (int i = static_cast<int>(m_text.size()) - 1; i >= 0; --i) {
-        const QChar ch = m_text.at(i);
-        if (ch == u'\n' || Keeps(ch)) continue;
-        int start = i;
-        if (ch.isLowSurrogate() && i > 0 && m_text.at(i - 1).isHighSurrogate()) start = i - 1;
-        if (!editing) {
-            c.beginEditBlock();
-            editing = true;
-        }
-        c.setPosition(start);
-        c.setPosition(i + 1, QTextCursor::KeepAnchor);
-        c.insertText(QStringLiteral("?"));
-        ++replaced;
-        i = start;
-    }
-    if (editing) c.endEditBlock();
-    Resync();
-    if (replaced > 0) emit charactersReplaced(replaced);
-}
-
-void EditControl::Resync() {
-    QString text;
-    text.reserve(document()->characterCount());
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        if (b != document()->begin()) text.append(u'\n');
-        text.append(b.text());
-    }
-    m_text = text;
-    RebuildIndex();
-    m_byteCount = 0;
-    for (const IndexPiece& piece : m_index) m_byteCount += PieceBytes(piece);
+    if (const int replaced = m_doc->MakeEncodable(); replaced > 0)
+        emit charactersReplaced(replaced);
 }
 
 void EditControl::keyPressEvent(QKeyEvent* event) {
@@ -380,10 +251,28 @@ void EditControl::keyPressEvent(QKeyEvent* event) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    // The display keeps no undo history: the keys go to the document's.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        if (event->matches(QKeySequence::Undo))
+            Undo();
+        else
+            Redo();
+        event->accept();
+        return;
+    }
+    // Characters typed and the keys that delete next to the caret join one undo step.
+    const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    m_typing = (deleting || !event->text().isEmpty()) && !event->matches(QKeySequence::Paste) &&
+               !event->matches(QKeySequence::Cut);
+    KeyPress(event);
+    m_typing = false;
+}
+
+void EditControl::KeyPress(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        if (!Fits(m_lineEnd == cp932::LineEnd::CrLf ? 2 : 1, SelectionBytes())) {
+        if (!Fits(GetLineEnd() == cp932::LineEnd::CrLf ? 2 : 1, SelectionBytes())) {
             event->accept();
             return;
         }
@@ -443,9 +332,8 @@ void EditControl::inputMethodEvent(QInputMethodEvent* event) {
         m_composeSelection = QTextCursor();
         int replaced = SelectionBytes();
         if (replaceLength > 0) {
-            const int size = static_cast<int>(m_text.size());
-            const int from = std::clamp(textCursor().position() + replaceStart, 0, size);
-            replaced += CountBytes(from, std::min(replaceLength, size - from));
+            const int from = std::clamp(textCursor().position() + replaceStart, 0, m_doc->Length());
+            replaced += m_doc->BytesOf(from, replaceLength);
         }
         if (!Fits(ByteLengthOf(commit), replaced)) {
             // Refused whole: the composition ends and the text stays as it was.
@@ -474,7 +362,7 @@ void EditControl::inputMethodEvent(QInputMethodEvent* event) {
             const QSignalBlocker quiet(document());
             QPlainTextEdit::inputMethodEvent(&cleaned);
         }
-        if (document()->characterCount() - 1 != m_text.size()) Resync();
+        if (document()->characterCount() - 1 != m_doc->Length()) ShowWholeText();
         viewport()->update();
         if (event->preeditString().isEmpty() && !m_composeSelection.isNull()) {
             setTextCursor(m_composeSelection);
@@ -573,7 +461,7 @@ void EditControl::SetFramedSpan(int start, int end, const QColor& color) {
 
 void EditControl::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
-    const int end = std::min(m_frameEnd, static_cast<int>(m_text.size()));
+    const int end = std::min(m_frameEnd, m_doc->Length());
     if (m_frameStart >= end) return;
     // One rectangle per visual line the span covers.
     std::vector<QRect> lines;
@@ -607,7 +495,7 @@ void EditControl::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     const bool editable = !isReadOnly();
     const bool selection = HasSelection();
-    menu.addAction(QStringLiteral("元に戻す(&U)"), this, &QPlainTextEdit::undo)
+    menu.addAction(QStringLiteral("元に戻す(&U)"), this, &EditControl::Undo)
         ->setEnabled(editable && CanUndo());
     menu.addSeparator();
     menu.addAction(QStringLiteral("切り取り(&T)"), this, &QPlainTextEdit::cut)
@@ -619,7 +507,7 @@ void EditControl::contextMenuEvent(QContextMenuEvent* event) {
         ->setEnabled(editable && selection);
     menu.addSeparator();
     menu.addAction(QStringLiteral("すべて選択(&A)"), this, &QPlainTextEdit::selectAll)
-        ->setEnabled(!m_text.isEmpty());
+        ->setEnabled(m_doc->Length() > 0);
     menu.exec(event->globalPos());
 }
 
@@ -627,8 +515,8 @@ void EditControl::UpdateTabStops() {
     setTabStopDistance(8 * QFontMetricsF(font()).averageCharWidth());
 }
 
-void EditControl::setWrap(bool on) {
-    if (on == wrap()) return;
+void EditControl::SetWrap(bool on) {
+    if (on == IsWrapped()) return;
     const int topBlock = firstVisibleBlock().blockNumber();
     const bool caretShown = viewport()->rect().intersects(cursorRect());
     setLineWrapMode(on ? WidgetWidth : NoWrap);
@@ -641,7 +529,7 @@ void EditControl::setWrap(bool on) {
 
 void EditControl::EnsurePositionVisible(int position) {
     QTextCursor c(document());
-    c.setPosition(std::clamp(position, 0, static_cast<int>(m_text.size())));
+    c.setPosition(std::clamp(position, 0, m_doc->Length()));
     const QRect area = viewport()->rect();
     QRect at = cursorRect(c);
     if (at.top() < 0 || at.bottom() > area.height()) {
@@ -661,30 +549,19 @@ void EditControl::EnsurePositionVisible(int position) {
                                         area.width() / 3);
 }
 
-bool EditControl::IsModified() const {
-    return document()->isModified();
-}
-
-void EditControl::SetModified(bool modified) {
-    document()->setModified(modified);
-}
-
-bool EditControl::CanUndo() const {
-    return document()->isUndoAvailable();
-}
-
 bool EditControl::FindText(const QString& what, bool matchCase, bool down, bool wrapAround) {
     if (what.isEmpty()) return false;
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const QTextCursor current = textCursor();
+    const QStringView text = GetText();
     qsizetype found;
     if (down) {
-        found = m_text.indexOf(what, current.selectionEnd(), cs);
-        if (found < 0 && wrapAround) found = m_text.indexOf(what, 0, cs);
+        found = text.indexOf(what, current.selectionEnd(), cs);
+        if (found < 0 && wrapAround) found = text.indexOf(what, 0, cs);
     } else {
         const int start = current.selectionStart();
-        found = start > 0 ? m_text.lastIndexOf(what, start - 1, cs) : -1;
-        if (found < 0 && wrapAround) found = m_text.lastIndexOf(what, -1, cs);
+        found = start > 0 ? text.lastIndexOf(what, start - 1, cs) : -1;
+        if (found < 0 && wrapAround) found = text.lastIndexOf(what, -1, cs);
     }
     if (found < 0) return false;
     QTextCursor c = textCursor();
@@ -698,7 +575,7 @@ bool EditControl::FindText(const QString& what, bool matchCase, bool down, bool 
 bool EditControl::SelectionMatches(const QString& what, bool matchCase) const {
     const QTextCursor c = textCursor();
     if (what.isEmpty() || c.selectionEnd() - c.selectionStart() != what.size()) return false;
-    return QStringView(m_text)
+    return GetText()
                .mid(c.selectionStart(), what.size())
                .compare(what, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
 }
@@ -708,15 +585,18 @@ int EditControl::ReplaceAll(const QString& what, const QString& with, bool match
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const QString replacement = Sanitize(with, nullptr, AnyCharacter());
     const int replacementBytes = ByteLengthOf(replacement);
-    // Matches from the start, as many as the text limit allows.
+    const QStringView text = GetText();
+    const int whatLength = static_cast<int>(what.size());
+    // Matches from the start, as many as the text limit allows, replaced in the document
+    // as one change from the first to the end of the last (one undo step, and one change
+    // for every control to show).
     std::vector<int> matches;
-    qint64 bytes = m_byteCount;
+    qint64 bytes = GetByteLength();
     bool cut = false;
-    for (qsizetype at = m_text.indexOf(what, 0, cs); at >= 0;
-         at = m_text.indexOf(what, at + what.size(), cs)) {
-        const qint64 after = bytes -
-                             CountBytes(static_cast<int>(at), static_cast<int>(what.size())) +
-                             replacementBytes;
+    for (qsizetype at = text.indexOf(what, 0, cs); at >= 0;
+         at = text.indexOf(what, at + whatLength, cs)) {
+        const qint64 after =
+            bytes - m_doc->BytesOf(static_cast<int>(at), whatLength) + replacementBytes;
         if (after > m_limit) {
             cut = true;
             break;
@@ -729,18 +609,23 @@ int EditControl::ReplaceAll(const QString& what, const QString& with, bool match
         emit maxTextReached();
     }
     if (matches.empty()) return 0;
-    QTextCursor c(document());
-    c.beginEditBlock();
-    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-        c.setPosition(*it);
-        c.setPosition(*it + static_cast<int>(what.size()), QTextCursor::KeepAnchor);
-        c.insertText(replacement);
+    const int first = matches.front();
+    const int end = matches.back() + whatLength;
+    QString span;
+    span.reserve(end - first +
+                 static_cast<qsizetype>(matches.size()) *
+                     std::max<qsizetype>(0, replacement.size() - whatLength));
+    int from = first;
+    for (const int at : matches) {
+        span.append(text.mid(from, at - from));
+        span.append(replacement);
+        from = at + whatLength;
     }
-    c.endEditBlock();
-    const int last = matches.back() + static_cast<int>(matches.size() - 1) *
-                                          static_cast<int>(replacement.size() - what.size());
+    m_doc->Replace(first, end - first,
+                   std::u16string_view(reinterpret_cast<const char16_t*>(span.utf16()),
+                                       static_cast<size_t>(span.size())));
     QTextCursor caret = textCursor();
-    caret.setPosition(last + static_cast<int>(replacement.size()));
+    caret.setPosition(first + static_cast<int>(span.size()));
     setTextCursor(caret);
     ensureCursorVisible();
     return static_cast<int>(matches.size());

@@ -1,64 +1,74 @@
 #pragma once
-// The multi-line text control of the editor view. It shows Unicode but presents its
-// text as code page 932 bytes: the whole text, its length, the selection and the text
-// limit are all in bytes of that encoding, and the document's line-end style (CR LF, or
-// bare LF for files that use it throughout) is kept. A character with no code page 932
-// form never enters: typing, pasting, dropping or an input method gets "?" in its place.
+// The multi-line text control of the editor view: one window on a text document
+// (core/TextDocument), which several controls may show at once. The document holds the
+// text, its bytes, encoding and line-end style, the undo history and the modified flag;
+// the control holds its caret, selection, wrap mode and display, and shows every change
+// the document announces. An edit made in the control goes to the document, which tells
+// the other controls. The text, its length, the selection and the text limit are all in
+// bytes of code page 932. A character with no code page 932 form never enters: typing,
+// pasting, dropping or an input method gets "?" in its place.
 // Text being composed by an input method is shown at the caret but is no part of the text
 // (nor of its bytes, the limit, the undo history or the modified flag) until committed; a
 // commit is one undo step and is refused whole when it would pass the limit.
 #include <QColor>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringView>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/Cp932.h"
-#include "framework/TextEncoding.h"
+#include "core/TextDocument.h"
+#include "core/TextEncoding.h"
 
-class EditControl : public QPlainTextEdit {
+class EditControl : public QPlainTextEdit, private TextDocument::Observer {
     Q_OBJECT
 
 public:
     static constexpr int kDefaultTextLimit = 0xFFFFF;  // 1,048,575 bytes
 
+    // The control shows a document of its own until given another (SetTextDocument).
     explicit EditControl(QWidget* parent = nullptr);
+    ~EditControl() override;
 
-    // The whole text as its file holds it. SetBytes takes any bytes (the limit holds for
-    // user input only), detects the encoding (DetectEncoding) and the line-end style,
-    // empties the undo history, clears the modified flag and puts the caret at the start;
-    // GetBytes gives the text in that encoding. Byte counts, offsets and the limit are
-    // those of code page 932 whatever the encoding: the text is spoken in it.
+    // The document shown; the control shows its text from then on, caret at the start.
+    void SetTextDocument(std::shared_ptr<TextDocument> document);
+    const std::shared_ptr<TextDocument>& GetTextDocument() const { return m_doc; }
+
+    // The whole text as its file holds it. SetBytes takes any bytes into the document
+    // (the limit holds for user input only), detecting the encoding and the line-end
+    // style; it empties the undo history, clears the modified flag and puts the caret of
+    // every control on the document at the start.
     void SetBytes(std::string_view bytes);
-    std::string GetBytes() const;
-    // Takes the text, its encoding and line-end style from other, as SetBytes would.
-    void CopyTextFrom(const EditControl& other);
+    std::string GetBytes() const { return m_doc->GetBytes(); }
     // A UTF-8 text keeps every character; code page 932 replaces those without a form.
-    TextEncoding encoding() const { return m_encoding; }
-    void setEncoding(TextEncoding encoding);
-    int GetByteLength() const { return m_byteCount; }
-    cp932::LineEnd lineEnd() const { return m_lineEnd; }
-    void setLineEnd(cp932::LineEnd style);
+    TextEncoding GetEncoding() const { return m_doc->GetEncoding(); }
+    void SetEncoding(TextEncoding encoding);
+    int GetByteLength() const { return m_doc->GetByteLength(); }
+    cp932::LineEnd GetLineEnd() const { return m_doc->GetLineEnd(); }
+    void SetLineEnd(cp932::LineEnd style) { m_doc->SetLineEnd(style); }
 
-    // The text as the control holds it, lines separated by '\n' (positions in it are
-    // the control's character positions).
-    const QString& text() const { return m_text; }
+    // The document's text, lines separated by '\n' (positions in it are the control's
+    // character positions); valid until the text next changes.
+    QStringView GetText() const {
+        return QStringView(m_doc->Text().data(), static_cast<qsizetype>(m_doc->Text().size()));
+    }
 
     // Byte offsets of the selection (start <= end) and of the caret. These and the two
-    // conversions below look the offset up in an index of the text (pieces of a few
-    // hundred characters with their byte counts), so each costs microseconds at 1 MB.
+    // conversions below look the offset up in the document's index of the text, so each
+    // costs microseconds at 1 MB.
     void GetSel(int& start, int& end) const;
     // Selects bytes start to end; a position inside a character moves to that
     // character's start. end -1 means the end of the text; start -1 only removes the
     // selection.
     void SetSel(int start, int end);
     int CaretByteOffset() const;
-    int ByteOffsetOfPosition(int position) const;
-    int PositionOfByteOffset(int byteOffset) const;
-    int ByteLengthOf(const QString& text) const;  // bytes text would take in this control
+    int ByteOffsetOfPosition(int position) const { return m_doc->ByteOffsetOf(position); }
+    int PositionOfByteOffset(int byteOffset) const { return m_doc->PositionOf(byteOffset); }
+    int ByteLengthOf(QStringView text) const;  // bytes text would take in this control
 
     int GetLimitText() const { return m_limit; }
     void SetLimitText(int bytes) { m_limit = bytes; }
@@ -68,14 +78,20 @@ public:
     bool ReplaceSel(const QString& text);
     void Clear();  // deletes the selection
 
-    bool wrap() const { return lineWrapMode() != NoWrap; }
+    bool IsWrapped() const { return lineWrapMode() != NoWrap; }
     // Switches wrapping at the right edge in place: text, font, tab stops, limit, caret,
     // first visible line, undo history and modified flag stay as they are.
-    void setWrap(bool wrap);
+    void SetWrap(bool wrap);
 
-    bool IsModified() const;
-    void SetModified(bool modified);
-    bool CanUndo() const;
+    // The document's modified flag and undo history. Undo and Redo take back or make
+    // again the document's last edit, whichever control it was made in, and leave this
+    // control's caret after the text they brought.
+    bool IsModified() const { return m_doc->IsModified(); }
+    void SetModified(bool modified) { m_doc->SetModified(modified); }
+    bool CanUndo() const { return m_doc->CanUndo(); }
+    bool CanRedo() const { return m_doc->CanRedo(); }
+    void Undo();
+    void Redo();
     bool HasSelection() const { return textCursor().hasSelection(); }
     // The text an input method is composing at the caret (empty when none).
     QString PreeditText() const;
@@ -127,50 +143,29 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // A piece of the text in the byte index: its characters, its bytes other than line
-    // ends, and its line ends (whose bytes depend on the line-end style).
-    struct IndexPiece {
-        int chars;
-        int bytes;
-        int newlines;
-    };
-    struct IndexPoint {
-        int position;  // first character of the piece
-        int byte;      // its byte offset
-        int piece;     // its number, or the number of pieces past the end
-    };
-    static constexpr int kIndexPieceChars = 256;
+    // The display keeps no undo history: Undo and Redo take the document's.
+    using QPlainTextEdit::redo;
+    using QPlainTextEdit::undo;
 
-    void SetDecoded(const QString& text, cp932::LineEnd style, TextEncoding encoding);
+    void TextReplaced(int position, int removed, int inserted, bool whole) override;
+    void ModifiedChanged(bool modified) override;
+    // Shows the document's whole text, caret at the start.
+    void ShowWholeText();
     void OnContentsChange(int position, int removed, int added);
-    void RebuildIndex();
-    // The characters from position to position + gone were replaced by inserted new ones
-    // (m_text already holds the new text).
-    void UpdateIndex(int position, int gone, int inserted);
-    void AppendIndexPieces(std::vector<IndexPiece>& pieces, int from, int count) const;
-    int PieceBytes(const IndexPiece& piece) const;
-    IndexPoint PieceAtPosition(int position) const;
-    IndexPoint PieceAtByte(int byteOffset) const;
-    void Resync();
+    void KeyPress(QKeyEvent* event);
     void FixUnencodable();
-    bool Keeps(QChar c) const;  // whether c may stay in the text
-    bool AnyCharacter() const { return m_encoding != TextEncoding::Cp932; }
+    void ShowCaretAfter(const std::optional<TextDocument::Span>& span);
+    bool Keeps(QChar c) const { return m_doc->Keeps(c.unicode()); }  // c may stay in the text
+    bool AnyCharacter() const { return m_doc->GetEncoding() != TextEncoding::Cp932; }
     void UpdateTabStops();
-    int CountBytes(int from, int count) const;
-    int CountBytes(const QString& text, int from, int count) const;
     int SelectionBytes() const;
     bool Fits(int addedBytes, int removedBytes);
 
-    QString m_text;                   // mirror of the document, '\n' between blocks
-    std::vector<IndexPiece> m_index;  // m_text in order
-    int m_byteCount = 0;
+    std::shared_ptr<TextDocument> m_doc;
     int m_limit = kDefaultTextLimit;
-    cp932::LineEnd m_lineEnd = cp932::LineEnd::CrLf;
-    TextEncoding m_encoding = TextEncoding::Cp932;
-    bool m_loading = false;
+    bool m_showing = false;  // showing the document's change: no edit of the control's own
+    bool m_typing = false;   // the edit comes from a key typed
     bool m_fixPending = false;
-    bool m_commandAdded = false;  // a new undo command since the last change
-    int m_redoSteps = 0;
     QTextCursor m_composeSelection;  // the selection a composition will replace
     int m_frameStart = 0;            // the framed span (SetFramedSpan)
     int m_frameEnd = 0;

@@ -22,13 +22,9 @@
 
 struct CEditView::Private {
     EditControl* edit = nullptr;
-    bool settingText = false;
 };
 
 namespace {
-// True while a change is being copied into the other windows of a document.
-bool g_mirroring = false;
-
 // Whether the clipboard holds text, asked once per change of the clipboard: asking the
 // X clipboard's owner is a round trip, too slow for every idle update.
 bool ClipboardHasText() {
@@ -100,9 +96,19 @@ int CEditView::OnCreate(const CREATESTRUCT&) {
     d->edit->SetLimitText(kTextLimit);
     // Tab stops of kTabStopDialogUnits (eight average character widths) are kept by the
     // control itself, also when its font changes.
-    QObject::connect(
-        d->edit->document(), &QTextDocument::contentsChange, d->edit,
-        [this](int position, int removed, int added) { OnTextChange(position, removed, added); });
+    // The window shows its document's text. A document that keeps no text of its own
+    // (one window only) becomes modified by any change of the window's.
+    if (CDocument* doc = GetDocument()) {
+        if (std::shared_ptr<TextDocument> text = doc->GetTextDocument()) {
+            d->edit->SetTextDocument(std::move(text));
+        } else {
+            QObject::connect(d->edit->document(), &QTextDocument::contentsChange, d->edit,
+                             [this](int, int removed, int added) {
+                                 if (CDocument* doc = GetDocument(); doc && (removed || added))
+                                     doc->SetModifiedFlag(true);
+                             });
+        }
+    }
     // Refused or changed input says why in the status bar: no desktop is sure to beep.
     QObject::connect(d->edit, &EditControl::maxTextReached, d->edit, [] {
         if (CMDIFrameWnd* frame = AfxGetMainWnd()) frame->SetMessageText(TextLimitNote());
@@ -128,7 +134,7 @@ void CEditView::ShowPlaceInStatusBar() const {
     if (!bar) return;
     const QTextCursor caret = d->edit->textCursor();
     bar->SetDocumentPanes(PlaceText(caret.blockNumber() + 1, caret.positionInBlock() + 1),
-                          QString::fromUtf8(EncodingName(d->edit->encoding())));
+                          QString::fromUtf8(EncodingName(d->edit->GetEncoding())));
 }
 
 QString CEditView::PlaceText(int line, int column) {
@@ -137,38 +143,6 @@ QString CEditView::PlaceText(int line, int column) {
 
 EditControl* CEditView::GetEditCtrl() const {
     return d->edit;
-}
-
-void CEditView::OnTextChange(int position, int removed, int added) {
-    if (d->settingText || (removed == 0 && added == 0)) return;
-    CDocument* doc = GetDocument();
-    if (!doc) return;
-    doc->SetModifiedFlag(true);
-    if (g_mirroring) return;
-    // Every window of a document shows the same text: the change is made in the others.
-    QString inserted = d->edit->text().mid(position, added);
-    g_mirroring = true;
-    for (CView* view : doc->Views()) {
-        auto* other = dynamic_cast<CEditView*>(view);
-        if (!other || other == this) continue;
-        EditControl* target = other->d->edit;
-        QTextCursor cursor(target->document());
-        int end = std::min(position + removed, static_cast<int>(target->text().size()));
-        cursor.setPosition(std::min(position, end));
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
-        cursor.insertText(inserted);
-        if (target->text().size() != d->edit->text().size()) other->CopyTextFrom(this);
-    }
-    g_mirroring = false;
-}
-
-void CEditView::CopyTextFrom(CEditView* other) {
-    bool wasMirroring = g_mirroring;
-    g_mirroring = true;
-    d->settingText = true;
-    d->edit->CopyTextFrom(*other->d->edit);
-    d->settingText = false;
-    g_mirroring = wasMirroring;
 }
 
 QByteArray CEditView::GetWindowText() const {
@@ -181,36 +155,8 @@ int CEditView::GetWindowTextLength() const {
 }
 
 void CEditView::SetWindowText(const QByteArray& bytes) {
-    bool wasMirroring = g_mirroring;
-    d->settingText = true;
-    g_mirroring = true;
+    // Every window of the document shows the new text.
     d->edit->SetBytes(std::string_view(bytes.constData(), bytes.size()));
-    g_mirroring = wasMirroring;
-    d->settingText = false;
-    // Other windows of the document show the new text too.
-    if (CDocument* doc = GetDocument())
-        for (CView* view : doc->Views())
-            if (auto* other = dynamic_cast<CEditView*>(view); other && other != this)
-                other->CopyTextFrom(this);
-}
-
-void CEditView::SerializeRaw(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar.Write(GetWindowText());
-        return;
-    }
-    qint64 length = ar.GetLength();
-    if (length > kTextLimit) {
-        ar.Fail(AFX_IDP_FILE_TOO_LARGE);
-        return;
-    }
-    QByteArray bytes = ar.Read(length);
-    if (ar.Failed()) return;
-    SetWindowText(bytes);
-}
-
-void CEditView::ShareTextWith(CEditView* other) {
-    if (other && other != this) CopyTextFrom(other);
 }
 
 void CEditView::SetPrinterFont(const QFont* font) {
@@ -218,13 +164,13 @@ void CEditView::SetPrinterFont(const QFont* font) {
 }
 
 void CEditView::OnEditUndo() {
-    d->edit->undo();
+    d->edit->Undo();
 }
 void CEditView::OnEditRedo() {
-    d->edit->redo();
+    d->edit->Redo();
 }
 void CEditView::OnUpdateNeedRedo(CCmdUI* ui) {
-    ui->Enable(d->edit->document()->isRedoAvailable());
+    ui->Enable(d->edit->CanRedo());
 }
 void CEditView::OnEditCut() {
     d->edit->cut();
@@ -282,7 +228,7 @@ void CEditView::OnUpdateNeedFind(CCmdUI* ui) {
 // Printing
 
 void CEditView::OnBeginPrinting(CDC* pDC, CPrintInfo*) {
-    m_printText = d->edit->text();
+    m_printText = d->edit->GetText().toString();  // the text as the job began
     m_aPageStart.assign(1, 0);
     m_pageStartChars.assign(1, 0);
     m_jobFont.reset();
@@ -343,7 +289,8 @@ void CEditView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const std::optional<QFont> body = PrintBodyFont();
     const QFont previous = body ? pDC->SelectFont(*body) : pDC->GetCurrentFont();
     const int start = m_pageStartChars[page - 1];
-    const int next = PrintInsideRect(*pDC, m_printText, start, pInfo->m_rectDraw, d->edit->wrap());
+    const int next =
+        PrintInsideRect(*pDC, m_printText, start, pInfo->m_rectDraw, d->edit->IsWrapped());
     if (next < m_printText.size() && page == m_pageStartChars.size()) {
         m_pageStartChars.push_back(next);
         m_aPageStart.push_back(m_aPageStart.back() +

@@ -1,6 +1,7 @@
 #pragma once
-// A view whose window is a multi-line edit control holding the text as code page 932
-// bytes: the edit commands, find and replace, raw serialisation and the printer font.
+// A view whose window is a multi-line edit control on its document's text, presented as
+// code page 932 bytes: the edit commands, find and replace, raw serialisation and the
+// printer font.
 #include <QByteArray>
 #include <QFont>
 #include <QString>
@@ -10,7 +11,6 @@
 
 #include "framework/View.h"
 
-class CArchive;
 class EditControl;
 class FindReplaceDialog;
 
@@ -40,14 +40,6 @@ public:
     QByteArray GetWindowText() const;
     void SetWindowText(const QByteArray& bytes);
     int GetWindowTextLength() const;
-
-    // Reads (refusing files of kTextLimit + 1 bytes or more with AFX_IDP_FILE_TOO_LARGE) or
-    // writes the text unchanged.
-    void SerializeRaw(CArchive& ar);
-
-    // A second window on the same document starts with the text of other; from then on
-    // every change in one window of a document is made in all of them.
-    void ShareTextWith(CEditView* other);
 
     void SetPrinterFont(const QFont* font);
     const QFont* GetPrinterFont() const { return m_printerFont.get(); }
@@ -91,8 +83,6 @@ public:
     FindReplaceDialog* GetFindReplaceDialog() const;
 
 private:
-    void OnTextChange(int position, int removed, int added);
-    void CopyTextFrom(CEditView* other);
     void ShowFindReplace(bool replace);
 
     struct Private;

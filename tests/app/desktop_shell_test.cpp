@@ -177,14 +177,14 @@ TEST_F(DesktopShellTest, RefusedAndReplacedInputIsNotedInTheStatusBar) {
     edit->setFocus();
     // Characters without a code page 932 form become "?", and the status bar says how many.
     ASSERT_TRUE(edit->ReplaceSel(Text("é〜ü\U0001F600")));
-    EXPECT_EQ(edit->text(), Text("?〜??"));
+    EXPECT_EQ(edit->GetText(), Text("?〜??"));
     EXPECT_EQ(Message(), CEditView::ReplacedNote(3));
     EXPECT_TRUE(Message().contains(QLatin1String("3")));
     // Typing past the limit is refused with a note.
     Main()->GetStatusBar()->ShowIdle();
     edit->SetLimitText(edit->GetByteLength());
     QTest::keyClicks(edit, "x");
-    EXPECT_EQ(edit->text(), Text("?〜??"));
+    EXPECT_EQ(edit->GetText(), Text("?〜??"));
     EXPECT_EQ(Message(), CEditView::TextLimitNote());
     EXPECT_TRUE(Message().contains(QLatin1String("1,048,575")));
 }

@@ -279,13 +279,13 @@ TEST_F(ShellTest, AcceleratorsSendTheirCommands) {
     };
     Type(QStringLiteral("abc"));
     press(Qt::ALT | Qt::Key_Backspace);
-    EXPECT_EQ(ActiveEdit()->text(), QString());
+    EXPECT_EQ(ActiveEdit()->GetText(), QString());
     QApplication::clipboard()->setText(QStringLiteral("xyz"));
     press(Qt::SHIFT | Qt::Key_Insert);
-    EXPECT_EQ(ActiveEdit()->text(), QStringLiteral("xyz"));
+    EXPECT_EQ(ActiveEdit()->GetText(), QStringLiteral("xyz"));
     ActiveEdit()->selectAll();
     press(Qt::SHIFT | Qt::Key_Delete);
-    EXPECT_EQ(ActiveEdit()->text(), QString());
+    EXPECT_EQ(ActiveEdit()->GetText(), QString());
     press(Qt::Key_F6);
     press(Qt::SHIFT | Qt::Key_F6);
     EXPECT_EQ(WindowCount(), 1);
@@ -332,11 +332,11 @@ TEST_F(ShellTest, SecondWindowShowsAndEditsTheSameText) {
     ASSERT_NE(first, second);
     auto* secondEdit = dynamic_cast<CEditView*>(second->GetActiveView())->GetEditCtrl();
     auto* firstEdit = dynamic_cast<CEditView*>(first->GetActiveView())->GetEditCtrl();
-    EXPECT_EQ(secondEdit->text(), QStringLiteral("first\n"));
+    EXPECT_EQ(secondEdit->GetText(), QStringLiteral("first\n"));
     EXPECT_EQ(first->windowTitle(), "shared.txt:1");
     secondEdit->moveCursor(QTextCursor::End);
     secondEdit->insertPlainText(Text("二番目"));
-    EXPECT_EQ(firstEdit->text(), Text("first\n二番目"));
+    EXPECT_EQ(firstEdit->GetText(), Text("first\n二番目"));
     EXPECT_TRUE(ActiveDoc()->IsModified());
     // Closing one window of two asks nothing and leaves the document open.
     first->OnClose();
@@ -503,9 +503,9 @@ TEST_F(ShellTest, DesktopKeysBesideTheAcceleratorTable) {
     ActiveEdit()->moveCursor(QTextCursor::End);
     Type(QStringLiteral("!"));
     press(Qt::CTRL | Qt::Key_Z);
-    EXPECT_EQ(ActiveEdit()->text(), QStringLiteral("one two one two"));
+    EXPECT_EQ(ActiveEdit()->GetText(), QStringLiteral("one two one two"));
     press(Qt::CTRL | Qt::Key_Y);
-    EXPECT_EQ(ActiveEdit()->text(), QStringLiteral("one two one two!"));
+    EXPECT_EQ(ActiveEdit()->GetText(), QStringLiteral("one two one two!"));
     // F1 opens the manual.
     press(Qt::Key_F1);
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;

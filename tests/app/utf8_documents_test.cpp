@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "AppFixture.h"
+#include "core/TextEncoding.h"
 #include "editor/MURMOView.h"
 #include "framework/ControlBars.h"
-#include "framework/TextEncoding.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -61,8 +61,8 @@ TEST_F(Utf8DocumentsTest, EncodingIsDetectedShownAndKeptByteForByte) {
         ASSERT_TRUE(WriteAll(path, bytes));
         ASSERT_NE(app->OpenDocumentFile(path), nullptr);
         EXPECT_EQ(EncodingPane(), Text(c.encoding));
-        EXPECT_TRUE(ActiveEdit()->text().startsWith(Text(c.shown)))
-            << ActiveEdit()->text().toStdString();
+        EXPECT_TRUE(ActiveEdit()->GetText().startsWith(Text(c.shown)))
+            << ActiveEdit()->GetText().toString().toStdString();
         ASSERT_TRUE(Main()->SendCommand(ID_FILE_SAVE));
         EXPECT_EQ(ReadAll(path), bytes);
         ActiveDoc()->OnCloseDocument();
@@ -119,5 +119,5 @@ TEST_F(Utf8DocumentsTest, SaveAsOffersEveryEncoding) {
     // A second window shows the same text in the same encoding.
     Main()->SendCommand(ID_WINDOW_NEW);
     EXPECT_EQ(WindowCount(), 2);
-    EXPECT_EQ(ActiveEdit()->encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(ActiveEdit()->GetEncoding(), TextEncoding::Utf8);
 }

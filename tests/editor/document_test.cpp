@@ -114,13 +114,61 @@ TEST_F(Document, ASecondWindowShowsAndEditsTheSameText) {
     EXPECT_TRUE(second->IsWrapOn());
     EXPECT_FALSE(first->IsWrapOn());
 
-    // Typing in the first reaches the second, and an undo in either keeps both alike.
+    // Typing in the first reaches the second.
     QTest::keyClicks(first->GetEditCtrl(), "z");
     EXPECT_EQ(second->GetWindowText(), Sjis("zあxyいう\r\n"));
-    first->GetEditCtrl()->undo();
-    EXPECT_EQ(second->GetWindowText(), Sjis("あxyいう\r\n"));
-    second->GetEditCtrl()->undo();
-    EXPECT_EQ(first->GetWindowText(), second->GetWindowText());
+}
+
+// What each window shows, its characters as its display holds them.
+QString Shown(CMURMOView* view) {
+    return view->GetEditCtrl()->document()->toPlainText();
+}
+
+TEST_F(Document, UndoInEitherWindowTakesBackTheDocumentsLastEdit) {
+    CMURMOView* first = Open(WriteFile(QStringLiteral("undo.txt"), "abc\r\n"));
+    ASSERT_NE(first, nullptr);
+    CMURMOView* second = NewWindow();
+    ASSERT_NE(second, nullptr);
+    first->GetEditCtrl()->SetSel(3, 3);
+    QTest::keyClicks(first->GetEditCtrl(), "12");  // one step: typed together
+    second->GetEditCtrl()->SetSel(0, 0);
+    QTest::keyClicks(second->GetEditCtrl(), "x");
+    QTest::keyClick(first->GetEditCtrl(), Qt::Key_Return);  // at its caret, after "12"
+    ASSERT_EQ(Shown(first), QStringLiteral("xabc12\n\n"));
+    ASSERT_EQ(Shown(second), Shown(first));
+
+    struct Step {
+        const char* what;
+        CMURMOView* view;
+        unsigned command;
+        bool enabled;
+        const char* text;
+        bool modified;
+    };
+    const Step steps[] = {
+        {"undo in the second: the first's line end", second, ID_EDIT_UNDO, true, "xabc12\n", true},
+        {"undo in the first: the second's typing", first, ID_EDIT_UNDO, true, "abc12\n", true},
+        {"undo in the second: the first's typing", second, ID_EDIT_UNDO, true, "abc\n", false},
+        {"nothing left to undo", first, ID_EDIT_UNDO, false, "abc\n", false},
+        {"redo in the first", first, ID_EDIT_REDO, true, "abc12\n", true},
+        {"redo in the second", second, ID_EDIT_REDO, true, "xabc12\n", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Activate(step.view);
+        EXPECT_EQ(Send(step.command), step.enabled);
+        const QString text = QString::fromUtf8(step.text);
+        EXPECT_EQ(Shown(first), text);
+        EXPECT_EQ(Shown(second), text);
+        EXPECT_EQ(first->GetEditCtrl()->GetText(), text);
+        EXPECT_EQ(first->GetWindowText(), text.toUtf8().replace("\n", "\r\n"));
+        EXPECT_EQ(first->GetDocument()->IsModified(), step.modified);
+        EXPECT_EQ(second->GetEditCtrl()->CanUndo(), first->GetEditCtrl()->CanUndo());
+    }
+    // An edit in either window after undoing cuts the redo history of both.
+    QTest::keyClicks(second->GetEditCtrl(), "!");
+    EXPECT_FALSE(first->GetEditCtrl()->CanRedo());
+    EXPECT_EQ(Shown(first), Shown(second));
 }
 
 TEST_F(Document, ClosingEitherWindowLosesNothing) {

@@ -38,7 +38,7 @@ TEST_F(ViewComposition, DocumentWindowsSavingAndSpeechSeeTheCommittedTextOnly) {
     CMURMODoc* doc = first->GetDocument();
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(second->GetWindowText(), Sjis("あ"));
-    EXPECT_EQ(second->GetEditCtrl()->text(), QStringLiteral("あ"));
+    EXPECT_EQ(second->GetEditCtrl()->GetText(), QStringLiteral("あ"));
     ASSERT_TRUE(doc->DoFileSave());
     EXPECT_EQ(ReadFile(path), Sjis("あ"));
 

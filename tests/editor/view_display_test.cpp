@@ -83,7 +83,7 @@ TEST_P(WrapSwitch, KeepsEverythingButTheMode) {
     EXPECT_EQ(QApplication::focusWidget() == edit, focused);
     EXPECT_EQ(edit->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff, !c.startWrapped);
     ASSERT_TRUE(edit->CanUndo());
-    edit->undo();
+    edit->Undo();
     EXPECT_EQ(view->GetWindowText(), text);
 
     // Switching back gives the same text again.

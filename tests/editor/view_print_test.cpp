@@ -307,7 +307,7 @@ TEST_F(ViewPrint, LongLinesWrapInPrintAndTheViewComesOutAsItWent) {
     EXPECT_EQ(edit->CaretByteOffset(), caret);
     EXPECT_EQ(edit->verticalScrollBar()->value(), scroll);
     ASSERT_TRUE(edit->CanUndo());
-    edit->undo();
+    edit->Undo();
     EXPECT_FALSE(view->GetWindowText().contains("ab"));
 
     // A view that wrapped before still wraps.

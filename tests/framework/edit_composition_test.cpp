@@ -62,7 +62,7 @@ TEST_F(EditComposition, ComposingIsNoPartOfTheTextUntilCommitted) {
     Compose(QStringLiteral("にほんご"));
     EXPECT_EQ(edit.PreeditText(), QStringLiteral("にほんご"));
     ExpectUntouched("ab\r\n");
-    EXPECT_EQ(edit.text(), QStringLiteral("ab\n"));
+    EXPECT_EQ(edit.GetText(), QStringLiteral("ab\n"));
     EXPECT_EQ(changes.count(), 0);  // nothing for views, mirrors or the modified flag
 
     Compose(QStringLiteral("日本語"));
@@ -80,7 +80,7 @@ TEST_F(EditComposition, ComposingIsNoPartOfTheTextUntilCommitted) {
     EXPECT_EQ(edit.PreeditText(), QStringLiteral("か"));
     EXPECT_EQ(edit.GetBytes(), "ab\r\n" + Sjis("日本語です"));
     EXPECT_EQ(edit.GetByteLength(), 14);
-    EXPECT_EQ(edit.text(), QStringLiteral("ab\n日本語です"));
+    EXPECT_EQ(edit.GetText(), QStringLiteral("ab\n日本語です"));
     Compose(QString());
     EXPECT_EQ(edit.GetBytes(), "ab\r\n" + Sjis("日本語です"));
 }
@@ -105,7 +105,7 @@ TEST_F(EditComposition, ACommitReplacesTheSelectionInOneUndoStep) {
     edit.SetSel(1, 3);
     Enter(QStringLiteral("に"), QStringLiteral("日"));
     EXPECT_EQ(edit.GetBytes(), "a" + Sjis("日") + "d");
-    edit.undo();
+    edit.Undo();
     EXPECT_EQ(edit.GetBytes(), "abcd");
     EXPECT_FALSE(edit.CanUndo());
 }
@@ -115,11 +115,11 @@ TEST_F(EditComposition, UndoTakesBackOneWholeCommit) {
     Enter(QStringLiteral("にほんご"), QStringLiteral("日本語"));
     Enter(QStringLiteral("です"), QStringLiteral("です"));
     Commit(QStringLiteral("、"));  // a commit with no composition before it
-    edit.undo();
+    edit.Undo();
     EXPECT_EQ(edit.GetBytes(), Sjis("日本語です"));
-    edit.undo();
+    edit.Undo();
     EXPECT_EQ(edit.GetBytes(), Sjis("日本語"));
-    edit.undo();
+    edit.Undo();
     EXPECT_EQ(edit.GetBytes(), "");
     EXPECT_FALSE(edit.CanUndo());
 }
@@ -184,9 +184,9 @@ TEST_F(EditComposition, EditCommandsActOnTheCommittedTextOnly) {
     edit.copy();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ab日"));
     edit.moveCursor(QTextCursor::End);
-    edit.undo();
+    edit.Undo();
     EXPECT_EQ(edit.GetBytes(), "ab");
-    EXPECT_EQ(edit.text(), QStringLiteral("ab"));
+    EXPECT_EQ(edit.GetText(), QStringLiteral("ab"));
     edit.selectAll();
     edit.cut();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ab"));

@@ -38,7 +38,7 @@ protected:
         edit.show();
     }
     void ExpectConsistent() {
-        EXPECT_EQ(edit.text(), DocumentText(edit));
+        EXPECT_EQ(edit.GetText(), DocumentText(edit));
         EXPECT_EQ(edit.GetByteLength(), static_cast<int>(edit.GetBytes().size()));
     }
     // Types text key by key, as a keyboard or an input method without preedit would.
@@ -91,7 +91,7 @@ TEST_F(EditControlTest, UneditedBytesComeBackUnchanged) {
         edit.SetBytes(c.bytes);
         EXPECT_EQ(edit.GetBytes(), c.bytes);
         EXPECT_EQ(edit.GetByteLength(), static_cast<int>(c.bytes.size()));
-        EXPECT_EQ(edit.lineEnd(), c.lineEnd);
+        EXPECT_EQ(edit.GetLineEnd(), c.lineEnd);
         EXPECT_FALSE(edit.IsModified());
         EXPECT_FALSE(edit.CanUndo());
         EXPECT_EQ(edit.CaretByteOffset(), 0);
@@ -125,7 +125,7 @@ TEST_F(EditControlTest, TypingMarksModifiedAndUndoRestoresBytes) {
     EXPECT_TRUE(edit.CanUndo());
     EXPECT_EQ(modified.count(), 1);
     EXPECT_EQ(edit.GetBytes(), original + "ab");
-    edit.undo();
+    edit.Undo();
     EXPECT_EQ(edit.GetBytes(), original);
     EXPECT_FALSE(edit.IsModified());
     ExpectConsistent();
@@ -173,7 +173,7 @@ TEST_F(EditControlTest, TypedAndInputMethodTextWithoutFormBecomesQuestionMark) {
     commit.setCommitString(QStringLiteral("日한"));
     QApplication::sendEvent(&edit, &commit);
     EXPECT_EQ(edit.GetBytes(), "?" + Sjis("日") + "?");
-    EXPECT_EQ(edit.text(), QStringLiteral("?日?"));
+    EXPECT_EQ(edit.GetText(), QStringLiteral("?日?"));
 }
 
 TEST_F(EditControlTest, TextInsertedByProgramIsMadeEncodableAtTheNextEventTurn) {
@@ -182,20 +182,20 @@ TEST_F(EditControlTest, TextInsertedByProgramIsMadeEncodableAtTheNextEventTurn) 
     edit.insertPlainText(QStringLiteral("한c"));
     EXPECT_EQ(edit.GetBytes(), "ab?c");  // already counted and written as "?"
     QCoreApplication::processEvents();
-    EXPECT_EQ(edit.text(), QStringLiteral("ab?c"));
+    EXPECT_EQ(edit.GetText(), QStringLiteral("ab?c"));
     // The fix is an undo step of its own; undoing it does not make it again, so that
     // the history can be walked both ways.
-    edit.undo();
+    edit.Undo();
     QCoreApplication::processEvents();
-    EXPECT_EQ(edit.text(), QStringLiteral("ab한c"));
+    EXPECT_EQ(edit.GetText(), QStringLiteral("ab한c"));
     EXPECT_EQ(edit.GetBytes(), "ab?c");
-    edit.undo();
+    edit.Undo();
     EXPECT_EQ(edit.GetBytes(), "ab");
-    edit.redo();
-    edit.redo();
+    edit.Redo();
+    edit.Redo();
     QCoreApplication::processEvents();
-    EXPECT_EQ(edit.text(), QStringLiteral("ab?c"));
-    EXPECT_FALSE(edit.document()->isRedoAvailable());
+    EXPECT_EQ(edit.GetText(), QStringLiteral("ab?c"));
+    EXPECT_FALSE(edit.CanRedo());
     ExpectConsistent();
 }
 
@@ -239,7 +239,7 @@ TEST_F(EditLimitTest, TypingStopsAtTheLimit) {
     edit.moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
     Type("y");
     EXPECT_EQ(edit.GetByteLength(), Limit());
-    EXPECT_EQ(edit.text().back(), u'y');
+    EXPECT_EQ(edit.GetText().back(), u'y');
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(edit.GetByteLength(), Limit() - 1);
 }
@@ -303,7 +303,7 @@ TEST_F(EditControlTest, ByteOffsetsOfSelectionAndCaret) {
     edit.SetSel(5, 5);
     EXPECT_EQ(edit.CaretByteOffset(), 5);
     EXPECT_EQ(edit.textCursor().position(), 3);
-    edit.setLineEnd(cp932::LineEnd::Lf);
+    edit.SetLineEnd(cp932::LineEnd::Lf);
     EXPECT_EQ(edit.GetByteLength(), 7);
     EXPECT_EQ(edit.CaretByteOffset(), 4);
 }
@@ -322,17 +322,17 @@ TEST_F(EditControlTest, ByteIndexAgreesWithCountingFromTheStart) {
     QRandomGenerator rng(2024);
     edit.SetBytes(Sjis("はじめ\r\n") + std::string(1000, 'b'));
     auto bytesBefore = [&](int position) {
-        const QString head = edit.text().left(position);
+        const QString head = edit.GetText().left(position).toString();
         return static_cast<int>(
             cp932::Encode(
                 std::u16string_view(reinterpret_cast<const char16_t*>(head.utf16()), head.size()),
-                edit.lineEnd())
+                edit.GetLineEnd())
                 .size());
     };
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
         QTextCursor c = edit.textCursor();
-        const int n = static_cast<int>(edit.text().size());
+        const int n = static_cast<int>(edit.GetText().size());
         const int at = n == 0 ? 0 : rng.bounded(n + 1);
         c.setPosition(at);
         if (rng.bounded(3) == 0) {
@@ -342,11 +342,11 @@ TEST_F(EditControlTest, ByteIndexAgreesWithCountingFromTheStart) {
             c.insertText(pieces[rng.bounded(static_cast<int>(std::size(pieces)))]);
         }
         if (round % 20 == 19)
-            edit.setLineEnd(edit.lineEnd() == cp932::LineEnd::CrLf ? cp932::LineEnd::Lf
-                                                                   : cp932::LineEnd::CrLf);
-        ASSERT_EQ(edit.GetByteLength(), bytesBefore(static_cast<int>(edit.text().size())));
+            edit.SetLineEnd(edit.GetLineEnd() == cp932::LineEnd::CrLf ? cp932::LineEnd::Lf
+                                                                      : cp932::LineEnd::CrLf);
+        ASSERT_EQ(edit.GetByteLength(), bytesBefore(static_cast<int>(edit.GetText().size())));
         if (round % 6 != 5) continue;
-        const int length = static_cast<int>(edit.text().size());
+        const int length = static_cast<int>(edit.GetText().size());
         int previous = -1;
         for (int position = 0; position <= length; ++position) {
             const int bytes = bytesBefore(position);
@@ -386,8 +386,8 @@ TEST_F(EditControlTest, WrapSwitchKeepsTextCaretUndoModifiedAndTopLine) {
     edit.SetLimitText(5000000);
     for (bool wrap : {true, false, true}) {
         SCOPED_TRACE(wrap);
-        edit.setWrap(wrap);
-        EXPECT_EQ(edit.wrap(), wrap);
+        edit.SetWrap(wrap);
+        EXPECT_EQ(edit.IsWrapped(), wrap);
         EXPECT_EQ(edit.lineWrapMode(), wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         EXPECT_EQ(edit.horizontalScrollBarPolicy(),
                   wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
@@ -400,7 +400,7 @@ TEST_F(EditControlTest, WrapSwitchKeepsTextCaretUndoModifiedAndTopLine) {
         EXPECT_EQ(edit.tabStopDistance(), tabs);
         EXPECT_EQ(edit.GetLimitText(), 5000000);
     }
-    edit.undo();
+    edit.Undo();
     bytes.erase(500, 1);
     EXPECT_EQ(edit.GetBytes(), bytes);
     EXPECT_FALSE(edit.IsModified());
@@ -414,7 +414,7 @@ TEST_F(EditControlTest, MirrorAndByteCountFollowEveryKindOfEdit) {
                               QStringLiteral("x\ny\nz"), QStringLiteral("ｶﾅ")};
     for (int step = 0; step < 300; ++step) {
         SCOPED_TRACE(step);
-        const int length = static_cast<int>(edit.text().size());
+        const int length = static_cast<int>(edit.GetText().size());
         QTextCursor c = edit.textCursor();
         c.setPosition(random.bounded(length + 1));
         c.setPosition(random.bounded(length + 1), QTextCursor::KeepAnchor);
@@ -433,16 +433,16 @@ TEST_F(EditControlTest, MirrorAndByteCountFollowEveryKindOfEdit) {
                 QTest::keyClick(&edit, Qt::Key_Delete);
                 break;
             case 4:
-                edit.undo();
+                edit.Undo();
                 break;
             case 5:
-                edit.redo();
+                edit.Redo();
                 break;
             case 6:
                 edit.Clear();
                 break;
         }
-        ASSERT_EQ(edit.text(), DocumentText(edit));
+        ASSERT_EQ(edit.GetText(), DocumentText(edit));
         ASSERT_EQ(edit.GetByteLength(), static_cast<int>(edit.GetBytes().size()));
     }
 }
@@ -491,4 +491,54 @@ TEST_F(EditControlTest, DropsFromAnotherProgramCopyTextAndRefuseFiles) {
         }
         EXPECT_EQ(edit.GetBytes(), c.bytesAfter);
     }
+}
+
+// Two controls on one text document, as two windows on one file are.
+TEST_F(EditControlTest, ControlsOnOneDocumentShowEachOthersEditsAndShareItsLimit) {
+    EditControl other;
+    other.resize(200, 300);
+    other.show();
+    other.SetTextDocument(edit.GetTextDocument());
+    edit.SetBytes("ab\r\ncd");
+    EXPECT_EQ(DocumentText(other), QStringLiteral("ab\ncd"));
+    EXPECT_EQ(other.CaretByteOffset(), 0);
+
+    // Each keeps its own caret, which moves with the other's edits before it.
+    other.SetSel(6, 6);
+    Type(QStringLiteral("한x"));  // typed at the start of edit: "?" in both
+    EXPECT_EQ(DocumentText(other), QStringLiteral("?xab\ncd"));
+    EXPECT_EQ(other.CaretByteOffset(), 8);
+    other.insertPlainText(QStringLiteral("😀"));  // not cleaned beforehand
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?"));
+    EXPECT_EQ(DocumentText(other), DocumentText(edit));
+
+    // Composing in one shows nothing in the other until committed.
+    QInputMethodEvent compose(QStringLiteral("にほ"), {});
+    QApplication::sendEvent(&other, &compose);
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本"));
+    QApplication::sendEvent(&other, &commit);
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?日本"));
+    EXPECT_EQ(edit.GetBytes(), "?xab\r\ncd?" + Sjis("日本"));
+
+    // The limit counts the one text, whichever control the input comes to.
+    edit.SetLimitText(edit.GetByteLength() + 1);
+    other.SetLimitText(edit.GetByteLength() + 1);
+    Type(QStringLiteral("1"));
+    QKeyEvent two(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("2"));
+    QApplication::sendEvent(&other, &two);
+    EXPECT_EQ(edit.GetByteLength(), edit.GetLimitText());
+    EXPECT_EQ(DocumentText(other), DocumentText(edit));
+
+    // Wrapping is each control's own.
+    other.SetWrap(true);
+    EXPECT_FALSE(edit.IsWrapped());
+    // Undo in either takes back the last edit: the "1" typed in edit, then the commit.
+    other.Undo();
+    other.Undo();
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?"));
+    EXPECT_EQ(DocumentText(other), DocumentText(edit));
+    ExpectConsistent();
 }

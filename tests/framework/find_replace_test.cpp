@@ -101,7 +101,7 @@ TEST_F(FindTest, ReplaceAllCountsAndIsOneUndoStep) {
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(edit.GetBytes(), cp932::FromUtf8ToCp932(c.result));
         if (count > 0) {
-            edit.undo();
+            edit.Undo();
             EXPECT_EQ(edit.GetBytes(), before);
         }
     }

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "framework/TextEncoding.h"
+#include "core/TextEncoding.h"
 
 TEST(TextEncoding, AnyBytesComeBackUnchangedInEveryEncoding) {
     std::mt19937 random(20261220);

@@ -1,4 +1,4 @@
-#include "framework/TextEncoding.h"
+#include "core/TextEncoding.h"
 
 #include <cstdint>
 

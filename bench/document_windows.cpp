@@ -1,0 +1,196 @@
+// Several windows on one 1 MB document, in a real main window on the offscreen platform:
+// for 1, 10 and 50 windows, the memory each window added after the first takes (resident
+// set, after the allocator gave back what it could), the time of a keystroke typed in the
+// first window up to the repaint that follows, the time of a replace-all of 24,128
+// matches (and of undoing it) seen in every window, and the resident set after those edits
+// (with their undo history).
+// Run: build/bench/bench_document_windows [--windows=1,10,50]
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ChildFrm.h"
+#include "app/MainFrm.h"
+#include "audio/AudioOutput.h"
+#include "core/Cp932.h"
+#include "dictionary/DictionaryFile.h"
+#include "dictionary/SpeechSettings.h"
+#include "editor/MURMODoc.h"
+#include "editor/MURMOView.h"
+#include "editor/ViewSettings.h"
+#include "framework/DocTemplate.h"
+#include "framework/EditControl.h"
+#include "framework/WinApp.h"
+#include "reading/MorphAnalyzer.h"
+#include "resources/ResourceIds.h"
+#include "speech/SpeechSequencer.h"
+
+namespace {
+
+// About 1 MB of code page 932 text in CR LF lines of 40 to 440 bytes (the text of
+// bench/editor_view.cpp).
+std::string MegabyteOfText() {
+    static const char* const kWords[] = {
+        "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd",  // こんにちは
+        "\x93\xfa\x96\x7b\x8c\xea",                  // 日本語
+        "\x83\x65\x83\x4c\x83\x58\x83\x67",          // テキスト
+        "MURMO ",
+        "12345 ",
+        "\x81\x41",
+        "\x81\x42",  // 、 。
+    };
+    std::string text;
+    text.reserve(1 << 20);
+    unsigned lcg = 12345;
+    while (text.size() < 1000000) {
+        lcg = lcg * 1103515245 + 12345;
+        const size_t lineBytes = 40 + (lcg >> 16) % 400;
+        const size_t start = text.size();
+        while (text.size() - start < lineBytes) {
+            lcg = lcg * 1103515245 + 12345;
+            text += kWords[(lcg >> 16) % 7];
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+class SilentOutput : public AudioOutput {
+public:
+    bool Play(const uint8_t*, size_t, int) override { return true; }
+    void Stop() override {}
+};
+
+class Editor {
+public:
+    Editor() : m_app(QStringLiteral("MURMO")) {
+        m_app.AddDocTemplate(std::make_unique<CMultiDocTemplate>(
+            IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
+            [] { return std::make_unique<CChildFrame>(); },
+            [this] { return std::make_unique<CMURMOView>(m_context); }));
+        auto main = std::make_unique<CMainFrame>();
+        main->SetDocumentMenu(IDR_MURMOTYPE);
+        main->LoadFrame(IDR_MAINFRAME);
+        main->resize(1000, 750);
+        m_app.SetMainWnd(std::move(main));
+        m_app.GetMainWnd()->show();
+        m_app.OpenDocumentFile(QString());
+        QApplication::processEvents();
+    }
+    ~Editor() {
+        m_app.CloseAllDocuments(true);
+        QApplication::processEvents();
+    }
+    CMDIFrameWnd* Main() const { return m_app.GetMainWnd(); }
+    CMURMOView* View() const { return dynamic_cast<CMURMOView*>(Main()->GetActiveView()); }
+
+private:
+    SilentOutput m_output;
+    SpeechEngine m_engine{m_output};
+    DictionaryStore m_dictionary;
+    ViewSettings m_settings{};
+    SharedMorphAnalyzer m_analyzer;
+    EditorContext m_context{m_engine, m_dictionary, m_settings, m_analyzer};
+    CWinApp m_app;
+};
+
+double ResidentMegabytes() {
+    QApplication::processEvents();
+    malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void Settle(QWidget* widget) {
+    QApplication::processEvents();
+    widget->repaint();
+}
+
+void Measure(int windows, const std::string& bytes) {
+    Editor editor;
+    CMURMOView* first = editor.View();
+    first->SetWindowText(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    Settle(first->GetEditCtrl());
+    const double oneWindow = ResidentMegabytes();
+    for (int i = 1; i < windows; ++i) {
+        editor.Main()->SendCommand(ID_WINDOW_NEW);
+        Settle(editor.View()->GetEditCtrl());
+    }
+    const double all = ResidentMegabytes();
+    const double perWindow = windows > 1 ? (all - oneWindow) / (windows - 1) : 0;
+
+    // Keystrokes in the first window, each up to the repaint of the window typed in.
+    editor.Main()->ActivateChild(first->GetParentFrame());
+    EditControl* edit = first->GetEditCtrl();
+    edit->SetSel(500000, 500000);
+    Settle(edit);
+    constexpr int kKeys = 200;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kKeys; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(edit, &release);
+        Settle(edit);
+    }
+    const double keyMs = double(timer.nsecsElapsed()) / 1e6 / kKeys;
+
+    // 日本語 becomes にほんご everywhere.
+    const QString what = QStringLiteral("日本語");
+    const QString with = QStringLiteral("にほんご");
+    edit->SetSel(0, 0);
+    timer.restart();
+    const int replaced = edit->ReplaceAll(what, with, true);
+    Settle(edit);
+    const double replaceMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    editor.Main()->SendCommand(ID_EDIT_UNDO);
+    Settle(edit);
+    const double undoMs = double(timer.nsecsElapsed()) / 1e6;
+    const bool same = editor.View()->GetWindowText().size() == qsizetype(bytes.size()) + kKeys;
+    const double edited = ResidentMegabytes();
+
+    std::printf("%7d  %8.1f  %9.2f  %8.3f  %8d  %12.1f  %9.1f  %12.1f  %s\n", windows, all,
+                perWindow, keyMs, replaced, replaceMs, undoMs, edited,
+                same ? "" : "(undo left another text)");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    // The first view creates the dictionary file in the current directory.
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    QApplication app(argc, argv);
+    std::vector<int> counts = {1, 10, 50};
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith(QLatin1String("--windows="))) continue;
+        counts.clear();
+        for (const QString& n : arg.mid(10).split(u',')) counts.push_back(n.toInt());
+    }
+    const std::string bytes = MegabyteOfText();
+    std::printf(
+        "%zu bytes\nwindows  RSS (MB)  MB/window  key (ms)  replaced  replace (ms)  "
+        "undo (ms)  RSS after (MB)\n",
+        bytes.size());
+    for (int windows : counts) Measure(windows, bytes);
+    return 0;
+}
