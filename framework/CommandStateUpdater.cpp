@@ -63,8 +63,8 @@ void CommandStateUpdater::FollowView(CView* view) {
     m_viewConnections = {
         QObject::connect(edit, &QPlainTextEdit::selectionChanged, m_pending.get(), schedule),
         QObject::connect(edit, &QPlainTextEdit::textChanged, m_pending.get(), schedule),
+        // Undo and redo change the text, so textChanged covers their availability too
+        // (the display keeps no undo history of its own).
         QObject::connect(edit, &QPlainTextEdit::modificationChanged, m_pending.get(), schedule),
-        QObject::connect(edit, &QPlainTextEdit::undoAvailable, m_pending.get(), schedule),
-        QObject::connect(edit, &QPlainTextEdit::redoAvailable, m_pending.get(), schedule),
     };
 }

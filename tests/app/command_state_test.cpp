@@ -50,8 +50,14 @@ TEST_F(CommandStateTest, EachCauseRefreshesTheMenuItemsAndButtons) {
          },
          [this] { ActiveEdit()->moveCursor(QTextCursor::End); }, ID_EDIT_COPY, false},
         {"text typed", nullptr, [this] { Type("abc"); }, ID_EDIT_FIND, true},
-        {"undo history emptied", [this] { Type("abc"); },
-         [this] { ActiveEdit()->document()->clearUndoRedoStacks(); }, ID_EDIT_UNDO, false},
+        {"last edit undone", [this] { Type("abc"); }, [this] { ActiveEdit()->Undo(); },
+         ID_EDIT_UNDO, false},
+        {"undone edit redone",
+         [this] {
+             Type("abc");
+             ActiveEdit()->Undo();
+         },
+         [this] { ActiveEdit()->Redo(); }, ID_EDIT_UNDO, true},
         {"clipboard filled", nullptr,
          [] { QApplication::clipboard()->setText(QStringLiteral("x")); }, ID_EDIT_PASTE, true},
         {"other window activated",
