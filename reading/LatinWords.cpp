@@ -46,9 +46,9 @@ std::string Spelt(std::string_view s) {
     return out;
 }
 
-// The parts of a word: runs of letters split at '-', '\'' and where camelCase starts a
+// The parts of a word: runs of letters split at '-' and where camelCase starts a
 // new word (a capital after a small letter: Git|Hub, i|Phone; the last of a run of
-// capitals before a small letter: HTML|Parser).
+// capitals before a small letter: HTML|Parser). An apostrophe stays inside its part.
 std::vector<std::string_view> Parts(std::string_view word) {
     std::vector<std::string_view> parts;
     size_t start = 0;
@@ -58,7 +58,7 @@ std::vector<std::string_view> Parts(std::string_view word) {
     };
     for (size_t i = 0; i < word.size(); ++i) {
         const char c = word[i];
-        if (!IsLetter(c)) {
+        if (c == '-') {
             cut(i);
             start = i + 1;
         } else if (i > start && IsUpper(c) && IsLower(word[i - 1])) {

@@ -15,7 +15,7 @@
 
 class LetterToSound {
 public:
-    LetterToSound() = default;
+    LetterToSound() { m_roots.fill(-1); }
     // Takes the bytes of a rules file.
     explicit LetterToSound(std::string_view bytes);
 
