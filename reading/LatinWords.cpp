@@ -156,6 +156,7 @@ std::string LatinWordsUnavailableMessage() {
 
 const LatinWords& SharedLatinWords::Get() {
     std::call_once(m_once, [this] {
+        if (m_words) return;
         m_words = std::make_unique<LatinWords>(m_paths);
         m_loaded.store(true);
     });

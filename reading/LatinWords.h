@@ -62,6 +62,9 @@ class SharedLatinWords {
 public:
     SharedLatinWords() : m_paths(LatinWords::DefaultPaths()) {}
     explicit SharedLatinWords(LatinWords::Paths paths) : m_paths(std::move(paths)) {}
+    // Words already read (tests, fuzzing).
+    explicit SharedLatinWords(std::unique_ptr<LatinWords> words)
+        : m_words(std::move(words)), m_loaded(true) {}
 
     const LatinWords& Get();
     bool Loaded() const { return m_loaded.load(); }
