@@ -28,14 +28,13 @@ bool IsReading(const std::string& reading) {
 }
 
 // The same fixed dictionaries for the text half of the input.
-const LatinWords& Fixed() {
-    static const LatinWords words(
+std::unique_ptr<LatinWords> Fixed() {
+    return std::make_unique<LatinWords>(
         SkkDictionary("server /\xa5\xb5\xa1\xbc\xa5\xd0\xa1\xbc/\nwi /Wisconsin/\xa5\xa6/\n"),
         CmuDictionary(
-            "(\"wifi\" n (((w ay) 1) ((f ay) 1)))\n(\"nasa\" nil (((n ae) 1) ((s ax) 0)))\n"),
+            "(\"nasa\" nil (((n ae) 1) ((s ax) 0)))\n(\"wifi\" n (((w ay) 1) ((f ay) 1)))\n"),
         LetterToSound("((a (((ae1 1) ae1))) (b (((b 1) b))) (c ((n.name is e) (((s 1) s)) "
                       "(((k 1) k)))) (x (((k-s 1) k-s))))"));
-    return words;
 }
 
 }  // namespace
@@ -61,16 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 2: {
-            const LatinWords latin(SkkDictionary{}, CmuDictionary{}, LetterToSound(rest));
+            // Read at once, or by letter where lines start letters.
+            LetterToSound rules = (data[0] & 0x40) != 0 ? LetterToSound(DataFile(rest))
+                                                        : LetterToSound(std::string_view(rest));
+            const LatinWords latin(SkkDictionary{}, CmuDictionary{}, std::move(rules));
             for (const std::string& w : words) Check(IsReading(latin.Reading(w)));
             break;
         }
         default: {
-            Check(IsReading(Fixed().Reading(rest)));
+            static const std::unique_ptr<LatinWords> fixed = Fixed();
+            Check(IsReading(fixed->Reading(rest)));
             // Every third byte read by a word of the table.
             std::vector<bool> read(rest.size());
             for (size_t i = 0; i < read.size(); i += 3) read[i] = (data[0] & 0x80) != 0;
-            static SharedLatinWords shared(std::make_unique<LatinWords>(Fixed()));
+            static SharedLatinWords shared(Fixed());
             std::vector<PlacedReading> placed;
             PlaceLatinReadings(rest, read, shared, placed);
             int32_t end = 0;

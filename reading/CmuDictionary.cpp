@@ -1,6 +1,9 @@
 #include "reading/CmuDictionary.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "reading/SortedLines.h"
 
 namespace {
 
@@ -11,11 +14,6 @@ char Lower(char c) {
 bool LessIgnoringCase(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [](char x, char y) { return Lower(x) < Lower(y); });
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // The syllables of one entry's line after its key: lists of phonemes at depth 3, each
@@ -56,6 +54,14 @@ bool ForEachSyllable(std::string_view line, Syllable syllable) {
     return any;
 }
 
+// The key of an entry line `("key" ...`; nothing for another line.
+std::optional<std::string_view> KeyOf(std::string_view line) {
+    if (line.size() < 4 || line[0] != '(' || line[1] != '"') return std::nullopt;
+    const size_t quote = line.find('"', 2);
+    if (quote == std::string_view::npos || quote == 2) return std::nullopt;
+    return line.substr(2, quote - 2);
+}
+
 bool IsVowel(std::string_view phone) {
     return !phone.empty() && (phone[0] == 'a' || phone[0] == 'e' || phone[0] == 'i' ||
                               phone[0] == 'o' || phone[0] == 'u');
@@ -63,56 +69,35 @@ bool IsVowel(std::string_view phone) {
 
 }  // namespace
 
-CmuDictionary::CmuDictionary(std::string bytes) : m_bytes(std::move(bytes)) {
-    if (m_bytes.size() >= UINT32_MAX) m_bytes.clear();
-    const std::string_view all(m_bytes);
-    for (size_t line = 0; line < all.size();) {
-        size_t end = all.find('\n', line);
-        if (end == std::string_view::npos) end = all.size();
-        const std::string_view text = all.substr(line, end - line);
-        if (text.size() > 4 && text[0] == '(' && text[1] == '"') {
-            const size_t quote = text.find('"', 2);
-            if (quote != std::string_view::npos && quote > 2)
-                m_entries.push_back({static_cast<uint32_t>(line),
-                                     static_cast<uint32_t>(text.size()),
-                                     static_cast<uint32_t>(quote - 2)});
-        }
-        line = end + 1;
+CmuDictionary::CmuDictionary(DataFile file) : m_file(std::move(file)) {
+    const std::string_view all = m_file.Bytes();
+    for (size_t p = 0; p < all.size() && !m_any;) {
+        const std::string_view line = sorted_lines::LineAt(all, p, all.size());
+        m_any = KeyOf(line).has_value();
+        p += line.size() + 1;
     }
-    auto less = [this](const Entry& a, const Entry& b) { return LessIgnoringCase(Key(a), Key(b)); };
-    if (!std::is_sorted(m_entries.begin(), m_entries.end(), less))
-        std::stable_sort(m_entries.begin(), m_entries.end(), less);
 }
 
-const CmuDictionary::Entry* CmuDictionary::Find(std::string_view word) const {
-    const auto found = std::lower_bound(
-        m_entries.begin(), m_entries.end(), word,
-        [this](const Entry& e, std::string_view w) { return LessIgnoringCase(Key(e), w); });
-    if (found == m_entries.end() || !EqualIgnoringCase(Key(*found), word)) return nullptr;
-    return &*found;
+std::string_view CmuDictionary::Body(std::string_view word) const {
+    const std::string_view all = m_file.Bytes();
+    const std::optional<std::string_view> line =
+        sorted_lines::Find(all, 0, all.size(), word, KeyOf, LessIgnoringCase);
+    if (!line) return {};
+    // After the key and its part of speech: `(((s er) 1) ...))`.
+    const size_t body = line->find('(', 2 + word.size() + 1);
+    return body == std::string_view::npos ? std::string_view() : line->substr(body);
 }
 
 std::vector<Phone> CmuDictionary::Phones(std::string_view word) const {
     std::vector<Phone> out;
-    const Entry* e = Find(word);
-    if (e == nullptr) return out;
-    const std::string_view line = std::string_view(m_bytes).substr(e->line, e->length);
-    // After the key and its part of speech: `(((s er) 1) ...))`.
-    const size_t body = line.find('(', 2 + e->keyLength + 1);
-    if (body == std::string_view::npos) return out;
-    ForEachSyllable(line.substr(body), [&](const std::vector<std::string>& phones, int stress) {
+    ForEachSyllable(Body(word), [&](const std::vector<std::string>& phones, int stress) {
         for (const std::string& p : phones) out.push_back({p, IsVowel(p) ? stress : -1});
     });
     return out;
 }
 
 int CmuDictionary::Syllables(std::string_view word) const {
-    const Entry* e = Find(word);
-    if (e == nullptr) return 0;
-    const std::string_view line = std::string_view(m_bytes).substr(e->line, e->length);
-    const size_t body = line.find('(', 2 + e->keyLength + 1);
-    if (body == std::string_view::npos) return 0;
     int count = 0;
-    ForEachSyllable(line.substr(body), [&](const std::vector<std::string>&, int) { ++count; });
+    ForEachSyllable(Body(word), [&](const std::vector<std::string>&, int) { ++count; });
     return count;
 }

@@ -1,22 +1,23 @@
 #pragma once
 // The CMU Pronouncing Dictionary as Festival's festlex-cmu package installs it
 // (cmudict-0.4.out): one word a line, `("server" nil (((s er) 1) ((v er) 0)))`, the
-// phonemes in syllables, each syllable with its stress. Lines that do not have this
-// shape are passed over, so a corrupt file gives fewer words, never an error.
-#include <cstdint>
+// phonemes in syllables, each syllable with its stress, the lines sorted by word without
+// regard to case for a binary search. The file is searched in place; lines of another
+// shape are passed over, so a corrupt file only gives fewer words.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "reading/DataFile.h"
 #include "reading/Phone.h"
 
 class CmuDictionary {
 public:
     CmuDictionary() = default;
-    // Takes the bytes of a dictionary file.
-    explicit CmuDictionary(std::string bytes);
+    explicit CmuDictionary(DataFile file);
+    explicit CmuDictionary(std::string bytes) : CmuDictionary(DataFile(std::move(bytes))) {}
 
-    bool Empty() const { return m_entries.empty(); }
+    bool Empty() const { return !m_any; }
 
     // The phonemes of word (ASCII, lower case; the file's keys match without regard to
     // case), of its first entry; empty when the word is missing.
@@ -25,16 +26,9 @@ public:
     int Syllables(std::string_view word) const;
 
 private:
-    struct Entry {
-        uint32_t line;  // offset of the line in m_bytes
-        uint32_t length;
-        uint32_t keyLength;  // the key starts at line + 2 (after `("`)
-    };
-    std::string_view Key(const Entry& e) const {
-        return std::string_view(m_bytes).substr(e.line + 2, e.keyLength);
-    }
-    const Entry* Find(std::string_view word) const;
+    // The syllables of word's first entry, from `(((` on; empty when missing.
+    std::string_view Body(std::string_view word) const;
 
-    std::string m_bytes;
-    std::vector<Entry> m_entries;  // sorted by key without regard to case, stable
+    DataFile m_file;
+    bool m_any = false;  // whether an entry was seen
 };

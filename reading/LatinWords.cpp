@@ -1,5 +1,7 @@
 #include "reading/LatinWords.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -93,16 +95,30 @@ LatinWords::Paths LatinWords::DefaultPaths() {
     return paths;
 }
 
-LatinWords::LatinWords(const Paths& paths) {
-    if (auto bytes = ReadDataFile(paths.skk, kMaxFileBytes))
-        m_skk = SkkDictionary(std::move(*bytes));
-    if (auto bytes = ReadDataFile(paths.cmu, kMaxFileBytes))
-        m_cmu = CmuDictionary(std::move(*bytes));
-    if (auto bytes = ReadDataFile(paths.cmuRules, kMaxFileBytes)) m_rules = LetterToSound(*bytes);
+LatinWords::LatinWords(const Paths& paths) : m_rulesPath(paths.cmuRules) {
+    if (auto file = DataFile::Open(paths.skk, kMaxFileBytes))
+        m_skk = SkkDictionary(std::move(*file));
+    if (auto file = DataFile::Open(paths.cmu, kMaxFileBytes))
+        m_cmu = CmuDictionary(std::move(*file));
+    struct stat status {};
+    m_rulesFound =
+        stat(m_rulesPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }
 
 LatinWords::LatinWords(SkkDictionary skk, CmuDictionary cmu, LetterToSound rules)
-    : m_skk(std::move(skk)), m_cmu(std::move(cmu)), m_rules(std::move(rules)) {}
+    : m_skk(std::move(skk)),
+      m_cmu(std::move(cmu)),
+      m_rulesFound(!rules.Empty()),
+      m_rules(std::make_unique<LetterToSound>(std::move(rules))) {}
+
+const LetterToSound& LatinWords::Rules() const {
+    std::call_once(m_rulesOnce, [this] {
+        if (m_rules) return;
+        std::optional<DataFile> file = DataFile::Open(m_rulesPath, kMaxFileBytes);
+        m_rules = std::make_unique<LetterToSound>(file ? std::move(*file) : DataFile());
+    });
+    return *m_rules;
+}
 
 std::string LatinWords::LookUp(const std::string& lower) const {
     if (lower.size() > kMaxLookUp) return {};
@@ -123,7 +139,7 @@ std::string LatinWords::ReadPart(std::string_view part) const {
         return LookUp(lower);
     }
     std::string reading = LookUp(lower);
-    if (reading.empty()) reading = KanaOfPhones(m_rules.Phones(lower));
+    if (reading.empty()) reading = KanaOfPhones(Rules().Phones(lower));
     if (reading.empty()) reading = Spelt(part);
     return reading;
 }

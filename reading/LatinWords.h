@@ -34,11 +34,13 @@ public:
     static Paths DefaultPaths();
 
     LatinWords() = default;  // reads nothing: not available
+    // Opens the dictionaries; the rules, the largest file to read, are read at the first
+    // word that no dictionary has.
     explicit LatinWords(const Paths& paths);
     LatinWords(SkkDictionary skk, CmuDictionary cmu, LetterToSound rules);
 
-    // Whether any dictionary was read: without one, Latin words are left to the spelling.
-    bool Available() const { return !m_skk.Empty() || !m_cmu.Empty() || !m_rules.Empty(); }
+    // Whether any dictionary was found: without one, Latin words are left to the spelling.
+    bool Available() const { return !m_skk.Empty() || !m_cmu.Empty() || m_rulesFound; }
 
     // The reading (half-width katakana, code page 932) of word: ASCII letters, possibly
     // joined by '-' or '\''. Empty when not available or word holds no letter.
@@ -47,10 +49,14 @@ public:
 private:
     std::string ReadPart(std::string_view part) const;
     std::string LookUp(const std::string& lower) const;
+    const LetterToSound& Rules() const;
 
     SkkDictionary m_skk;
     CmuDictionary m_cmu;
-    LetterToSound m_rules;
+    std::string m_rulesPath;
+    bool m_rulesFound = false;
+    mutable std::once_flag m_rulesOnce;
+    mutable std::unique_ptr<LetterToSound> m_rules;
 };
 
 // The message told once when neither package is installed (UTF-8).

@@ -1,6 +1,7 @@
 #include "reading/LetterToSound.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -45,14 +46,14 @@ int8_t FeatureOffset(std::string_view feature) {
     return feature == "name" ? offset : 0;
 }
 
-}  // namespace
-
-class LetterToSound::Parser {
+// Reads trees from text: Entries() the list of (letter tree) entries of a whole file,
+// Entry() one entry at a given offset.
+class Parser {
 public:
-    Parser(std::string_view text, LetterToSound& out) : m_text(text), m_out(out) {}
+    Parser(std::string_view text, size_t pos) : m_text(text), m_pos(pos) {}
 
-    void Run() {
-        // The rules are the list of (letter tree) entries; find the first one.
+    void Entries(std::array<LetterToSound::Tree, 26>& trees) {
+        // Find the first entry: '(' and a letter, then its tree.
         size_t entry = 0;
         while (true) {
             const Token t = Next();
@@ -68,11 +69,24 @@ public:
         while (true) {
             const Token letter = Next();
             if (letter.kind != Kind::kAtom || !IsLetter(letter.text)) return;
-            const int32_t root = Node(0);
-            if (root < 0 || Next().kind != Kind::kClose) return;
-            m_out.m_roots[static_cast<size_t>(letter.text[0] - 'a')] = root;
+            LetterToSound::Tree& tree = trees[static_cast<size_t>(letter.text[0] - 'a')];
+            tree = LetterToSound::Tree();
+            tree.root = Node(tree, 0);
+            if (tree.root < 0 || Next().kind != Kind::kClose) {
+                tree = LetterToSound::Tree();
+                return;
+            }
             if (Next().kind != Kind::kOpen) return;  // the next entry, or the list's end
         }
+    }
+
+    // The entry `(x TREE)` that starts here, into tree (left empty when it does not parse).
+    void Entry(LetterToSound::Tree& tree) {
+        const Token open = Next(), letter = Next();
+        if (open.kind != Kind::kOpen || letter.kind != Kind::kAtom || !IsLetter(letter.text))
+            return;
+        tree.root = Node(tree, 0);
+        if (tree.root < 0 || Next().kind != Kind::kClose) tree = LetterToSound::Tree();
     }
 
 private:
@@ -115,24 +129,24 @@ private:
 
     // One tree: `((feature is value) yes no)` or a leaf `(((ph p) ... best))`. The index
     // of its node, or -1 when it does not parse.
-    int32_t Node(int depth) {
+    int32_t Node(LetterToSound::Tree& tree, int depth) {
         if (depth > kMaxDepth || !Expect(Kind::kOpen) || !Expect(Kind::kOpen)) return -1;
         const Token first = Next();
         if (first.kind == Kind::kAtom) {
             const Token is = Next(), value = Next();
             if (is.kind != Kind::kAtom || value.kind != Kind::kAtom || !Expect(Kind::kClose))
                 return -1;
-            const auto index = static_cast<int32_t>(m_out.m_nodes.size());
+            const auto index = static_cast<int32_t>(tree.nodes.size());
             LetterToSound::Node node;
             node.offset = FeatureOffset(first.text);
             // An answer of more than one byte matches no letter.
             node.value = value.text.size() == 1 ? value.text[0] : '\x01';
-            m_out.m_nodes.push_back(node);
-            const int32_t yes = Node(depth + 1);
-            const int32_t no = yes < 0 ? -1 : Node(depth + 1);
+            tree.nodes.push_back(node);
+            const int32_t yes = Node(tree, depth + 1);
+            const int32_t no = yes < 0 ? -1 : Node(tree, depth + 1);
             if (no < 0 || !Expect(Kind::kClose)) return -1;
-            m_out.m_nodes[static_cast<size_t>(index)].yes = yes;
-            m_out.m_nodes[static_cast<size_t>(index)].no = no;
+            tree.nodes[static_cast<size_t>(index)].yes = yes;
+            tree.nodes[static_cast<size_t>(index)].no = no;
             return index;
         }
         // A leaf: pairs of (phone probability), then the phone chosen.
@@ -145,26 +159,74 @@ private:
             t = Next();
         }
         if (t.kind != Kind::kAtom || !Expect(Kind::kClose) || !Expect(Kind::kClose)) return -1;
-        const auto index = static_cast<int32_t>(m_out.m_nodes.size());
+        const auto index = static_cast<int32_t>(tree.nodes.size());
         LetterToSound::Node node;
-        node.phones = static_cast<int32_t>(m_out.m_phones.size());
-        m_out.m_phones.push_back(LeafPhones(t.text));
-        m_out.m_nodes.push_back(node);
+        node.phones = static_cast<int32_t>(tree.phones.size());
+        tree.phones.push_back(LeafPhones(t.text));
+        tree.nodes.push_back(node);
         return index;
     }
 
     std::string_view m_text;
-    LetterToSound& m_out;
     size_t m_pos = 0;
 };
 
+}  // namespace
+
+struct LetterToSound::Lazy {
+    DataFile file;
+    std::array<size_t, 26> start{};  // offset of the letter's `(x` line; SIZE_MAX: none
+    std::array<std::once_flag, 26> read;
+};
+
+LetterToSound::LetterToSound() = default;
+LetterToSound::~LetterToSound() = default;
+LetterToSound::LetterToSound(LetterToSound&&) noexcept = default;
+LetterToSound& LetterToSound::operator=(LetterToSound&&) noexcept = default;
+
 LetterToSound::LetterToSound(std::string_view bytes) {
-    m_roots.fill(-1);
-    Parser(bytes, *this).Run();
+    Parser(bytes, 0).Entries(m_trees);
+}
+
+LetterToSound::LetterToSound(DataFile file) {
+    const std::string_view text = file.Bytes();
+    auto lazy = std::make_unique<Lazy>();
+    lazy->start.fill(SIZE_MAX);
+    bool any = false;
+    // Lines "(x" alone: where the package's file starts each letter.
+    for (size_t p = text.find("\n("); p != std::string_view::npos; p = text.find("\n(", p + 1)) {
+        if (p + 3 < text.size() && text[p + 2] >= 'a' && text[p + 2] <= 'z' &&
+            (text[p + 3] == '\n' || text[p + 3] == '\r')) {
+            size_t& start = lazy->start[static_cast<size_t>(text[p + 2] - 'a')];
+            if (start == SIZE_MAX) start = p + 1;
+            any = true;
+        }
+    }
+    if (!any) {
+        Parser(text, 0).Entries(m_trees);
+        return;
+    }
+    lazy->file = std::move(file);
+    m_lazy = std::move(lazy);
+}
+
+const LetterToSound::Tree& LetterToSound::TreeOf(int letter) const {
+    const auto i = static_cast<size_t>(letter);
+    if (m_lazy != nullptr) {
+        std::call_once(m_lazy->read[i], [&] {
+            if (m_lazy->start[i] == SIZE_MAX) return;
+            // Each letter's tree is written once, by the thread that reads it first.
+            Parser(m_lazy->file.Bytes(), m_lazy->start[i]).Entry(m_trees[i]);
+        });
+    }
+    return m_trees[i];
 }
 
 bool LetterToSound::Empty() const {
-    return std::all_of(m_roots.begin(), m_roots.end(), [](int32_t r) { return r < 0; });
+    if (m_lazy != nullptr)
+        return std::all_of(m_lazy->start.begin(), m_lazy->start.end(),
+                           [](size_t s) { return s == SIZE_MAX; });
+    return std::all_of(m_trees.begin(), m_trees.end(), [](const Tree& t) { return t.root < 0; });
 }
 
 std::vector<Phone> LetterToSound::Phones(std::string_view word) const {
@@ -178,12 +240,13 @@ std::vector<Phone> LetterToSound::Phones(std::string_view word) const {
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         const char c = word[static_cast<size_t>(i)];
         if (c < 'a' || c > 'z') continue;
-        int32_t node = m_roots[static_cast<size_t>(c - 'a')];
+        const Tree& tree = TreeOf(c - 'a');
+        int32_t node = tree.root;
         // A tree is acyclic by construction (children are made after their parent).
         while (node >= 0) {
-            const Node& here = m_nodes[static_cast<size_t>(node)];
+            const Node& here = tree.nodes[static_cast<size_t>(node)];
             if (here.phones >= 0) {
-                const auto& phones = m_phones[static_cast<size_t>(here.phones)];
+                const auto& phones = tree.phones[static_cast<size_t>(here.phones)];
                 out.insert(out.end(), phones.begin(), phones.end());
                 break;
             }

@@ -1,14 +1,12 @@
 #include "reading/SkkDictionary.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "reading/MorphAnalyzer.h"
+#include "reading/SortedLines.h"
 
 namespace {
-
-bool IsKeyByte(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '\'';
-}
 
 // The UTF-8 katakana of one candidate in EUC-JP, or empty when it holds anything but
 // katakana, the long vowel mark and the middle dot (which is dropped).
@@ -47,39 +45,44 @@ bool IsExpansion(std::string_view candidate, std::string_view key) {
     });
 }
 
+constexpr std::string_view kWithoutOkurigana = ";; okuri-nasi entries.";
+
+// The key of an entry line `key /candidates/`; nothing for a comment or another line.
+std::optional<std::string_view> KeyOf(std::string_view line) {
+    const size_t space = line.find(' ');
+    if (line.empty() || line[0] == ';' || space == std::string_view::npos || space == 0 ||
+        space + 1 >= line.size() || line[space + 1] != '/')
+        return std::nullopt;
+    return line.substr(0, space);
+}
+
+bool Less(std::string_view a, std::string_view b) {
+    return a < b;  // as unsigned bytes, the order of the file
+}
+
 }  // namespace
 
-SkkDictionary::SkkDictionary(std::string bytes) : m_bytes(std::move(bytes)) {
-    // Offsets are 32-bit; a larger file is no SKK dictionary.
-    if (m_bytes.size() >= UINT32_MAX) m_bytes.clear();
-    const std::string_view all(m_bytes);
-    for (size_t line = 0; line < all.size();) {
-        size_t end = all.find('\n', line);
-        if (end == std::string_view::npos) end = all.size();
-        const std::string_view text = all.substr(line, end - line);
-        const size_t space = text.find(' ');
-        if (space != std::string_view::npos && space > 0 && space + 1 < text.size() &&
-            text[space + 1] == '/' &&
-            std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(space),
-                        [](char c) { return IsKeyByte(static_cast<unsigned char>(c)); }))
-            m_entries.push_back({static_cast<uint32_t>(line), static_cast<uint32_t>(space),
-                                 static_cast<uint32_t>(line + space + 1),
-                                 static_cast<uint32_t>(text.size() - space - 1)});
-        line = end + 1;
+SkkDictionary::SkkDictionary(DataFile file) : m_file(std::move(file)) {
+    const std::string_view all = m_file.Bytes();
+    // The entries with okurigana come first, in another order.
+    const size_t marker = all.find(kWithoutOkurigana);
+    if (marker != std::string_view::npos) {
+        const size_t eol = all.find('\n', marker);
+        m_begin = eol == std::string_view::npos ? all.size() : eol + 1;
     }
-    auto less = [this](const Entry& a, const Entry& b) { return Key(a) < Key(b); };
-    // The package's file is sorted; only another one costs a sort.
-    if (!std::is_sorted(m_entries.begin(), m_entries.end(), less))
-        std::stable_sort(m_entries.begin(), m_entries.end(), less);
+    for (size_t p = m_begin; p < all.size() && !m_any;) {
+        const std::string_view line = sorted_lines::LineAt(all, p, all.size());
+        m_any = KeyOf(line).has_value();
+        p += line.size() + 1;
+    }
 }
 
 std::string SkkDictionary::Reading(std::string_view word) const {
-    const auto found =
-        std::lower_bound(m_entries.begin(), m_entries.end(), word,
-                         [this](const Entry& e, std::string_view w) { return Key(e) < w; });
-    if (found == m_entries.end() || Key(*found) != word) return {};
-    std::string_view rest =
-        std::string_view(m_bytes).substr(found->candidates, found->candidatesLength);
+    const std::string_view all = m_file.Bytes();
+    const std::optional<std::string_view> line =
+        sorted_lines::Find(all, m_begin, all.size(), word, KeyOf, Less);
+    if (!line) return {};
+    std::string_view rest = line->substr(word.size() + 1);
     if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
     // "/a/b/c/": candidates between slashes.
     for (size_t p = 1; p < rest.size();) {

@@ -1,21 +1,21 @@
 #pragma once
 // The English words of an SKK dictionary (SKK-JISYO.L of the skkdic package, EUC-JP) with
-// their katakana: lines `server /サーバー/サーバ/` of the entries without okurigana.
-// Only keys of ASCII letters, digits, '-' and '\'' are kept; the rest of the dictionary
-// (kana keys, comments, lines that are not entries) is passed over, so a corrupt file
-// gives fewer words, never an error.
-#include <cstdint>
+// their katakana: lines `server /サーバー/サーバ/` among the entries without okurigana,
+// which the file keeps sorted for a binary search. The file is searched in place; a
+// corrupt or unsorted file only gives fewer words.
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "reading/DataFile.h"
 
 class SkkDictionary {
 public:
     SkkDictionary() = default;
-    // Takes the bytes of a dictionary file.
-    explicit SkkDictionary(std::string bytes);
+    explicit SkkDictionary(DataFile file);
+    explicit SkkDictionary(std::string bytes) : SkkDictionary(DataFile(std::move(bytes))) {}
 
-    bool Empty() const { return m_entries.empty(); }
+    bool Empty() const { return !m_any; }
 
     // The reading of word (ASCII, lower case) in half-width katakana (code page 932):
     // its first candidate written in katakana alone (a middle dot dropped, annotations
@@ -25,16 +25,7 @@ public:
     std::string Reading(std::string_view word) const;
 
 private:
-    struct Entry {
-        uint32_t key;  // offset of the key in m_bytes
-        uint32_t keyLength;
-        uint32_t candidates;  // offset of the text after the key's space
-        uint32_t candidatesLength;
-    };
-    std::string_view Key(const Entry& e) const {
-        return std::string_view(m_bytes).substr(e.key, e.keyLength);
-    }
-
-    std::string m_bytes;
-    std::vector<Entry> m_entries;  // sorted by key
+    DataFile m_file;
+    size_t m_begin = 0;  // where the entries without okurigana start
+    bool m_any = false;  // whether an entry was seen
 };

@@ -213,9 +213,12 @@ TEST(LatinWordsFiles, BadFilesGiveFewerWords) {
         const std::string server = words.Reading("server");
         EXPECT_TRUE(server.empty() || server == Sjis("ｴｽｲｰｱｰﾙﾌﾞｲｲｰｱｰﾙ")) << server;
     }
-    // A rules file cut after its first letters keeps them.
+    // A rules file cut after its first letters keeps them, read at once or by letter.
     const LetterToSound cut("(set! r '((a (((ae1 1) ae1))) (b (((b 1) b))) (c ((n.name");
-    EXPECT_EQ(cut.Phones("ab").size(), 2u);
+    EXPECT_EQ(cut.Phones("abc").size(), 2u);
+    const LetterToSound byLetter(
+        DataFile("(set! r '(\n(a\n (((ae1 1) ae1)))\n(c\n ((n.name\n(b\n (((b 1) b)))\n"));
+    EXPECT_EQ(byLetter.Phones("abc").size(), 2u);
     // A folder, a device: not a dictionary.
     EXPECT_FALSE(LatinWords({kData, "/dev/zero", kData + "/cmu"}).Available());
 }
