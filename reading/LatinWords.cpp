@@ -83,6 +83,14 @@ char LatinLetterAt(const unsigned char* t, size_t n, size_t p) {
     return 0;
 }
 
+// The bytes of a character at p that joins the parts of a word: '-' or '\'', or the
+// full-width hyphens － and ‐ (read as '-'); 0 for any other.
+size_t JoinerAt(const unsigned char* t, size_t n, size_t p) {
+    if (t[p] == '-' || t[p] == '\'') return 1;
+    if (t[p] == 0x81 && p + 1 < n && (t[p + 1] == 0x7C || t[p + 1] == 0x5D)) return 2;
+    return 0;
+}
+
 }  // namespace
 
 LatinWords::Paths LatinWords::DefaultPaths() {
@@ -203,9 +211,10 @@ void PlaceLatinReadings(std::string_view text, const std::vector<bool>& read,
                 ascii += c;
                 p += IsLetter(static_cast<char>(t[p])) ? 1 : 2;
                 end = p;
-            } else if ((t[p] == '-' || t[p] == '\'') && p + 1 < n && LatinLetterAt(t, n, p + 1)) {
-                ascii += static_cast<char>(t[p]);
-                ++p;
+            } else if (const size_t joiner = JoinerAt(t, n, p);
+                       joiner > 0 && p + joiner < n && LatinLetterAt(t, n, p + joiner)) {
+                ascii += t[p] == '\'' ? '\'' : '-';
+                p += joiner;
             } else {
                 break;
             }

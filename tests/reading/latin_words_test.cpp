@@ -120,7 +120,7 @@ TEST_F(LatinWordsTest, TextIsReadWithItsLatinWordsAsWords) {
     };
     const Case cases[] = {
         {"Linuxのserverでfileを開く", "ﾘﾅｯｸｽﾉｻｱﾊﾞｱﾃﾞﾌｧｲﾙｦ開ｸ"},
-        {"ＧｉｔＨｕｂとWi-Fi", "ｷﾞｯﾄﾊﾌﾞﾄﾜｲﾌｧｲ"},  // full-width letters too
+        {"ＧｉｔＨｕｂとWi-FiとＷｉ－Ｆｉ", "ｷﾞｯﾄﾊﾌﾞﾄﾜｲﾌｧｲﾄﾜｲﾌｧｲ"},  // full-width letters too
         {"USBとNHK", "ﾕｳｴｽﾋﾞｲﾄｴﾇｴｲﾁｹｴ"},
         {"MP3の", "ｴﾑﾋﾟｲｻﾝﾉ"},  // the digit is the number's
         {"blick!", "ﾌﾞﾘｯｸ!"},
