@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "reading/DataFile.h"
 #include "reading/PhonemeKana.h"
@@ -197,6 +198,7 @@ void PlaceLatinReadings(std::string_view text, const std::vector<bool>& read,
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     std::vector<PlacedReading> words;
+    std::unordered_map<std::string, std::string> readings;
     for (size_t p = 0; p < n;) {
         if (LatinLetterAt(t, n, p) == 0) {
             p += std::max<size_t>(1, CharacterLength(t, n, p));
@@ -225,7 +227,10 @@ void PlaceLatinReadings(std::string_view text, const std::vector<bool>& read,
             continue;
         const LatinWords& reader = latin.Get();
         if (!reader.Available()) return;
-        std::string reading = reader.Reading(ascii);
+        // A text repeats its words: each is read once.
+        auto [known, added] = readings.try_emplace(ascii);
+        if (added) known->second = reader.Reading(ascii);
+        std::string reading = known->second;
         if (!reading.empty())
             words.push_back(
                 {static_cast<int32_t>(start), static_cast<int32_t>(end), std::move(reading)});
