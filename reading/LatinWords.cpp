@@ -155,21 +155,26 @@ std::string LatinWords::ReadPart(std::string_view part) const {
 
 std::string LatinWords::Reading(std::string_view word) const {
     if (!Available() || std::none_of(word.begin(), word.end(), IsLetter)) return {};
-    // Whole first (wi-fi, then wifi), unless it reads as capitals.
+    const std::vector<std::string_view> parts = Parts(word);
+    // Whole first, unless it reads as capitals; a hyphenated word whose parts are all
+    // known is read by its parts (e-mail: e mail), else joined (Wi-Fi: wifi).
     const bool capitals = std::none_of(word.begin(), word.end(), IsLower);
     if (!capitals) {
         const std::string lower = Lower(word);
         std::string reading = LookUp(lower);
-        if (reading.empty() && lower.find_first_of("-'") != std::string::npos) {
+        if (reading.empty() && parts.size() > 1 &&
+            !std::all_of(parts.begin(), parts.end(), [this](std::string_view part) {
+                return part.size() == 1 || !HasVowel(part) || !LookUp(Lower(part)).empty();
+            })) {
             std::string joined;
             for (char c : lower)
-                if (IsLetter(c)) joined += c;
+                if (c != '-') joined += c;
             reading = LookUp(joined);
         }
         if (!reading.empty()) return reading;
     }
     std::string reading;
-    for (std::string_view part : Parts(word)) reading += ReadPart(part);
+    for (std::string_view part : parts) reading += ReadPart(part);
     return reading;
 }
 

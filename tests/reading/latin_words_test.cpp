@@ -17,6 +17,7 @@
 #include "reading/CmuDictionary.h"
 #include "reading/LatinWords.h"
 #include "reading/LetterToSound.h"
+#include "reading/MorphAnalyzer.h"
 #include "reading/SkkDictionary.h"
 #include "speech/ReadingConverter.h"
 #include "speech/WordIndex.h"
@@ -86,9 +87,11 @@ TEST(LatinWordsReader, ReadsWordsFromEachSourceAndSpellsOnlyAcronyms) {
         {"server", "ｻｰﾊﾞｰ"},    // SKK
         {"SERVER", "ｻｰﾊﾞｰ"},    // more than five capitals: a word
         {"hello", "ﾊﾛｰ"},       // an annotation after ';' is not read
+        {"john", "ｼﾞｮﾝｽﾐｽ"},    // a middle dot is dropped
         {"tokyo", "ﾄｳｷｮｳ"},     // the first candidate in katakana alone
         {"GitHub", "ｷﾞｯﾄﾊﾌﾞ"},  // camelCase: Git Hub
         {"Wi-Fi", "ﾜｲﾌｧｲ"},     // joined: wifi in the CMU dictionary
+        {"e-mail", "ｲｰﾒｰﾙ"},    // parts all known: not the CMU email (ax m ey l)
         {"Wi", "ｳｨ"},           // SKK has Wisconsin for wi: the rules read it
         {"iPhone", "ｱｲﾌｫｰﾝ"},   // i Phone: a letter, then the CMU word
         {"caltech", "ｷｬﾙﾃｯｸ"},  // the CMU key's case does not matter
@@ -129,6 +132,21 @@ TEST_F(LatinWordsTest, TextIsReadWithItsLatinWordsAsWords) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Convert(Sjis(c.text), kPronounce, latin), Sjis(c.reading));
     }
+}
+
+// With the analyser, its reading of exactly a Latin word stays (ＴＶ テレビ); the reader
+// reads the others, in text order with the analyser's other readings.
+TEST_F(LatinWordsTest, TheAnalysersReadingOfAWordStays) {
+    static const MorphAnalyzer analyzer;
+    if (!analyzer.Available()) GTEST_SKIP() << analyzer.Error();
+    SharedLatinWords latin(FixturePaths());
+    const std::string text = Sjis("ＴＶとLinuxは東京のserverへ");
+    const ReadingAids aids = AutomaticReadings(text, *m_table, &analyzer, {true, true}, &latin);
+    for (size_t i = 1; i < aids.suggested.size(); ++i)
+        EXPECT_LE(aids.suggested[i - 1].end, aids.suggested[i].start);
+    ConvertTextToReading(*m_state, *m_table, m_index, text.data(), text.size(), &aids);
+    EXPECT_EQ(std::string(m_state->reading, static_cast<size_t>(m_state->readingLength)),
+              Sjis("ﾃﾚﾋﾞﾄﾘﾅｯｸｽﾜﾄｳｷｮｳﾉｻｱﾊﾞｱｴ"));
 }
 
 TEST_F(LatinWordsTest, RegisteredWordsWinAndOtherModesSpellAsBefore) {
