@@ -259,7 +259,7 @@ TEST(LatinWordsTerminal, MissingPackagesAreToldOnStandardError) {
     EXPECT_EQ(slurp("out"), Sjis("ｴﾙｱｲｴﾇﾕｳｴｯｸｽﾄｴｽｲｲｱｱﾙﾌﾞｲｲｲｱｱﾙ"));
     const std::string err = slurp("err");
     EXPECT_NE(err.find("skkdic"), std::string::npos);
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_EQ(err.find("skkdic"), err.rfind("skkdic")) << err;  // once
 }
 
 // The packages' own files, when installed: their format as this reader expects it.
