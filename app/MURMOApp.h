@@ -8,6 +8,7 @@
 #include "editor/EditorContext.h"
 #include "editor/ViewSettings.h"
 #include "framework/WinApp.h"
+#include "reading/LatinWords.h"
 #include "reading/MorphAnalyzer.h"
 #include "speech/SpeechEngine.h"
 
@@ -32,7 +33,8 @@ private:
     DictionaryLocation m_dictionaryLocation = LocateDictionary(std::string());
     ViewSettings m_viewSettings{};
     SharedMorphAnalyzer m_analyzer;
-    EditorContext m_context{m_engine, m_dictionary, m_viewSettings, m_analyzer};
+    SharedLatinWords m_latin;  // reads its dictionaries at the first Latin word
+    EditorContext m_context{m_engine, m_dictionary, m_viewSettings, m_analyzer, &m_latin};
 };
 
 extern CMURMOApp theApp;

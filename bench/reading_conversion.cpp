@@ -8,6 +8,7 @@
 
 #include "core/Cp932.h"
 #include "reading/AutoKanji.h"
+#include "reading/LatinWords.h"
 #include "reading/MorphAnalyzer.h"
 #include "speech/ReadingConverter.h"
 #include "speech/SpeechSequencer.h"
@@ -117,9 +118,34 @@ std::string AozoraText() {
     return text;
 }
 
+// 4000 bytes of Japanese sentences with English words in them, and the same sentences
+// with katakana words in their place.
+std::string SentencesWith(const char* const (&words)[6]) {
+    const char* const frames[] = {"今日の会議で",   "の設定を確認しました。",
+                                  "を開いて",       "を保存します。",
+                                  "が動かないので", "をもう一度試してください。\r\n"};
+    std::string text;
+    for (size_t i = 0; text.size() < MAX_SPOKEN_TEXT; ++i)
+        text += cp932::FromUtf8ToCp932(frames[i % 6]) + words[(i * 5 + i / 6) % 6];
+    text.resize(MAX_SPOKEN_TEXT);
+    return text;
+}
+std::string LatinText() {
+    static const char* const kWords[6] = {"Linux", "server", "GitHub", "Wi-Fi", "USB", "password"};
+    return SentencesWith(kWords);
+}
+std::string KatakanaText() {
+    static const char* const kWords[6] = {"\x83\x5c\x83\x74\x83\x67", "\x89\xe6\x96\xca",
+                                          "\x8e\x91\x97\xbf",         "\x8b\x40\x8a\x42",
+                                          "\x83\x5c\x83\x74\x83\x67", "\x89\xe6\x96\xca"};
+    return SentencesWith(kWords);  // ソフト 画面 資料 機械
+}
+
 // What a speak command does before its first tick with 「漢字を自動で読む」 and
 // 「発音どおりに読む」 on: the analysis that places the readings, then the conversion.
-void StartWithBothOptions(benchmark::State& st, const std::string& text) {
+// latin, when given, reads Latin words (its dictionaries read before the timing).
+void StartWithBothOptions(benchmark::State& st, const std::string& text,
+                          SharedLatinWords* latin = nullptr) {
     static MorphAnalyzer analyzer;
     if (!analyzer.Available()) {
         st.SkipWithError(analyzer.Error().c_str());
@@ -130,7 +156,7 @@ void StartWithBothOptions(benchmark::State& st, const std::string& text) {
     SpeechState state{};
     WordIndex index;
     for (auto _ : st) {
-        const ReadingAids aids = AutomaticReadings(text, table, &analyzer, {true, true});
+        const ReadingAids aids = AutomaticReadings(text, table, &analyzer, {true, true}, latin);
         ConvertTextToReading(state, table, index, text.data(), text.size(), &aids);
         benchmark::DoNotOptimize(state.readingLength);
     }
@@ -143,6 +169,31 @@ void BM_StartBothOptionsAozora(benchmark::State& st) {
     StartWithBothOptions(st, AozoraText());
 }
 BENCHMARK(BM_StartBothOptionsAozora)->Unit(benchmark::kMicrosecond);
+
+// The installed packages' dictionaries, read once.
+SharedLatinWords& InstalledLatinWords(benchmark::State& st) {
+    static SharedLatinWords latin;
+    if (!latin.Get().Available()) st.SkipWithError("skkdic and festlex-cmu are not installed");
+    return latin;
+}
+void BM_StartBothOptionsKatakanaWords(benchmark::State& st) {
+    StartWithBothOptions(st, KatakanaText(), &InstalledLatinWords(st));
+}
+BENCHMARK(BM_StartBothOptionsKatakanaWords)->Unit(benchmark::kMicrosecond);
+void BM_StartBothOptionsLatinWords(benchmark::State& st) {
+    StartWithBothOptions(st, LatinText(), &InstalledLatinWords(st));
+}
+BENCHMARK(BM_StartBothOptionsLatinWords)->Unit(benchmark::kMicrosecond);
+
+// The first Latin word of a process: the dictionaries opened and the word read (GitHub
+// needs the letter-to-sound trees of g, i and t).
+void BM_LatinFirstWord(benchmark::State& st) {
+    for (auto _ : st) {
+        SharedLatinWords latin;
+        benchmark::DoNotOptimize(latin.Get().Reading("GitHub"));
+    }
+}
+BENCHMARK(BM_LatinFirstWord)->Unit(benchmark::kMicrosecond);
 
 void BM_SpeechStep(benchmark::State& st) {
     const std::string text = MixedText();

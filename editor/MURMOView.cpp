@@ -20,6 +20,7 @@
 #include "framework/Gui.h"
 #include "framework/WinApp.h"
 #include "reading/AutoKanji.h"
+#include "reading/LatinWords.h"
 #include "reading/MorphAnalyzer.h"
 #include "resources/ResourceIds.h"
 #include "speech/ReadingConverter.h"
@@ -219,7 +220,13 @@ ReadingAids CMURMOView::PlacedReadings(const std::string& text) {
     const ReadingChoices choices{m_context.settings.autoKanji != 0,
                                  m_context.settings.pronounce != 0};
     if (!choices.autoKanji && !choices.pronounce) return {};
-    return AutomaticReadings(text, m_context.engine.Words(), &m_context.analyzer.Get(), choices);
+    ReadingAids aids = AutomaticReadings(text, m_context.engine.Words(), &m_context.analyzer.Get(),
+                                         choices, m_context.latin);
+    if (m_context.latin != nullptr)
+        if (const std::string note = m_context.latin->TakeNotice(); !note.empty())
+            if (CMDIFrameWnd* frame = AfxGetMainWnd())
+                frame->SetMessageText(QString::fromStdString(note));
+    return aids;
 }
 
 void CMURMOView::TellSilentKanji() {

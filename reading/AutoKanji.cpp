@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "reading/AozoraNotation.h"
+#include "reading/LatinWords.h"
 #include "reading/MorphAnalyzer.h"
 #include "reading/UnknownWords.h"
 #include "speech/ReadingConverter.h"
@@ -112,18 +113,22 @@ std::string ParticleReading(std::string_view surface, std::string reading) {
 }  // namespace
 
 ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
-                              const MorphAnalyzer* analyzer, ReadingChoices choices) {
+                              const MorphAnalyzer* analyzer, ReadingChoices choices,
+                              SharedLatinWords* latin) {
     ReadingAids aids;
     aids.pronounce = choices.pronounce;
     if (choices.autoKanji) aids.author = AozoraNotation(text);
-    if (analyzer == nullptr || !analyzer->Available() || !(choices.autoKanji || choices.pronounce))
-        return aids;
+    const bool analyse = analyzer != nullptr && analyzer->Available();
+    const bool latinWords = choices.pronounce && latin != nullptr;
+    if (!(analyse && (choices.autoKanji || choices.pronounce)) && !latinWords) return aids;
 
     auto index = std::make_unique<WordIndex>();
     const std::vector<bool> read = BytesReadByWords(text, table, *index, &aids.author);
     const std::vector<bool> unknown = UnknownCharacterStarts(text, read);
     const AnalysedText analysed = WithoutNotation(text, aids.author, choices.pronounce);
-    for (const MorphToken& token : analyzer->Tokenize(analysed.bytes)) {
+    const std::vector<MorphToken> tokens =
+        analyse ? analyzer->Tokenize(analysed.bytes) : std::vector<MorphToken>();
+    for (const MorphToken& token : tokens) {
         if (token.reading.empty()) continue;
         // Only tokens of the text itself.
         const auto first = analysed.from.begin() + static_cast<std::ptrdiff_t>(token.start);
@@ -144,5 +149,6 @@ ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
             aids.suggested.push_back(
                 {static_cast<int32_t>(start), static_cast<int32_t>(end), std::move(reading)});
     }
+    if (latinWords) PlaceLatinReadings(text, read, *latin, aids.suggested);
     return aids;
 }

@@ -4,8 +4,9 @@
 //  - 「漢字を自動で読む」: the Aozora Bunko notation (ruby read once as its kana, notes
 //    silent) as the author's readings, and for every occurrence of an unknown word the
 //    analyser's reading of it in its context.
-//  - 「発音どおりに読む」: the particles は and へ read ﾜ and ｴ, and Latin words the
-//    analyser has a reading for; the conversion then reads the text as pronounced.
+//  - 「発音どおりに読む」: the particles は and へ read ﾜ and ｴ, and Latin words as words
+//    (the analyser's reading where it has one, else the Latin reader's); the conversion
+//    then reads the text as pronounced.
 // No suggestion touches a byte that a word of the table reads, so a registered word
 // always reads as it does without the options. Nothing is written to the table.
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "speech/ReadingAids.h"
 
 class MorphAnalyzer;
+class SharedLatinWords;
 
 struct ReadingChoices {
     bool autoKanji = false;  // 「漢字を自動で読む」
@@ -21,6 +23,8 @@ struct ReadingChoices {
 };
 
 // The readings placed in text (offsets into text) for choices; analyzer may be null or
-// not available, and then only what needs no analyser is placed.
+// not available, and then only what needs no analyser is placed. Latin words are read by
+// latin when given (its dictionaries read at the first one), with or without analyzer.
 ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
-                              const MorphAnalyzer* analyzer, ReadingChoices choices);
+                              const MorphAnalyzer* analyzer, ReadingChoices choices,
+                              SharedLatinWords* latin = nullptr);

@@ -21,6 +21,7 @@
 #include "reading/AozoraNotation.h"
 #include "reading/AutoKanji.h"
 #include "reading/DictionaryCsv.h"
+#include "reading/LatinWords.h"
 #include "reading/MorphAnalyzer.h"
 #include "reading/UnknownWords.h"
 #include "speech/ReadingConverter.h"
@@ -505,8 +506,13 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location) {
     engine->SetRepeat(REPEAT_OFF);
 
     SharedMorphAnalyzer analyzer;
-    if (withReadings)
-        engine->UseReadingAids(AutomaticReadings(text, engine->Words(), &analyzer.Get(), choices));
+    SharedLatinWords latin;
+    if (withReadings) {
+        engine->UseReadingAids(
+            AutomaticReadings(text, engine->Words(), &analyzer.Get(), choices, &latin));
+        if (const std::string note = latin.TakeNotice(); !note.empty())
+            std::fprintf(stderr, "murmo: %s\n", note.c_str());
+    }
     switch (speaking->kind) {
         case ModeKind::Reading:
             return RunReading(*engine, text);

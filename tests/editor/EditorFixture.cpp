@@ -59,7 +59,7 @@ void EditorFixture::SetUp() {
         [] { return std::make_unique<CChildFrame>(); },
         [this] {
             return std::make_unique<CMURMOView>(
-                EditorContext{*m_engine, *m_dictionary, m_viewSettings, m_analyzer});
+                EditorContext{*m_engine, *m_dictionary, m_viewSettings, m_analyzer, m_latin.get()});
         }));
     auto main = std::make_unique<CMainFrame>();
     main->SetDocumentMenu(IDR_MURMOTYPE);

@@ -15,6 +15,7 @@
 #include "editor/MURMOView.h"
 #include "editor/ViewSettings.h"
 #include "framework/WinApp.h"
+#include "reading/LatinWords.h"
 #include "reading/MorphAnalyzer.h"
 #include "support/MessageRecorder.h"
 #include "support/RecordingAudioOutput.h"
@@ -56,6 +57,8 @@ protected:
     std::unique_ptr<DictionaryStore> m_dictionary;
     ViewSettings m_viewSettings{};
     SharedMorphAnalyzer m_analyzer;
+    // The views' reader of Latin words, none unless a test sets one before making views.
+    std::unique_ptr<SharedLatinWords> m_latin;
     std::unique_ptr<CWinApp> m_app;
     QTemporaryDir m_dir;
 };
