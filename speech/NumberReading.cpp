@@ -575,8 +575,10 @@ const Counter* CounterAt(const unsigned char* t, size_t n, size_t p,
             }
         return nullptr;
     }
+    if (p >= n) return nullptr;
     for (const Counter& c : kCounters) {
-        if (!Matches(t, n, p, c.text)) continue;
+        if (static_cast<unsigned char>(c.text.bytes[0]) != t[p] || !Matches(t, n, p, c.text))
+            continue;
         // The native series runs from 1 to 9 (ﾋﾄﾂ to ｺｺﾉﾂ).
         if (c.special == Special::kNative && (!q.Whole() || q.value < 1 || q.value > 9))
             return nullptr;
@@ -866,6 +868,7 @@ size_t NumberReading::ReadDate(size_t p, size_t before) {
 // Money with its sign before it: ￥100 or \100 (the yen sign of code page 932), $5.
 size_t NumberReading::ReadMoney(size_t p, size_t before) {
     (void)before;
+    if (p >= m_n) return 0;
     size_t w = 1;
     const Counter* currency = nullptr;
     if (m_t[p] == '\\') currency = &kYen;
@@ -887,6 +890,7 @@ size_t NumberReading::ReadMoney(size_t p, size_t before) {
 
 // One number with what goes with it, before and after.
 size_t NumberReading::ReadItem(size_t p, size_t before) {
+    if (p >= m_n) return 0;
     const size_t start = m_length;
     size_t end = 0;
     if (Matches(m_t, m_n, p, kGozen) || Matches(m_t, m_n, p, kGogo)) {
