@@ -114,7 +114,8 @@ using Counter = NumberReading::Counter;
 constexpr Counter kHour{P("\x8E\x9E"), P("\xBC\xDE"), Sound::kPlain, Special::kNone,
                         kSpan | kHalf, kFour,         kSevenShi,     kNineKu};  // 時 ｼﾞ
 constexpr Counter kMinute{P("\x95\xAA"), P("\xCC\xDD"), Sound::kF, Special::kNone,
-                          kSpan | kHalf};  // 分 ﾌﾝ
+                          kSpan | kHalf};                   // 分 ﾌﾝ
+constexpr Counter kPart{P("\x95\xAA"), P("\xCC\xDE\xDD")};  // 分 ﾌﾞﾝ of 3分の1
 constexpr Counter kSecond{P("\x95\x62"), P("\xCB\xDE\xAE\xB3"), Sound::kPlain, Special::kNone,
                           kSpan};  // 秒 ﾋﾞｮｳ
 constexpr Counter kYear{P("\x94\x4E"),  P("\xC8\xDD"), Sound::kPlain,
@@ -187,6 +188,7 @@ constexpr Counter kCounters[] = {
     {P("\x91\xAB"), P("\xBF\xB8"), Sound::kS3},                                 // 足 ｿｸ
     {P("\x8D\xCE"), P("\xBB\xB2"), Sound::kS, Special::kAge},                   // 歳 ｻｲ
     {P("\x8D\xCB"), P("\xBB\xB2"), Sound::kS, Special::kAge},                   // 才 ｻｲ
+    {P("\x8A\x84"), P("\xDC\xD8")},                                             // 割 ﾜﾘ
     {P("\x96\x87"), P("\xCF\xB2")},                                             // 枚 ﾏｲ
     {P("\x91\xE4"), P("\xC0\xDE\xB2")},                                         // 台 ﾀﾞｲ
     {P("\x90\x6C"), P("\xC6\xDD"), Sound::kPlain, Special::kPeople, 0, kFour},  // 人 ﾆﾝ
@@ -777,6 +779,12 @@ size_t NumberReading::ReadCounted(size_t p, size_t before, int mode) {
         (m_t[end + 1] == 0xC9 || m_t[end + 1] == 0xC8 || m_t[end + 1] == 0xBE ||
          m_t[end + 1] == 0xC5 || m_t[end + 1] == 0xB6))
         counter = nullptr, end = q.end;
+    // 3分の1 is a part (ｻﾝﾌﾞﾝﾉｲﾁ), not minutes.
+    size_t w = 0;
+    if (counter != nullptr && Same(counter->text, kMinute.text) &&
+        Matches(m_t, m_n, end, P("\x82\xCC")) &&
+        (DigitAt(m_t, m_n, end + 2, &w) >= 0 || KanjiNumeralAt(m_t, m_n, end + 2) >= 0))
+        counter = &kPart;
     if (mode == kAfterNoon && (counter == nullptr || !Same(counter->text, kHour.text))) return 0;
     if (counter == nullptr) {
         if (q.kanji && mode != kAfterDai && !q.zeroRun) return 0;
