@@ -1,6 +1,5 @@
 #include "speech/NumberReading.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "speech/ReadingConverter.h"
@@ -362,7 +361,7 @@ bool IsRangeMark(const unsigned char* t, size_t n, size_t p, size_t* width) {
 }
 
 // Whether digits at p may start a number, after the character at before (p when none):
-// not inside a code (A1, 1.2, the 1234 of 090-1234, the 30 of 10:30 that was not a time).
+// not inside a code (A1, .5 of 1.5, the 1234 of 090-1234).
 bool MayStartDigits(const unsigned char* t, size_t n, size_t p, size_t before) {
     if (before >= p) return true;
     size_t w = 0;
@@ -823,8 +822,8 @@ size_t NumberReading::ReadTime(size_t p, size_t before) {
     const int minute = FixedDigits(m_t, m_n, &q, 2);
     if (minute < 0 || minute > 59) return 0;
     int second = 0;
-    if (IsColon(m_t, m_n, q, &w) && DigitAt(m_t, m_n, q + w, &w) >= 0) {
-        IsColon(m_t, m_n, q, &w);
+    size_t digit = 0;
+    if (IsColon(m_t, m_n, q, &w) && DigitAt(m_t, m_n, q + w, &digit) >= 0) {
         q += w;
         second = FixedDigits(m_t, m_n, &q, 2);
         if (second < 0 || second > 59) return 0;
@@ -874,8 +873,7 @@ size_t NumberReading::ReadDate(size_t p, size_t before) {
 }
 
 // Money with its sign before it: ￥100 or \100 (the yen sign of code page 932), $5.
-size_t NumberReading::ReadMoney(size_t p, size_t before) {
-    (void)before;
+size_t NumberReading::ReadMoney(size_t p) {
     if (p >= m_n) return 0;
     size_t w = 1;
     const Counter* currency = nullptr;
@@ -912,7 +910,7 @@ size_t NumberReading::ReadItem(size_t p, size_t before) {
         Add("\xC0\xDE\xB2", 3);  // ﾀﾞｲ
         end = ReadCounted(p + 2, p, kAfterDai);
     } else {
-        end = ReadMoney(p, before);
+        end = ReadMoney(p);
         if (end == 0) end = ReadDate(p, before);
         if (end == 0) end = ReadTime(p, before);
         if (end == 0) end = ReadCounted(p, before, kAlone);

@@ -41,7 +41,7 @@ private:
     size_t ReadCounted(size_t p, size_t before, int mode);
     size_t ReadTime(size_t p, size_t before);
     size_t ReadDate(size_t p, size_t before);
-    size_t ReadMoney(size_t p, size_t before);
+    size_t ReadMoney(size_t p);
 
     void Add(const char* bytes, size_t length);
     void Element(const char* bytes, size_t length, int tail);
