@@ -517,7 +517,7 @@ void Conversion::Run() {
                 placed = nullptr;
             if (m_pronounce) {
                 // A number with what it counts, unless a suggestion here reads more
-                // (１２月中) or, for a kanji numeral, reads the same characters as one word
+                // (四日市 ﾖｯｶｲﾁ) or, for a kanji numeral, reads the same characters as one word
                 // (十分 ｼﾞｭｳﾌﾞﾝ).
                 NumberReading number;
                 const size_t end = p + NumberAt(p, previous, authorLimit, nextSuggested, &number);
