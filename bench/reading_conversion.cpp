@@ -141,6 +141,50 @@ std::string KatakanaText() {
     return SentencesWith(kWords);  // ソフト 画面 資料 機械
 }
 
+// 4000 bytes dense with numbers: counters, dates, times, money, ranges, units and codes.
+std::string NumbersText() {
+    const std::string piece = cp932::FromUtf8ToCp932(
+        "2026年4月1日午後10:30、3本の木と6匹の猫が1,000円で50%引き。"
+        "第3章は0～100km、5GB、30℃。1つ2つ、3人で9月24日まで。\r\n"
+        "一人が二十歳、十分に3.5倍、$5と￥1,200、2026/4/1、v1.2.3と090-1234。\r\n");
+    std::string text;
+    while (text.size() < MAX_SPOKEN_TEXT) text += piece;
+    text.resize(MAX_SPOKEN_TEXT);
+    return text;
+}
+
+// `murmo --pronounce --reading` of that text: the conversion as pronounced, no analyser.
+void BM_ConvertPronounceNumbers(benchmark::State& st) {
+    const std::string text = NumbersText();
+    WordTable table;
+    table.Reset();
+    SpeechState state{};
+    WordIndex index;
+    ReadingAids aids;
+    aids.pronounce = true;
+    for (auto _ : st) {
+        ConvertTextToReading(state, table, index, text.data(), text.size(), &aids);
+        benchmark::DoNotOptimize(state.readingLength);
+    }
+}
+BENCHMARK(BM_ConvertPronounceNumbers)->Unit(benchmark::kMicrosecond);
+
+// The same conversion of the mixed text, for comparison.
+void BM_ConvertPronounceMixed(benchmark::State& st) {
+    const std::string text = MixedText();
+    WordTable table;
+    table.Reset();
+    SpeechState state{};
+    WordIndex index;
+    ReadingAids aids;
+    aids.pronounce = true;
+    for (auto _ : st) {
+        ConvertTextToReading(state, table, index, text.data(), text.size(), &aids);
+        benchmark::DoNotOptimize(state.readingLength);
+    }
+}
+BENCHMARK(BM_ConvertPronounceMixed)->Unit(benchmark::kMicrosecond);
+
 // What a speak command does before its first tick with 「漢字を自動で読む」 and
 // 「発音どおりに読む」 on: the analysis that places the readings, then the conversion.
 // latin, when given, reads Latin words (its dictionaries read before the timing).
@@ -169,6 +213,10 @@ void BM_StartBothOptionsAozora(benchmark::State& st) {
     StartWithBothOptions(st, AozoraText());
 }
 BENCHMARK(BM_StartBothOptionsAozora)->Unit(benchmark::kMicrosecond);
+void BM_StartBothOptionsNumbers(benchmark::State& st) {
+    StartWithBothOptions(st, NumbersText());
+}
+BENCHMARK(BM_StartBothOptionsNumbers)->Unit(benchmark::kMicrosecond);
 
 // The installed packages' dictionaries, read once.
 SharedLatinWords& InstalledLatinWords(benchmark::State& st) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/Cp932.h"
+#include "speech/NumberReading.h"
 #include "speech/SyllableTable.h"
 #include "speech/WordIndex.h"
 
@@ -250,198 +251,6 @@ bool IsOtherLeadByte(unsigned char b) {
 }
 
 // ---------------------------------------------------------------------------------
-// Numbers read as numbers
-
-// The value 0-9 of the digit character at p (ASCII, full width, or a kanji digit when
-// kanji is true), or -1; *width is its length in bytes.
-int DigitAt(const unsigned char* t, size_t n, size_t p, bool kanji, size_t* width) {
-    if (p >= n) return -1;
-    *width = 1;
-    if (t[p] >= '0' && t[p] <= '9') return kanji ? -1 : t[p] - '0';
-    if (p + 1 >= n) return -1;
-    *width = 2;
-    const unsigned lead = t[p], trail = t[p + 1];
-    if (!kanji) return lead == 0x82 && trail >= 0x4F && trail <= 0x58 ? int(trail - 0x4F) : -1;
-    static const uint16_t kKanjiDigits[10] = {0x815A, 0x88EA, 0x93F1, 0x8E4F, 0x8E6C,
-                                              0x8CDC, 0x985A, 0x8EB5, 0x94AA, 0x8BE3};
-    for (int d = 0; d < 10; ++d)
-        if (kKanjiDigits[d] == (lead << 8 | trail)) return d;  // 〇一二三四五六七八九
-    return -1;
-}
-
-// Whether the character at p is a letter, a digit or "_" (ASCII or full width): a number
-// next to one is part of a code.
-bool IsCodeCharacter(const unsigned char* t, size_t n, size_t p) {
-    if (p >= n) return false;
-    const unsigned char b = t[p];
-    if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_')
-        return true;
-    return b == 0x82 && p + 1 < n && t[p + 1] >= 0x4F && t[p + 1] <= 0x9A;
-}
-
-// "." "-" or their full-width forms at p; *width is the length.
-bool IsDotOrDash(const unsigned char* t, size_t n, size_t p, char which, size_t* width) {
-    if (p >= n) return false;
-    *width = 1;
-    if (t[p] == which) return true;
-    *width = 2;
-    return p + 1 < n && t[p] == 0x81 && t[p + 1] == (which == '.' ? 0x44 : 0x7C);
-}
-
-class NumberWriter {
-public:
-    void Add(Piece piece) {
-        if (m_length + piece.length <= sizeof m_bytes) {
-            std::memcpy(m_bytes + m_length, piece.bytes, piece.length);
-            m_length += piece.length;
-        }
-    }
-    // Reads an integer of up to 16 digits, most significant first, by place values.
-    void Integer(const int* digits, int count) {
-        static const Piece kUnits[4] = {P(""), P("\xCF\xDD"), P("\xB5\xB8"), P("\xC1\xAE\xB3")};
-        bool any = false;
-        for (int group = (count - 1) / 4; group >= 0; --group) {
-            const int last = count - 1 - group * 4;  // index of the group's ones digit
-            int d[4] = {0, 0, 0, 0};                 // thousands, hundreds, tens, ones
-            for (int k = 0; k < 4; ++k)
-                if (last - 3 + k >= 0) d[k] = digits[last - 3 + k];
-            if (d[0] + d[1] + d[2] + d[3] == 0) continue;
-            any = true;
-            Group(d, group == 3);
-            Add(kUnits[group]);
-        }
-        if (!any) Add(P("\xBE\xDE\xDB"));  // ｾﾞﾛ
-    }
-    void Digit(int d) { Add(kNumberDigits[d]); }
-    Piece Result() const { return {m_bytes, m_length}; }
-
-private:
-    static constexpr Piece kNumberDigits[10] = {
-        P("\xBE\xDE\xDB"), P("\xB2\xC1"), P("\xC6"),     P("\xBB\xDD"), P("\xD6\xDD"),
-        P("\xBA\xDE"),     P("\xDB\xB8"), P("\xC5\xC5"), P("\xCA\xC1"), P("\xB7\xAD\xB3"),
-    };
-    // A digit before a place of unit: 1 alone is the unit itself, some digits change
-    // their sound (changed[d] when it is not empty: ｻﾝﾋﾞｬｸ, ﾊｯｾﾝ).
-    void Place(int d, Piece unit, const Piece (&changed)[10]) {
-        if (d == 0) return;
-        if (changed[d].length > 0) return Add(changed[d]);
-        if (d != 1) Add(kNumberDigits[d]);
-        Add(unit);
-    }
-    // One group of four places. Before ﾁｮｳ a last ｲﾁ, ﾊﾁ or ｼﾞｭｳ is doubled (ｲｯﾁｮｳ).
-    void Group(const int d[4], bool beforeCho) {
-        static constexpr Piece kThousands[10] = {{}, {}, {}, P("\xBB\xDD\xBE\xDE\xDD"), {},
-                                                 {}, {}, {}, P("\xCA\xAF\xBE\xDD"),     {}};
-        static constexpr Piece kHundreds[10] = {{},
-                                                {},
-                                                {},
-                                                P("\xBB\xDD\xCB\xDE\xAC\xB8"),
-                                                {},
-                                                {},
-                                                P("\xDB\xAF\xCB\xDF\xAC\xB8"),
-                                                {},
-                                                P("\xCA\xAF\xCB\xDF\xAC\xB8"),
-                                                {}};  // ｻﾝﾋﾞｬｸ ﾛｯﾋﾟｬｸ ﾊｯﾋﾟｬｸ
-        Place(d[0], P("\xBE\xDD"), kThousands);     // ｾﾝ; ｻﾝｾﾞﾝ ﾊｯｾﾝ
-        Place(d[1], P("\xCB\xAC\xB8"), kHundreds);  // ﾋｬｸ
-        if (d[2] != 0) {
-            if (d[2] != 1) Add(kNumberDigits[d[2]]);
-            if (beforeCho && d[3] == 0) {
-                Add(P("\xBC\xDE\xAD\xAF"));  // ｼﾞｭｯ
-                return;
-            }
-            Add(P("\xBC\xDE\xAD\xB3"));  // ｼﾞｭｳ
-        }
-        if (beforeCho && (d[3] == 1 || d[3] == 8)) {
-            Add(d[3] == 1 ? P("\xB2\xAF") : P("\xCA\xAF"));  // ｲｯ ﾊｯ
-            return;
-        }
-        if (d[3] != 0) Add(kNumberDigits[d[3]]);
-    }
-
-    char m_bytes[256];
-    size_t m_length = 0;
-};
-
-// A number at p read as a number: digits with "," before every three, or one decimal
-// point. Nothing (zero length) when the digits belong to a code or a version (v1.2.3,
-// 0x1F, 090-1234), or hold more than 16 places; previous is where the character before
-// p starts (p when there is none). kanji reads a run of kanji digits that holds 〇.
-size_t ReadNumber(const unsigned char* t, size_t n, size_t p, size_t previous, bool kanji,
-                  NumberWriter* out) {
-    size_t w = 0;
-    if (previous < p) {
-        if (IsCodeCharacter(t, n, previous)) return 0;
-        if (IsDotOrDash(t, n, previous, '.', &w) && previous + w == p) return 0;
-        if (kanji && DigitAt(t, n, previous, true, &w) >= 0) return 0;
-    }
-    int digits[16];
-    int count = 0;
-    bool zeroDigit = false;
-    size_t q = p;
-    for (int d; (d = DigitAt(t, n, q, kanji, &w)) >= 0; q += w) {
-        if (count == 16) return 0;
-        zeroDigit |= d == 0;
-        digits[count++] = d;
-    }
-    if (kanji && (!zeroDigit || count < 2)) return 0;
-    if (count > 1 && digits[0] == 0) return 0;  // 090: digits of a code
-    // Groups of three after commas.
-    if (!kanji && count <= 3) {
-        for (;;) {
-            size_t comma = 1;
-            const bool isComma =
-                q < n &&
-                (t[q] == ',' || (t[q] == 0x81 && q + 1 < n && t[q + 1] == 0x43 && (comma = 2)));
-            if (!isComma) break;
-            size_t r = q + comma;
-            int group[3];
-            int k = 0;
-            for (int d; k < 3 && (d = DigitAt(t, n, r, false, &w)) >= 0; r += w) group[k++] = d;
-            if (k < 3 || DigitAt(t, n, r, false, &w) >= 0 || count + 3 > 16) break;
-            std::copy(group, group + 3, digits + count);
-            count += 3;
-            q = r;
-        }
-    }
-    // A decimal part.
-    int decimals[16];
-    int decimalCount = 0;
-    size_t dot = 0;
-    if (!kanji && IsDotOrDash(t, n, q, '.', &dot) && DigitAt(t, n, q + dot, false, &w) >= 0) {
-        size_t r = q + dot;
-        for (int d; (d = DigitAt(t, n, r, false, &w)) >= 0; r += w) {
-            if (decimalCount == 16) return 0;
-            decimals[decimalCount++] = d;
-        }
-        q = r;
-        if (IsDotOrDash(t, n, q, '.', &dot) && DigitAt(t, n, q + dot, false, &w) >= 0)
-            return 0;  // 1.2.3
-    }
-    if (!kanji) {
-        if (IsCodeCharacter(t, n, q)) return 0;  // 0x1F, 3a
-        if (IsDotOrDash(t, n, q, '-', &dot) && DigitAt(t, n, q + dot, false, &w) >= 0)
-            return 0;  // 090-1234
-    }
-    if (previous < p && IsDotOrDash(t, n, previous, '-', &w) && previous + w == p) {
-        // 1234 of 090-1234: a digit before the dash.
-        if (previous >= 1 && t[previous - 1] >= '0' && t[previous - 1] <= '9') return 0;
-        if (previous >= 2 && t[previous - 2] == 0x82 && t[previous - 1] >= 0x4F &&
-            t[previous - 1] <= 0x58)
-            return 0;
-    }
-    if (count == 1 && digits[0] == 0 && decimalCount > 0)
-        out->Add(P("\xDA\xB2"));  // ﾚｲ
-    else
-        out->Integer(digits, count);
-    if (decimalCount > 0) {
-        out->Add(P("\xC3\xDD"));  // ﾃﾝ
-        for (int i = 0; i < decimalCount; ++i) out->Digit(decimals[i]);
-    }
-    return q - p;
-}
-
-// ---------------------------------------------------------------------------------
 // Read as pronounced, after the conversion
 
 // The vowel (ｱｲｳｴｵ) of a half-width kana, 0 for ﾝ, ｯ and everything else.
@@ -590,6 +399,9 @@ private:
     // null; *limit is the start of the next one after p.
     const PlacedReading* PlacedAt(const std::vector<PlacedReading>* list, size_t* next, size_t p,
                                   size_t* limit) const;
+    // The length of the number at p read by *number, 0 for none.
+    size_t NumberAt(size_t p, size_t previous, size_t authorLimit, size_t nextSuggested,
+                    NumberReading* number) const;
 
     const unsigned char* m_t;
     size_t m_n;
@@ -641,6 +453,34 @@ const PlacedReading* Conversion::PlacedAt(const std::vector<PlacedReading>* list
     return nullptr;
 }
 
+size_t Conversion::NumberAt(size_t p, size_t previous, size_t authorLimit, size_t nextSuggested,
+                            NumberReading* number) const {
+    // The number never reaches into the author's reading, nor into a word or a suggestion
+    // that starts inside it and goes on past its end: it stops where that starts (3本棚:
+    // ｻﾝ, then 本棚 as the word or the analyser reads it).
+    size_t length = number->Read(m_t, std::min(m_n, authorLimit), p, previous);
+    const std::vector<PlacedReading>* suggested = m_aids != nullptr ? &m_aids->suggested : nullptr;
+    for (size_t cut = 0; length > 0; length = number->Read(m_t, cut, p, previous)) {
+        const size_t end = p + length;
+        cut = end;
+        for (size_t s = p + CharacterLength(m_t, m_n, p); s < end && cut == end;
+             s += CharacterLength(m_t, m_n, s)) {
+            const int slot = m_index != nullptr ? m_index->Find(m_t, m_n, s) : -1;
+            if (slot >= 0 && s + m_index->LengthOf(slot) > end) cut = s;
+        }
+        for (size_t k = nextSuggested; suggested != nullptr && k < suggested->size(); ++k) {
+            const PlacedReading& placed = (*suggested)[k];
+            if (static_cast<size_t>(placed.start) >= cut) break;
+            if (static_cast<size_t>(placed.start) > p && static_cast<size_t>(placed.end) > end) {
+                cut = static_cast<size_t>(placed.start);
+                break;
+            }
+        }
+        if (cut == end) break;
+    }
+    return length;
+}
+
 void Conversion::Run() {
     const std::vector<PlacedReading>* author = m_aids != nullptr ? &m_aids->author : nullptr;
     const std::vector<PlacedReading>* suggested = m_aids != nullptr ? &m_aids->suggested : nullptr;
@@ -676,16 +516,15 @@ void Conversion::Run() {
             if (placed != nullptr && static_cast<size_t>(placed->end) > authorLimit)
                 placed = nullptr;
             if (m_pronounce) {
-                // A number, unless a suggestion here reads it with more (１２月 ｼﾞｭｳﾆｶﾞﾂ).
-                NumberWriter number;
-                // ASCII and full-width digits start with a byte below 0x80 or 0x82; every
-                // other character is tried as a kanji digit.
-                const bool kanji = m_t[p] >= 0x80 && m_t[p] != 0x82;
-                const size_t length = ReadNumber(m_t, m_n, p, previous, kanji, &number);
-                if (length > 0 && p + length <= authorLimit &&
-                    (placed == nullptr || static_cast<size_t>(placed->end) <= p + length)) {
-                    if (!Append(number.Result(), p + length)) break;
-                    previous = p, p += length;
+                // A number with what it counts, unless a suggestion here reads more
+                // (四日市 ﾖｯｶｲﾁ) or, for a kanji numeral, reads the same characters as one word
+                // (十分 ｼﾞｭｳﾌﾞﾝ).
+                NumberReading number;
+                const size_t end = p + NumberAt(p, previous, authorLimit, nextSuggested, &number);
+                const size_t placedEnd = placed != nullptr ? static_cast<size_t>(placed->end) : 0;
+                if (end > p && (placedEnd < end || (placedEnd == end && !number.Kanji()))) {
+                    if (!Append({number.Bytes(), number.Length()}, end)) break;
+                    previous = p, p = end;
                     continue;
                 }
             }

@@ -140,7 +140,7 @@ TEST(TerminalUnknownTest, PronounceAndAozoraBunkoNotation) {
         const char* out;
     } cases[] = {
         {"--reading text.txt", "ﾗ-ﾒﾝﾊﾆ ｾﾞﾛﾆ ﾛｸ円   円 ﾊﾏﾏ -小供 ｺﾄﾞﾓ ﾊ"},
-        {"--pronounce --reading text.txt", "ﾗｱﾒﾝﾜﾆｾﾝﾆｼﾞｭｳﾛｸ円   円 ﾜﾏﾏ -小供 ｺﾄﾞﾓ ﾜ"},
+        {"--pronounce --reading text.txt", "ﾗｱﾒﾝﾜﾆｾﾝﾆｼﾞｭｳﾛｸｴﾝ   円 ﾜﾏﾏ -小供 ｺﾄﾞﾓ ﾜ"},
         {"--auto-kanji --reading text.txt", "ﾗ-ﾒﾝﾊﾆ ｾﾞﾛﾆ ﾛｸｴﾝ-ｺﾄﾞﾓﾊ"},
         {"--auto-kanji --pronounce --reading text.txt", "ﾗｱﾒﾝﾜﾆｾﾝﾆｼﾞｭｳﾛｸｴﾝ-ｺﾄﾞﾓﾜ"},
         {"--pronounce --auto-kanji --reading text.txt", "ﾗｱﾒﾝﾜﾆｾﾝﾆｼﾞｭｳﾛｸｴﾝ-ｺﾄﾞﾓﾜ"},
