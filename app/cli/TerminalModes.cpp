@@ -98,6 +98,9 @@ constexpr ModeEntry kModes[] = {
     {"murmo --help", "この説明を表示する", ModeKind::Help, "--help"},
     {"murmo --version", "版を表示する"},
     {"murmo --dictionary 辞書 ...", "どのモードでも、ウィンドウでも、この辞書ファイルを使う"},
+    {"murmo --mecab-dictionary フォルダ ...",
+     "どのモードでも、ウィンドウでも、読みの候補にこの MeCab の\n"
+     "辞書 (IPA 辞書、NAIST-jdic、UniDic) を使う"},
 };
 
 const char kUsageNotes[] =
@@ -465,7 +468,8 @@ int FinishOutput() {
     return 1;
 }
 
-int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location) {
+int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location,
+                    const std::string& mecabDictionary) {
     if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return -1;
     // --auto-kanji and --pronounce before a speaking mode, in either order: the readings
     // of 「漢字を自動で読む」 and 「発音どおりに読む」.
@@ -529,7 +533,9 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location) {
     TellDictionaryFailures(load.failures);
     engine->SetRepeat(REPEAT_OFF);
 
-    SharedMorphAnalyzer analyzer;
+    MorphAnalyzer::Options mecab;
+    mecab.dictionary = mecabDictionary;
+    SharedMorphAnalyzer analyzer(mecab);
     if (withReadings)
         engine->UseReadingAids(AutomaticReadings(text, engine->Words(), &analyzer.Get(), choices));
     switch (speaking->kind) {

@@ -462,8 +462,13 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     // Which dictionary is in use: with none in the current folder, the user's own.
     EXPECT_EQ(dictionary, QStringLiteral("辞書: ") + qEnvironmentVariable("XDG_DATA_HOME") +
                               QStringLiteral("/murmo/MURM.DIC (ユーザーの辞書)"));
-    // Below the template: MeCab and the IPA dictionary, with the notices their terms ask.
+    // Below the template: the MeCab dictionary that reads (the one the tests pin), then
+    // MeCab and the IPA dictionary, with the notices their terms ask.
     EXPECT_TRUE(creditsInside);
+    EXPECT_TRUE(credits.startsWith(QStringLiteral("読みの候補を出す MeCab の辞書: IPA 辞書 (") +
+                                   qEnvironmentVariable("MURMO_MECAB_DICTIONARY") +
+                                   QStringLiteral(")")))
+        << credits.left(80).toStdString();
     for (const char* part :
          {"MeCab", "Taku Kudo", "Nippon Telegraph and Telephone Corporation", "BSD", "IPA 辞書",
           "Nara Institute of Science and Technology", "NO WARRANTY"})
