@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -230,6 +231,67 @@ TEST_F(AutoKanjiTest, ParticlesAndLatinWordsAreReadAsPronounced) {
             {"a number read with its counter", "１２月", {}, "ｼﾞｭｳﾆｶﾞﾂ"},
         },
         kBoth);
+}
+
+// Each word is read from the analyser's pronunciation where it differs from the
+// spelling in a way a listener hears (は ﾜ, へ ｴ, いう ﾕｳ), not where it only lengthens a
+// vowel; 々 reads as the kanji it repeats. Registered words still win, and with
+// 「漢字を自動で読む」 alone the readings are the dictionary's spelling.
+TEST_F(AutoKanjiTest, WordsAreReadAsTheyArePronounced) {
+    ASSERT_TRUE(Analyzer().Available()) << Analyzer().Error();
+    ExpectReadings(
+        {
+            {"は inside a word", "こんにちは", {}, "ｺﾝﾆﾁﾜ"},
+            {"は ending a conjunction", "または", {}, "ﾏﾀﾜ"},
+            {"では at a sentence's start", "それでは", {}, "ｿﾚﾃﾞﾜ"},
+            {"という", "という", {}, "ﾄﾕｳ"},
+            {"そういう", "そういうこと", {}, "ｿｳﾕｳｺﾄ"},
+            {"は and へ that are said so", "はなとへや", {}, "ﾊﾅﾄﾍﾔ"},
+            {"a long vowel stays as spelt", "おとうさん", {}, "ｵﾄｳｻﾝ"},
+            {"を is the same mora", "を", {}, "ｦ"},
+            {"a registered word wins", "または", {{"または", "ﾏﾀﾊ"}}, "ﾏﾀﾊ"},
+            {"kanji stay silent without the other option", "言う", {}, "言ｳ"},
+        },
+        kPronounce);
+    ExpectReadings(
+        {
+            {"the verb いう in kanji", "と言う", {}, "ﾄﾕｳ"},
+            {"a kanji word's long vowel stays as spelt", "東京", {}, "ﾄｳｷｮｳ"},
+            {"は after kanji", "今日は", {}, "ｷｮｳﾜ"},
+            {"々 in a word the analyser knows", "人々と時々", {}, "ﾋﾄﾋﾞﾄﾄﾄｷﾄﾞｷ"},
+            {"々 after a word of one kanji", "村々", {}, "ﾑﾗﾑﾗ"},
+            {"々 at the end of a longer word", "民主々義", {}, "ﾐﾝｼｭｼｭｷﾞ"},
+            {"two marks repeat two kanji", "部分々々", {}, "ﾌﾞﾌﾞﾝﾌﾞﾌﾞﾝ"},
+            {"々 with nothing to repeat", "々ア", {}, " ｱ"},
+            {"々 after a registered word stays silent", "村々", {{"村", "ﾑﾗ"}}, "ﾑﾗ "},
+            {"々 after ruby stays silent", "村《むら》々", {}, "ﾑﾗ "},
+        },
+        kBoth);
+    ExpectReadings(
+        {
+            {"the spelling", "こんにちは", {}, "ｺﾝﾆﾁﾊ"},
+            {"々 as before", "村々", {}, "ﾑﾗ "},
+        },
+        kAutoKanji);
+}
+
+// The same text reads the same with each of the Debian dictionaries installed, though
+// they split it differently (UniDic: 図書 館).
+TEST_F(AutoKanjiTest, EachDebianDictionaryReadsTheSame) {
+    const char* const folders[] = {"/var/lib/mecab/dic/ipadic-utf8",
+                                   "/var/lib/mecab/dic/naist-jdic", "/var/lib/mecab/dic/unidic"};
+    const std::string text = Sjis("こんにちは、東京都の図書館へ行くという人々と村々。");
+    int tried = 0;
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        if (!std::filesystem::exists(std::string(folder) + "/sys.dic")) continue;
+        ++tried;
+        const MorphAnalyzer analyzer({"libmecab.so.2", folder});
+        ASSERT_TRUE(analyzer.Available()) << analyzer.Error();
+        SetUp();
+        EXPECT_EQ(Convert(text, kBoth, &analyzer), Sjis("ｺﾝﾆﾁﾜ､ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝｴｲｸﾄﾕｳﾋﾄﾋﾞﾄﾄﾑﾗﾑﾗ-"));
+    }
+    if (tried < 3) GTEST_SKIP() << "tried only " << tried << " of the three dictionaries";
 }
 
 }  // namespace
