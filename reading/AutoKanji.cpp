@@ -220,6 +220,7 @@ ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
     ReadingAids aids;
     aids.pronounce = choices.pronounce;
     if (choices.autoKanji) aids.author = AozoraNotation(text);
+    if (choices.autoKanji && choices.pronounce) aids.pauses = AozoraHeadingPauses(text);
     if (analyzer == nullptr || !analyzer->Available() || !(choices.autoKanji || choices.pronounce))
         return aids;
 

@@ -275,6 +275,32 @@ TEST_F(AutoKanjiTest, WordsAreReadAsTheyArePronounced) {
         kAutoKanji);
 }
 
+// An Aozora heading pauses before and after, read as pronounced, in each form of its
+// note; another note or a heading whose text is not before its note pauses only after.
+TEST(AozoraHeadingTest, PausesBeforeAndAfterTheHeading) {
+    const struct {
+        const char* text;
+        std::vector<int32_t> pauses;
+    } cases[] = {
+        {"まえ\r\nはじめに［＃「はじめに」は大見出し］\r\n", {6, 42}},
+        {"あ［＃「い」は中見出し］う", {24}},
+        {"［＃小見出し］い［＃小見出し終わり］う", {0, 36}},
+        {"あ［＃ここから中見出し］い［＃ここで中見出し終わり］", {2, 52}},
+        {"あ［＃「あ」に傍点］い［＃改ページ］", {}},
+        {"［＃「い」は大見出し", {}},  // not closed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(AozoraHeadingPauses(Sjis(c.text)), c.pauses);
+    }
+}
+
+TEST_F(AutoKanjiTest, HeadingsPauseWhenReadAsPronounced) {
+    const std::string text = Sjis("まえ\r\nはじめに［＃「はじめに」は大見出し］\r\nほん");
+    EXPECT_EQ(Convert(text, kBoth), Sjis("ﾏｴ\r\n-ﾊｼﾞﾒﾆ-\r\nﾎﾝ"));
+    EXPECT_EQ(Convert(text, kAutoKanji), Sjis("ﾏｴ\r\nﾊｼﾞﾒﾆ\r\nﾎﾝ"));
+}
+
 // The same text reads the same with each of the Debian dictionaries installed, though
 // they split it differently (UniDic: 図書 館).
 TEST_F(AutoKanjiTest, EachDebianDictionaryReadsTheSame) {
@@ -289,7 +315,7 @@ TEST_F(AutoKanjiTest, EachDebianDictionaryReadsTheSame) {
         const MorphAnalyzer analyzer({"libmecab.so.2", folder});
         ASSERT_TRUE(analyzer.Available()) << analyzer.Error();
         SetUp();
-        EXPECT_EQ(Convert(text, kBoth, &analyzer), Sjis("ｺﾝﾆﾁﾜ､ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝｴｲｸﾄﾕｳﾋﾄﾋﾞﾄﾄﾑﾗﾑﾗ-"));
+        EXPECT_EQ(Convert(text, kBoth, &analyzer), Sjis("ｺﾝﾆﾁﾜ､ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝｴｲｸﾄﾕｳﾋﾄﾋﾞﾄﾄﾑﾗﾑﾗ--"));
     }
     if (tried < 3) GTEST_SKIP() << "tried only " << tried << " of the three dictionaries";
 }
