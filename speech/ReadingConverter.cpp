@@ -745,8 +745,13 @@ void Conversion::Run() {
             if (const PlacedReading* placed = PlacedAt(author, &nextAuthor, p, &authorLimit)) {
                 const size_t end = std::min(m_n, static_cast<size_t>(placed->end));
                 if (!Append(placedPiece(*placed), end)) break;
+                // A silent note leaves the line as it was heard; one over a line end
+                // leaves a line with nothing heard yet.
+                if (!placed->reading.empty())
+                    m_lineLast = kOtherCharacter;
+                else if (std::find_if(m_t + p, m_t + end, IsLineEndByte) != m_t + end)
+                    m_lineLast = 0;
                 previous = p, p = end;
-                m_lineLast = kOtherCharacter;
                 continue;
             }
             const int slot = m_index != nullptr ? m_index->Find(m_t, m_n, p) : -1;

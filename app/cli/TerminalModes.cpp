@@ -85,8 +85,9 @@ constexpr ModeEntry kModes[] = {
      "(「漢字を自動で読む」と同じ)",
      ModeKind::Option, "--auto-kanji"},
     {"murmo --pronounce モード ...",
-     "読み上げのモードで、発音どおりに読む: 長音、助詞の\n"
-     "「は」「へ」、数、記号 ％＆＋＝°\n"
+     "読み上げのモードで、発音どおりに読む: 長音、語の中の\n"
+     "「は」「へ」「いう」、数、記号 ％＆＋＝°、文と段落の\n"
+     "終わりの間\n"
      "(「発音どおりに読む」と同じ。--auto-kanji と一緒にも使える)",
      ModeKind::Option, "--pronounce"},
     {"murmo --dict-export CSV [utf-8|cp932]", "辞書 MURM.DIC の単語を CSV (語,読み) に書き出す",

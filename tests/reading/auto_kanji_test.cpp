@@ -299,6 +299,8 @@ TEST_F(AutoKanjiTest, HeadingsPauseWhenReadAsPronounced) {
     const std::string text = Sjis("まえ\r\nはじめに［＃「はじめに」は大見出し］\r\nほん");
     EXPECT_EQ(Convert(text, kBoth), Sjis("ﾏｴ\r\n-ﾊｼﾞﾒﾆ-\r\nﾎﾝ"));
     EXPECT_EQ(Convert(text, kAutoKanji), Sjis("ﾏｴ\r\nﾊｼﾞﾒﾆ\r\nﾎﾝ"));
+    // A silent note at the end of a line of dialogue keeps the pause of its line end.
+    EXPECT_EQ(Convert(Sjis("「はい」［＃「はい」に傍点］\r\nええ"), kBoth), Sjis(" ﾊｲ \r\n-ｴｴ"));
 }
 
 // The same text reads the same with each of the Debian dictionaries installed, though
