@@ -111,17 +111,11 @@ std::string ParticleReading(std::string_view surface, std::string reading) {
     return {};
 }
 
-// The morae of a half-width reading: each kana with the ﾞ or ﾟ after it.
-std::vector<std::string_view> Morae(std::string_view reading) {
-    std::vector<std::string_view> morae;
-    for (size_t i = 0; i < reading.size();) {
-        size_t n = 1;
-        while (i + n < reading.size() && (reading[i + n] == '\xDE' || reading[i + n] == '\xDF'))
-            ++n;
-        morae.push_back(reading.substr(i, n));
-        i += n;
-    }
-    return morae;
+// Bytes of the mora at i of a half-width reading: a kana with the ﾞ or ﾟ after it.
+size_t MoraLength(std::string_view reading, size_t i) {
+    size_t n = 1;
+    while (i + n < reading.size() && (reading[i + n] == '\xDE' || reading[i + n] == '\xDF')) ++n;
+    return n;
 }
 
 // A word's reading as a listener hears it: spelt (its kana as written, or the
@@ -132,20 +126,34 @@ std::vector<std::string_view> Morae(std::string_view reading) {
 std::string HeardReading(const std::string& spelt, const MorphToken& token) {
     static constexpr std::string_view kIu = "\xB2\xB3";  // ｲｳ
     const std::string_view said = token.pronunciation;
+    if (said == spelt && !token.verb) return spelt;
     if (token.verb && std::string_view(spelt).ends_with(kIu) && said.ends_with(kIu))
         return spelt.substr(0, spelt.size() - 2) + "\xD5\xB3";  // ﾕｳ
-    const std::vector<std::string_view> written = Morae(spelt), heard = Morae(said);
-    if (written.size() != heard.size()) return spelt;
+    // Mora by mora; morae of another number are not compared.
     std::string out;
-    for (size_t i = 0; i < written.size(); ++i) {
-        if ((written[i] == "\xCA" && heard[i] == "\xDC") ||  // ﾊ ﾜ
-            (written[i] == "\xCD" && heard[i] == "\xB4") ||  // ﾍ ｴ
-            (written[i] == "\xB2" && heard[i] == "\xD5"))    // ｲ ﾕ (いう ﾕｳ)
-            out += heard[i];
+    size_t i = 0, j = 0;
+    for (; i < spelt.size() && j < said.size();) {
+        const std::string_view written = std::string_view(spelt).substr(i, MoraLength(spelt, i));
+        const std::string_view heard = said.substr(j, MoraLength(said, j));
+        if ((written == "\xCA" && heard == "\xDC") ||  // ﾊ ﾜ
+            (written == "\xCD" && heard == "\xB4") ||  // ﾍ ｴ
+            (written == "\xB2" && heard == "\xD5"))    // ｲ ﾕ (いう ﾕｳ)
+            out += heard;
         else
-            out += written[i];
+            out += written;
+        i += written.size(), j += heard.size();
     }
-    return out;
+    return i == spelt.size() && j == said.size() ? out : spelt;
+}
+
+// Whether a word of kana may be heard otherwise than it is spelt (a quick test before
+// HeardReading; the analyser gives a word of kana the reading it is spelt with): its
+// pronunciation differs from its reading, it is the verb いう, or a particle ending in
+// は or へ.
+bool MaySoundOtherwise(const MorphToken& token, std::string_view surface) {
+    if (token.pronunciation != token.reading) return true;
+    if (token.verb) return std::string_view(token.reading).ends_with("\xB2\xB3");  // ｲｳ
+    return token.particle && (surface.ends_with("\x82\xCD") || surface.ends_with("\x82\xD6"));
 }
 
 // The kana of text's bytes as the dictionary file stores readings, when every character
@@ -176,6 +184,10 @@ bool RepeatsWordBefore(const std::vector<MorphToken>& tokens, size_t i) {
 // bytes, so every byte keeps its place. True when anything was replaced.
 bool RepeatKanji(AnalysedText& analysed, const std::vector<MorphToken>& tokens) {
     std::string& t = analysed.bytes;
+    auto lone = [&](size_t k) { return IsLoneRepeatMark(tokens, k, t); };
+    bool any = false;
+    for (size_t i = 0; i < tokens.size() && !any; ++i) any = lone(i);
+    if (!any) return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(t.data());
     std::vector<bool> starts(t.size() + 1, false);
     for (size_t p = 0; p < t.size(); p += std::max<size_t>(1, CharacterLength(bytes, t.size(), p)))
@@ -185,7 +197,6 @@ bool RepeatKanji(AnalysedText& analysed, const std::vector<MorphToken>& tokens) 
                IsSilentWordCharacter(bytes[p], bytes[p + 1]);
     };
     bool replaced = false;
-    auto lone = [&](size_t k) { return IsLoneRepeatMark(tokens, k, t); };
     for (size_t i = 0; i < tokens.size();) {
         if (!lone(i)) {
             ++i;
@@ -255,7 +266,8 @@ ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
         std::string reading;
         if (choices.autoKanji && AnyIn(unknown, start, end)) {
             reading = choices.pronounce ? HeardReading(token.reading, token) : token.reading;
-        } else if (choices.pronounce && !SpeltKana(surface).empty()) {
+        } else if (choices.pronounce && MaySoundOtherwise(token, surface) &&
+                   !SpeltKana(surface).empty()) {
             // A word of kana, read by the kana rules unless it is said otherwise.
             const std::string spelt = SpeltKana(surface);
             reading = HeardReading(spelt, token);

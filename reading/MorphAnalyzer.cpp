@@ -4,6 +4,8 @@
 #include <mecab.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -54,34 +56,40 @@ void AppendUtf8(char32_t c, std::string* out) {
 }
 
 // The fields of a feature string, separated by commas; a field in double quotes may
-// hold commas (UniDic's "名詞%F1,動詞%F1") and is given without its quotes.
-std::vector<std::string_view> Fields(std::string_view feature) {
-    std::vector<std::string_view> fields;
-    size_t p = 0;
-    for (;;) {
-        size_t end;
-        if (p < feature.size() && feature[p] == '"') {
-            const size_t close = feature.find('"', p + 1);
-            if (close == std::string_view::npos) {
-                fields.push_back(feature.substr(p + 1));
-                return fields;
-            }
-            fields.push_back(feature.substr(p + 1, close - p - 1));
-            end = feature.find(',', close);
-        } else {
-            end = feature.find(',', p);
-            fields.push_back(feature.substr(p, end == std::string_view::npos ? end : end - p));
-        }
-        if (end == std::string_view::npos) return fields;
-        p = end + 1;
-    }
-}
+// hold commas (UniDic's "名詞%F1,動詞%F1") and is given without its quotes. The first
+// kMax are kept (no allocation: every token is split), count is them all.
+struct Fields {
+    static constexpr size_t kMax = 32;
+    std::array<std::string_view, kMax> at{};
+    size_t count = 0;
 
-// Field index of fields, empty when there is none or it is "*".
-std::string_view FieldAt(const std::vector<std::string_view>& fields, int index) {
-    if (index < 0 || static_cast<size_t>(index) >= fields.size()) return {};
-    return fields[index] == "*" ? std::string_view{} : fields[index];
-}
+    explicit Fields(std::string_view feature) {
+        for (size_t p = 0;;) {
+            size_t end;
+            std::string_view field;
+            if (p < feature.size() && feature[p] == '"') {
+                const size_t close = feature.find('"', p + 1);
+                field =
+                    feature.substr(p + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                          : close - p - 1);
+                end = close == std::string_view::npos ? close : feature.find(',', close);
+            } else {
+                end = feature.find(',', p);
+                field = feature.substr(p, end == std::string_view::npos ? end : end - p);
+            }
+            if (count < kMax) at[count] = field;
+            ++count;
+            if (end == std::string_view::npos) return;
+            p = end + 1;
+        }
+    }
+    Fields() = default;
+    // Field index, empty when there is none or it is "*".
+    std::string_view operator[](int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= std::min(count, kMax)) return {};
+        return at[index] == "*" ? std::string_view{} : at[index];
+    }
+};
 
 bool FileExists(const std::string& path) {
     struct stat st {};
@@ -207,31 +215,30 @@ bool MorphAnalyzer::OpenDictionary(Library& lib, const std::string& folder) {
     // 地名 with the pronunciation 10th and the kana of the surface 21st (18th in its
     // 26-field releases). JUMAN's calls it 名詞,地名 and gives hiragana.
     const char probe[] = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
-    std::vector<std::string_view> fields;
+    Fields fields;
     for (const mecab_node_t* node = lib.parse(lib.mecab, probe, sizeof probe - 1); node != nullptr;
          node = node->next)
         if (node->stat == MECAB_NOR_NODE && node->length == sizeof probe - 1)
             fields = Fields(node->feature);
-    const auto is = [&](int index, const char* utf8) { return FieldAt(fields, index) == utf8; };
+    const auto is = [&](int index, const char* utf8) { return fields[index] == utf8; };
     const bool properCountry =
         is(0, "\xE5\x90\x8D\xE8\xA9\x9E") &&                          // 名詞
         is(1, "\xE5\x9B\xBA\xE6\x9C\x89\xE5\x90\x8D\xE8\xA9\x9E") &&  // 固有名詞
         is(3, "\xE5\x9B\xBD");                                        // 国
     bool known = false;
     if (properCountry && is(2, "\xE5\x9C\xB0\xE5\x9F\x9F")) {  // 地域
-        known = fields.size() == 9 || fields.size() == 11;
-        m_kind =
-            fields.size() == 9 ? MecabDictionaryKind::kIpadic : MecabDictionaryKind::kNaistJdic;
+        known = fields.count == 9 || fields.count == 11;
+        m_kind = fields.count == 9 ? MecabDictionaryKind::kIpadic : MecabDictionaryKind::kNaistJdic;
         m_readingField = 7;
         m_pronunciationField = 8;
     } else if (properCountry && is(2, "\xE5\x9C\xB0\xE5\x90\x8D")) {  // 地名
-        known = fields.size() >= 26;
+        known = fields.count >= 26;
         m_kind = MecabDictionaryKind::kUnidic;
-        m_readingField = fields.size() >= 29 ? 20 : 17;
+        m_readingField = fields.count >= 29 ? 20 : 17;
         m_pronunciationField = 9;
     }
-    known = known && !HalfWidthReading(FieldAt(fields, m_readingField)).empty() &&
-            !HalfWidthReading(FieldAt(fields, m_pronunciationField)).empty();
+    known = known && !HalfWidthReading(fields[m_readingField]).empty() &&
+            !HalfWidthReading(fields[m_pronunciationField]).empty();
     if (!known) {
         m_error = where + " は IPA 辞書、NAIST-jdic、UniDic のどれでもありません";
         lib.CloseTagger();
@@ -291,11 +298,13 @@ std::vector<MorphToken> MorphAnalyzer::Tokenize(std::string_view text) const {
             token.start = origin[at];
             token.length = origin[at + node->length] - token.start;
             if (node->stat == MECAB_NOR_NODE) {
-                const std::vector<std::string_view> fields = Fields(node->feature);
-                token.reading = HalfWidthReading(FieldAt(fields, m_readingField));
-                token.pronunciation = HalfWidthReading(FieldAt(fields, m_pronunciationField));
-                token.particle = FieldAt(fields, 0) == "\xE5\x8A\xA9\xE8\xA9\x9E";  // 助詞
-                token.verb = FieldAt(fields, 0) == "\xE5\x8B\x95\xE8\xA9\x9E";      // 動詞
+                const Fields fields(node->feature);
+                token.reading = HalfWidthReading(fields[m_readingField]);
+                const std::string_view said = fields[m_pronunciationField];
+                token.pronunciation =
+                    said == fields[m_readingField] ? token.reading : HalfWidthReading(said);
+                token.particle = fields[0] == "\xE5\x8A\xA9\xE8\xA9\x9E";  // 助詞
+                token.verb = fields[0] == "\xE5\x8B\x95\xE8\xA9\x9E";      // 動詞
             }
             tokens.push_back(std::move(token));
         }
