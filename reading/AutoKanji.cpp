@@ -193,7 +193,7 @@ bool RepeatKanji(AnalysedText& analysed, const std::vector<MorphToken>& tokens) 
     for (size_t p = 0; p < t.size(); p += std::max<size_t>(1, CharacterLength(bytes, t.size(), p)))
         starts[p] = true;
     auto kanjiAt = [&](size_t p) {
-        return p + 2 <= t.size() && starts[p] && bytes[p] >= 0x88 &&
+        return p < t.size() && t.size() - p >= 2 && starts[p] && bytes[p] >= 0x88 &&
                IsSilentWordCharacter(bytes[p], bytes[p + 1]);
     };
     bool replaced = false;
@@ -211,7 +211,7 @@ bool RepeatKanji(AnalysedText& analysed, const std::vector<MorphToken>& tokens) 
         const size_t run = tokens[i].start;
         bool all = run >= 2 * count;
         for (size_t k = 0; all && k < count; ++k) all = kanjiAt(run - 2 * count + 2 * k);
-        if (all || kanjiAt(run - 2)) {
+        if (all || (run >= 2 && kanjiAt(run - 2))) {
             for (size_t k = 0; k < count; ++k) {
                 const size_t from = all ? run - 2 * count + 2 * k : run - 2;
                 t[run + 2 * k] = t[from];
