@@ -10,8 +10,8 @@
 #include "editor/HelpWindow.h"
 #include "resources/ResourceIds.h"
 
-CAboutDlg::CAboutDlg(std::string dictionary)
-    : CDialog(IDD_ABOUTBOX), m_dictionary(std::move(dictionary)) {}
+CAboutDlg::CAboutDlg(std::string dictionary, std::string mecab)
+    : CDialog(IDD_ABOUTBOX), m_dictionary(std::move(dictionary)), m_mecab(std::move(mecab)) {}
 CAboutDlg::~CAboutDlg() = default;
 
 bool CAboutDlg::OnInitDialog() {
@@ -56,8 +56,13 @@ void CAboutDlg::AddCredits() {
     // Below dialog 100 as the template has it: the software the readings are suggested
     // with, with the notices their terms ask to be shown.
     QWidget* dialog = GetSafeHwnd();
-    const QString credits = ReadHelpResource(QStringLiteral("licenses.html"));
+    QString credits = ReadHelpResource(QStringLiteral("licenses.html"));
     if (!dialog || credits.isEmpty()) return;
+    // First, which MeCab dictionary suggests the readings (or that none can).
+    if (!m_mecab.empty())
+        credits = QStringLiteral("<p>読みの候補を出す MeCab の辞書: ") +
+                  QString::fromStdString(m_mecab).toHtmlEscaped() + QStringLiteral("</p>") +
+                  credits;
     const int width = std::max(dialog->width(), 420);
     const int top = dialog->height();
     constexpr int kHeight = 220;

@@ -6,15 +6,18 @@
 
 class CAboutDlg : public CDialog {
 public:
-    // dictionary: which dictionary file is in use (UTF-8), or empty.
-    explicit CAboutDlg(std::string dictionary = std::string());
+    // dictionary: which dictionary file is in use (UTF-8), or empty; mecab: which MeCab
+    // dictionary suggests readings, or that none does (UTF-8), or empty.
+    explicit CAboutDlg(std::string dictionary = std::string(), std::string mecab = std::string());
     ~CAboutDlg() override;
     void DoDataExchange(CDataExchange* pDX) override { CDialog::DoDataExchange(pDX); }
     // Sets the icon level with the line of text beside it, and adds below the template
-    // the credits of MeCab and the IPA dictionary with their licences.
+    // the MeCab dictionary in use and the credits of MeCab and the IPA dictionary with
+    // their licences.
     bool OnInitDialog() override;
 
 private:
     std::string m_dictionary;
+    std::string m_mecab;
     void AddCredits();
 };

@@ -26,6 +26,12 @@ bool CMURMOApp::InitInstance() {
         LoadStdProfileSettings(4);
         LoadViewSettings(m_viewSettings);
     }
+    // The MeCab dictionary: the command line's, else the profile's, else the analyser's
+    // choice; loaded at its first use.
+    MorphAnalyzer::Options mecab;
+    mecab.dictionary = !m_mecabDictionary.empty() ? m_mecabDictionary
+                                                  : m_viewSettings.mecabDictionary.toStdString();
+    m_analyzer.SetOptions(mecab);
 
     AddDocTemplate(std::make_unique<CMultiDocTemplate>(
         IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
@@ -59,6 +65,7 @@ int CMURMOApp::ExitInstance() {
 void CMURMOApp::OnAppAbout() {
     DictionaryLocation inUse = m_dictionaryLocation;
     inUse.path = m_dictionary.path;  // the full path once the file has been opened
-    CAboutDlg aboutDlg(DescribeDictionaryLocation(inUse));
+    CAboutDlg aboutDlg(DescribeDictionaryLocation(inUse),
+                       DescribeMecabDictionary(m_analyzer.GetQuietly()));
     aboutDlg.DoModal();
 }

@@ -2,6 +2,8 @@
 // The application: start-up and exit of the editor. It owns the state of the process
 // that every editor view shares: the sound output, the speech engine, the dictionary
 // file and the view settings, handed to each view as the document template makes it.
+#include <string>
+
 #include "audio/DefaultAudioOutput.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryLocation.h"
@@ -25,12 +27,15 @@ public:
     void SetDictionaryLocation(const DictionaryLocation& location) {
         m_dictionaryLocation = location;
     }
+    // The MeCab dictionary folder named on the command line (empty: none); set before Run.
+    void SetMecabDictionary(const std::string& folder) { m_mecabDictionary = folder; }
 
 private:
     DefaultAudioOutput m_audio;
     SpeechEngine m_engine{m_audio};
     DictionaryStore m_dictionary;
     DictionaryLocation m_dictionaryLocation = LocateDictionary(std::string());
+    std::string m_mecabDictionary;
     ViewSettings m_viewSettings{};
     SharedMorphAnalyzer m_analyzer;
     SharedLatinWords m_latin;  // reads its dictionaries at the first Latin word

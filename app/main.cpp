@@ -12,15 +12,19 @@
 #include "core/MessageBox.h"
 #include "dictionary/DictionaryLocation.h"
 #include "framework/Font.h"
+#include "reading/MorphAnalyzer.h"
 #include "resources/Resources.h"
 
 namespace {
 
-int PrintVersion() {
+int PrintVersion(const std::string& mecabDictionary) {
     const VersionInfoDef& info = VersionInfo();
     std::printf("murmo %s\n", info.fileVersion);
     for (const auto& entry : info.strings)
         if (entry[0] && entry[1] && *entry[1]) std::printf("%s: %s\n", entry[0], entry[1]);
+    MorphAnalyzer::Options options;
+    options.dictionary = mecabDictionary;
+    std::printf("MeCab の辞書: %s\n", DescribeMecabDictionary(MorphAnalyzer(options)).c_str());
     return FinishOutput();
 }
 
@@ -46,16 +50,22 @@ bool HasPrintSwitch(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintVersion();
+    std::string mecabDictionary;
+    if (!TakePathOption(argc, argv, kMecabDictionaryOption, &mecabDictionary)) {
+        std::fputs("murmo: --mecab-dictionary には MeCab の辞書のフォルダを続けます\n", stderr);
+        return 2;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintVersion(mecabDictionary);
     std::string dictionaryOption;
     if (!TakeDictionaryOption(argc, argv, &dictionaryOption)) {
         std::fputs("murmo: --dictionary には辞書ファイルのパスを続けます\n", stderr);
         return 2;
     }
     const DictionaryLocation dictionary = LocateDictionary(dictionaryOption);
-    int status = RunTerminalMode(argc, argv, dictionary);
+    int status = RunTerminalMode(argc, argv, dictionary, mecabDictionary);
     if (status >= 0) return status;
     theApp.SetDictionaryLocation(dictionary);
+    theApp.SetMecabDictionary(mecabDictionary);
     // The print switches open no window: without a display they still print, on the
     // offscreen platform, and say what went wrong on standard error.
     StandardErrorMessages standardError;

@@ -62,11 +62,15 @@ bool MakeDictionaryFolder(const DictionaryLocation& location) {
 }
 
 bool TakeDictionaryOption(int& argc, char** argv, std::string* path) {
+    return TakePathOption(argc, argv, kDictionaryOption, path);
+}
+
+bool TakePathOption(int& argc, char** argv, const char* option, std::string* path) {
     path->clear();
-    const size_t length = std::strlen(kDictionaryOption);
+    const size_t length = std::strlen(option);
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strncmp(arg, kDictionaryOption, length) != 0) continue;
+        if (std::strncmp(arg, option, length) != 0) continue;
         int taken;
         if (arg[length] == '=') {
             *path = arg + length + 1;

@@ -26,6 +26,8 @@ bool MakeDictionaryFolder(const DictionaryLocation& location);
 // Takes "--dictionary PATH" or "--dictionary=PATH" out of argv (argc shrinks) and gives
 // PATH in *path (empty when there is none). False when the option has no path.
 bool TakeDictionaryOption(int& argc, char** argv, std::string* path);
+// The same for any option that takes a path ("--mecab-dictionary DIR").
+bool TakePathOption(int& argc, char** argv, const char* option, std::string* path);
 
 // Where the dictionary is and why there, for the help, the About box and the dictionary
 // editor's title (UTF-8): the path, then in parentheses what chose it.

@@ -32,6 +32,9 @@ constexpr SwitchKey kSwitchKeys[] = {
     {"発音どおりに読む", &ViewSettings::pronounce, 0, false},
 };
 
+// In the section of the reading options, read only.
+constexpr char kMecabDictionaryKey[] = "MeCab辞書";
+
 constexpr char kHeightKey[] = "Height";
 constexpr char kWeightKey[] = "Weight";
 // The 8-bit fields, in the order they are read and written.
@@ -103,6 +106,8 @@ void LoadViewSettings(ViewSettings& settings, Profile& profile) {
     settings.printerFontStored = settings.printerFont;
     for (const SwitchKey& k : kSwitchKeys)
         settings.*k.field = profile.GetInt(kViewSettingsSection, Key(k.key), k.absent);
+    settings.mecabDictionary =
+        profile.GetString(kViewSettingsSection, Key(kMecabDictionaryKey), QString()).trimmed();
 }
 
 void SaveViewSettings(ViewSettings& settings, Profile& profile) {

@@ -19,6 +19,9 @@ struct ViewSettings {
     int32_t continueReading;  // 「続けて読む」
     int32_t autoKanji;        // 「漢字を自動で読む」
     int32_t pronounce;        // 「発音どおりに読む」
+    // The folder of the MeCab dictionary the readings are suggested with; empty: chosen
+    // by the analyser. Only read: the window has no control that sets it.
+    QString mecabDictionary;
     // The fonts as last read from or written to the profile: a font key is written only
     // when its field differs from these.
     LOGFONT screenFontStored;

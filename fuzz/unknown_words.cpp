@@ -76,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             last = placed.end;
         }
     }
+    for (size_t i = 0; i < aids.pauses.size(); ++i)
+        Check(aids.pauses[i] >= 0 && static_cast<size_t>(aids.pauses[i]) <= text.size() &&
+              (i == 0 || aids.pauses[i] > aids.pauses[i - 1]));
     // The conversion with them: one zero-terminated reading in its buffer.
     static SpeechState state;
     ConvertTextToReading(state, table, index, text.data(), text.size(), &aids);

@@ -1,5 +1,6 @@
 #include "reading/AozoraNotation.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -183,4 +184,48 @@ std::vector<PlacedReading> AozoraNotation(std::string_view bytes) {
         p += length;
     }
     return marks;
+}
+
+std::vector<int32_t> AozoraHeadingPauses(std::string_view bytes) {
+    static const std::string kHeading = cp932::FromUtf8ToCp932("見出し");
+    static const std::string kHeadingEnd = cp932::FromUtf8ToCp932("見出し終わり");
+    static const std::string kQuoteOpen = cp932::FromUtf8ToCp932("「");
+    static const std::string kQuoteClose = cp932::FromUtf8ToCp932("」は");
+    const Text text(bytes);
+    std::vector<int32_t> pauses;
+    std::vector<size_t> starts;  // the characters of this line so far
+    for (size_t p = 0; p < text.Size();) {
+        if (text.LineEnd(p)) {
+            starts.clear();
+            ++p;
+            continue;
+        }
+        const size_t end = text.NoteOpensAt(p) ? text.NoteEnd(p) : 0;
+        if (end == 0) {
+            starts.push_back(p);
+            p += text.Length(p);
+            continue;
+        }
+        const std::string_view note = text.Slice(p + 4, end - 2);  // between ［＃ and ］
+        if (note.ends_with(kHeadingEnd)) {
+            pauses.push_back(static_cast<int32_t>(end));
+        } else if (note.ends_with(kHeading) && note.starts_with(kQuoteOpen)) {
+            const size_t close = note.rfind(kQuoteClose);
+            const std::string_view heading =
+                close == std::string_view::npos ? std::string_view{} : note.substr(2, close - 2);
+            // The heading stands right before its note, from a character's start.
+            const size_t from = p - std::min(p, heading.size());
+            if (!heading.empty() && text.Slice(from, p) == heading &&
+                std::find(starts.begin(), starts.end(), from) != starts.end())
+                pauses.push_back(static_cast<int32_t>(from));
+            pauses.push_back(static_cast<int32_t>(end));
+        } else if (note.ends_with(kHeading)) {
+            pauses.push_back(static_cast<int32_t>(p));
+        }
+        starts.push_back(p);
+        p = end;
+    }
+    std::sort(pauses.begin(), pauses.end());
+    pauses.erase(std::unique(pauses.begin(), pauses.end()), pauses.end());
+    return pauses;
 }

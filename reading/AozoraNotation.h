@@ -8,6 +8,7 @@
 //  - the explanation of the notation after 【テキスト中に現れる記号について】, between
 //    the two rules of hyphens around it: silent.
 // A 《 or ［＃ that is not closed on its line is ordinary text.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,3 +17,10 @@
 // The places of text that the notation reads (ruby) or silences, in text order and not
 // overlapping, as the author's readings of the conversion.
 std::vector<PlacedReading> AozoraNotation(std::string_view text);
+
+// Where the text pauses around its headings when read as pronounced (ascending text
+// offsets, each at a character's start): before the heading and after its note, for
+// X［＃「X」は大見出し］ (中見出し, 小見出し and the other kinds alike), and before the
+// note that opens ［＃大見出し］X［＃大見出し終わり］ or ［＃ここから大見出し］ and after
+// the one that closes it.
+std::vector<int32_t> AozoraHeadingPauses(std::string_view text);

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/Cp932.h"
 #include "reading/AozoraNotation.h"
 #include "reading/LatinWords.h"
 #include "reading/MorphAnalyzer.h"
@@ -110,6 +112,119 @@ std::string ParticleReading(std::string_view surface, std::string reading) {
     return {};
 }
 
+// Bytes of the mora at i of a half-width reading: a kana with the ﾞ or ﾟ after it.
+size_t MoraLength(std::string_view reading, size_t i) {
+    size_t n = 1;
+    while (i + n < reading.size() && (reading[i + n] == '\xDE' || reading[i + n] == '\xDF')) ++n;
+    return n;
+}
+
+// A word's reading as a listener hears it: spelt (its kana as written, or the
+// dictionary's reading of a word in kanji) with the sounds where the analyser's
+// pronunciation differs from it in a way that is heard: ﾊ said ﾜ and ﾍ said ｴ
+// (こんにちは, または, 東京へ), and the verb いう said ﾕｳ (という). Long vowels (ﾄｳｷｮｳ
+// said ﾄｰｷｮｰ) and ｦ said ｵ sound alike in our morae and keep the spelling.
+std::string HeardReading(const std::string& spelt, const MorphToken& token) {
+    static constexpr std::string_view kIu = "\xB2\xB3";  // ｲｳ
+    const std::string_view said = token.pronunciation;
+    if (said == spelt && !token.verb) return spelt;
+    if (token.verb && std::string_view(spelt).ends_with(kIu) && said.ends_with(kIu))
+        return spelt.substr(0, spelt.size() - 2) + "\xD5\xB3";  // ﾕｳ
+    // Mora by mora; morae of another number are not compared.
+    std::string out;
+    size_t i = 0, j = 0;
+    for (; i < spelt.size() && j < said.size();) {
+        const std::string_view written = std::string_view(spelt).substr(i, MoraLength(spelt, i));
+        const std::string_view heard = said.substr(j, MoraLength(said, j));
+        if ((written == "\xCA" && heard == "\xDC") ||  // ﾊ ﾜ
+            (written == "\xCD" && heard == "\xB4") ||  // ﾍ ｴ
+            (written == "\xB2" && heard == "\xD5"))    // ｲ ﾕ (いう ﾕｳ)
+            out += heard;
+        else
+            out += written;
+        i += written.size(), j += heard.size();
+    }
+    return i == spelt.size() && j == said.size() ? out : spelt;
+}
+
+// Whether a word of kana may be heard otherwise than it is spelt (a quick test before
+// HeardReading; the analyser gives a word of kana the reading it is spelt with): its
+// pronunciation differs from its reading, it is the verb いう, or a particle ending in
+// は or へ.
+bool MaySoundOtherwise(const MorphToken& token, std::string_view surface) {
+    if (token.pronunciation != token.reading) return true;
+    if (token.verb) return std::string_view(token.reading).ends_with("\xB2\xB3");  // ｲｳ
+    return token.particle && (surface.ends_with("\x82\xCD") || surface.ends_with("\x82\xD6"));
+}
+
+// The kana of text's bytes as the dictionary file stores readings, when every character
+// is a hiragana, a full-width katakana or ー; empty otherwise.
+std::string SpeltKana(std::string_view bytes) {
+    return HalfWidthReading(cp932::FromCp932ToUtf8(bytes));
+}
+
+constexpr std::string_view kRepeatMark = "\x81\x58";  // 々
+
+// Whether tokens[i] is a 々 that the analyser reads as a word of its own: it knows no
+// word with it (村々 and 民主々義 in the IPA dictionary; 人々 and 時々 it knows).
+bool IsLoneRepeatMark(const std::vector<MorphToken>& tokens, size_t i, std::string_view bytes) {
+    return i < tokens.size() && tokens[i].length == 2 && tokens[i].reading.empty() &&
+           bytes.substr(tokens[i].start, 2) == kRepeatMark;
+}
+
+// Whether the lone 々 tokens[i] comes right after a word of one character, whose reading
+// it repeats (村々 ﾑﾗﾑﾗ): the analyser would read 村村 as two other words.
+bool RepeatsWordBefore(const std::vector<MorphToken>& tokens, size_t i) {
+    return i > 0 && tokens[i - 1].length == 2 && tokens[i - 1].start + 2 == tokens[i].start &&
+           !tokens[i - 1].reading.empty();
+}
+
+// Replaces in analysed.bytes the other lone 々 by the kanji they repeat, so that a second
+// analysis reads the whole word (民主々義 ﾐﾝｼｭｼｭｷﾞ): a run of k marks after k kanji
+// repeats them (部分々々), any other run the kanji just before it. Both take the same two
+// bytes, so every byte keeps its place. True when anything was replaced.
+bool RepeatKanji(AnalysedText& analysed, const std::vector<MorphToken>& tokens) {
+    std::string& t = analysed.bytes;
+    auto lone = [&](size_t k) { return IsLoneRepeatMark(tokens, k, t); };
+    bool any = false;
+    for (size_t i = 0; i < tokens.size() && !any; ++i) any = lone(i);
+    if (!any) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(t.data());
+    std::vector<bool> starts(t.size() + 1, false);
+    for (size_t p = 0; p < t.size(); p += std::max<size_t>(1, CharacterLength(bytes, t.size(), p)))
+        starts[p] = true;
+    auto kanjiAt = [&](size_t p) {
+        return p < t.size() && t.size() - p >= 2 && starts[p] && bytes[p] >= 0x88 &&
+               IsSilentWordCharacter(bytes[p], bytes[p + 1]);
+    };
+    bool replaced = false;
+    for (size_t i = 0; i < tokens.size();) {
+        if (!lone(i)) {
+            ++i;
+            continue;
+        }
+        size_t count = 1;
+        while (lone(i + count) && tokens[i + count].start == tokens[i].start + 2 * count) ++count;
+        if (count == 1 && RepeatsWordBefore(tokens, i)) {
+            ++i;
+            continue;
+        }
+        const size_t run = tokens[i].start;
+        bool all = run >= 2 * count;
+        for (size_t k = 0; all && k < count; ++k) all = kanjiAt(run - 2 * count + 2 * k);
+        if (all || (run >= 2 && kanjiAt(run - 2))) {
+            for (size_t k = 0; k < count; ++k) {
+                const size_t from = all ? run - 2 * count + 2 * k : run - 2;
+                t[run + 2 * k] = t[from];
+                t[run + 2 * k + 1] = t[from + 1];
+            }
+            replaced = true;
+        }
+        i += count;
+    }
+    return replaced;
+}
+
 }  // namespace
 
 ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
@@ -118,6 +233,7 @@ ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
     ReadingAids aids;
     aids.pronounce = choices.pronounce;
     if (choices.autoKanji) aids.author = AozoraNotation(text);
+    if (choices.autoKanji && choices.pronounce) aids.pauses = AozoraHeadingPauses(text);
     const bool analyse = analyzer != nullptr && analyzer->Available();
     const bool latinWords = choices.pronounce && latin != nullptr;
     if (!(analyse && (choices.autoKanji || choices.pronounce)) && !latinWords) return aids;
@@ -125,10 +241,22 @@ ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
     auto index = std::make_unique<WordIndex>();
     const std::vector<bool> read = BytesReadByWords(text, table, *index, &aids.author);
     const std::vector<bool> unknown = UnknownCharacterStarts(text, read);
-    const AnalysedText analysed = WithoutNotation(text, aids.author, choices.pronounce);
-    const std::vector<MorphToken> tokens =
+    AnalysedText analysed = WithoutNotation(text, aids.author, choices.pronounce);
+    std::vector<MorphToken> tokens =
         analyse ? analyzer->Tokenize(analysed.bytes) : std::vector<MorphToken>();
-    for (const MorphToken& token : tokens) {
+    if (analyse && choices.autoKanji && choices.pronounce && RepeatKanji(analysed, tokens))
+        tokens = analyzer->Tokenize(analysed.bytes);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const MorphToken& token = tokens[i];
+        if (token.reading.empty() && choices.autoKanji && choices.pronounce &&
+            IsLoneRepeatMark(tokens, i, analysed.bytes) && RepeatsWordBefore(tokens, i)) {
+            // 々 after a word of one kanji read as suggested: that reading again.
+            const int32_t at = analysed.from[token.start];
+            if (at >= 0 && !aids.suggested.empty() && aids.suggested.back().end == at &&
+                !AnyIn(read, static_cast<size_t>(at), static_cast<size_t>(at) + 2))
+                aids.suggested.push_back({at, at + 2, std::string(aids.suggested.back().reading)});
+            continue;
+        }
         if (token.reading.empty()) continue;
         // Only tokens of the text itself.
         const auto first = analysed.from.begin() + static_cast<std::ptrdiff_t>(token.start);
@@ -138,13 +266,20 @@ ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
         const size_t start = static_cast<size_t>(*first);
         const size_t end = static_cast<size_t>(analysed.to[token.start + token.length - 1]);
         if (AnyIn(read, start, end)) continue;
+        const std::string_view surface = text.substr(start, end - start);
         std::string reading;
-        if (choices.autoKanji && AnyIn(unknown, start, end))
+        if (choices.autoKanji && AnyIn(unknown, start, end)) {
+            reading = choices.pronounce ? HeardReading(token.reading, token) : token.reading;
+        } else if (choices.pronounce && MaySoundOtherwise(token, surface) &&
+                   !SpeltKana(surface).empty()) {
+            // A word of kana, read by the kana rules unless it is said otherwise.
+            const std::string spelt = SpeltKana(surface);
+            reading = HeardReading(spelt, token);
+            if (reading == spelt && token.particle) reading = ParticleReading(surface, spelt);
+            if (reading == spelt) reading.clear();
+        } else if (choices.pronounce && IsLatinWord(text, start, end)) {
             reading = token.reading;
-        else if (choices.pronounce && token.particle)
-            reading = ParticleReading(text.substr(start, end - start), token.reading);
-        else if (choices.pronounce && IsLatinWord(text, start, end))
-            reading = token.reading;
+        }
         if (!reading.empty())
             aids.suggested.push_back(
                 {static_cast<int32_t>(start), static_cast<int32_t>(end), std::move(reading)});

@@ -4,9 +4,14 @@
 //  - 「漢字を自動で読む」: the Aozora Bunko notation (ruby read once as its kana, notes
 //    silent) as the author's readings, and for every occurrence of an unknown word the
 //    analyser's reading of it in its context.
-//  - 「発音どおりに読む」: the particles は and へ read ﾜ and ｴ, and Latin words as words
-//    (the analyser's reading where it has one, else the Latin reader's); the conversion
-//    then reads the text as pronounced.
+//  - 「発音どおりに読む」: every word as the analyser pronounces it, where that differs
+//    from its spelling in a way a listener hears (こんにちは ｺﾝﾆﾁﾜ, 東京へ ｴ, という
+//    ﾄﾕｳ; a long vowel keeps its spelling), and Latin words as words (the analyser's
+//    reading where it has one, else the Latin reader's); the conversion then reads the
+//    text as pronounced. With both options, 々 reads as the kanji it repeats: the
+//    analyser's word when it knows one (人々 ﾋﾄﾋﾞﾄ), else the reading of the one kanji
+//    before it again (村々 ﾑﾗﾑﾗ), else the word read with the kanji in its place
+//    (民主々義 ﾐﾝｼｭｼｭｷﾞ).
 // No suggestion touches a byte that a word of the table reads, so a registered word
 // always reads as it does without the options. Nothing is written to the table.
 #include <string_view>

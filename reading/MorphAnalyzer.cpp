@@ -2,8 +2,14 @@
 
 #include <dlfcn.h>
 #include <mecab.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
@@ -49,17 +55,53 @@ void AppendUtf8(char32_t c, std::string* out) {
     }
 }
 
-// The reading field of an IPA dictionary feature string: the eighth comma-separated one.
-std::string_view ReadingField(const char* feature) {
-    std::string_view rest(feature);
-    for (int i = 0; i < 7; ++i) {
-        const size_t comma = rest.find(',');
-        if (comma == std::string_view::npos) return {};
-        rest.remove_prefix(comma + 1);
+// The fields of a feature string, separated by commas; a field in double quotes may
+// hold commas (UniDic's "名詞%F1,動詞%F1") and is given without its quotes. The first
+// kMax are kept (no allocation: every token is split), count is them all.
+struct Fields {
+    static constexpr size_t kMax = 32;
+    std::array<std::string_view, kMax> at{};
+    size_t count = 0;
+
+    explicit Fields(std::string_view feature) {
+        for (size_t p = 0;;) {
+            size_t end;
+            std::string_view field;
+            if (p < feature.size() && feature[p] == '"') {
+                const size_t close = feature.find('"', p + 1);
+                field =
+                    feature.substr(p + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                          : close - p - 1);
+                end = close == std::string_view::npos ? close : feature.find(',', close);
+            } else {
+                end = feature.find(',', p);
+                field = feature.substr(p, end == std::string_view::npos ? end : end - p);
+            }
+            if (count < kMax) at[count] = field;
+            ++count;
+            if (end == std::string_view::npos) return;
+            p = end + 1;
+        }
     }
-    const size_t comma = rest.find(',');
-    std::string_view field = rest.substr(0, comma);
-    return field == "*" ? std::string_view{} : field;
+    Fields() = default;
+    // Field index, empty when there is none or it is "*".
+    std::string_view operator[](int index) const {
+        if (index < 0 || static_cast<size_t>(index) >= std::min(count, kMax)) return {};
+        return at[index] == "*" ? std::string_view{} : at[index];
+    }
+};
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// "UTF-8", "utf8", "utf-8" alike.
+bool IsUtf8Charset(const char* charset) {
+    std::string name;
+    for (const char* c = charset; c != nullptr && *c != 0; ++c)
+        if (*c != '-' && *c != '_') name.push_back(static_cast<char>(std::tolower(*c)));
+    return name == "utf8";
 }
 
 }  // namespace
@@ -67,15 +109,26 @@ std::string_view ReadingField(const char* feature) {
 struct MorphAnalyzer::Library {
     void* handle = nullptr;
     mecab_t* mecab = nullptr;
-    decltype(&mecab_new2) newTagger = nullptr;
+    decltype(&mecab_new) newTagger = nullptr;
     decltype(&mecab_destroy) destroy = nullptr;
     decltype(&mecab_strerror) strerror = nullptr;
     decltype(&mecab_sparse_tonode2) parse = nullptr;
+    decltype(&mecab_dictionary_info) info = nullptr;
 
-    ~Library() {
+    void CloseTagger() {
         if (mecab != nullptr) destroy(mecab);
+        mecab = nullptr;
+    }
+    ~Library() {
+        CloseTagger();
         if (handle != nullptr) dlclose(handle);
     }
+};
+
+const char* const kInstalledMecabDictionaries[3] = {
+    "/var/lib/mecab/dic/ipadic-utf8",
+    "/var/lib/mecab/dic/naist-jdic",
+    "/var/lib/mecab/dic/unidic",
 };
 
 MorphAnalyzer::MorphAnalyzer() : MorphAnalyzer(Options{}) {}
@@ -89,35 +142,110 @@ MorphAnalyzer::MorphAnalyzer(const Options& options) {
         if (why != nullptr) m_error += std::string(": ") + why;
         return;
     }
-    lib->newTagger = reinterpret_cast<decltype(&mecab_new2)>(dlsym(lib->handle, "mecab_new2"));
+    lib->newTagger = reinterpret_cast<decltype(&mecab_new)>(dlsym(lib->handle, "mecab_new"));
     lib->destroy = reinterpret_cast<decltype(&mecab_destroy)>(dlsym(lib->handle, "mecab_destroy"));
     lib->strerror =
         reinterpret_cast<decltype(&mecab_strerror)>(dlsym(lib->handle, "mecab_strerror"));
     lib->parse = reinterpret_cast<decltype(&mecab_sparse_tonode2)>(
         dlsym(lib->handle, "mecab_sparse_tonode2"));
-    if (!lib->newTagger || !lib->destroy || !lib->strerror || !lib->parse) {
+    lib->info = reinterpret_cast<decltype(&mecab_dictionary_info)>(
+        dlsym(lib->handle, "mecab_dictionary_info"));
+    if (!lib->newTagger || !lib->destroy || !lib->strerror || !lib->parse || !lib->info) {
         m_error = "MeCab のライブラリ (" + options.library + ") に必要な関数がありません";
         return;
     }
-    lib->mecab = lib->newTagger(options.arguments.c_str());
-    if (lib->mecab == nullptr) {
-        const char* why = lib->strerror(nullptr);
-        m_error = "MeCab の辞書を読み込めません";
-        if (why != nullptr && *why != 0) m_error += std::string(": ") + why;
-        return;
+    std::string named = options.dictionary;
+    if (named.empty()) {
+        const char* variable = std::getenv(kMecabDictionaryVariable);
+        if (variable != nullptr) named = variable;
     }
-    // The IPA dictionary gives its reading as the eighth field; a dictionary of another
-    // kind would give nonsense, so it is checked on a word it must know.
-    const char probe[] = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
-    const mecab_node_t* node = lib->parse(lib->mecab, probe, sizeof probe - 1);
-    bool known = false;
-    for (; node != nullptr; node = node->next)
-        if (node->stat == MECAB_NOR_NODE && !ReadingField(node->feature).empty()) known = true;
-    if (!known) {
-        m_error = "MeCab の辞書が IPA 辞書 (UTF-8) ではありません";
-        return;
+    if (!named.empty()) {
+        if (!OpenDictionary(*lib, named)) return;
+    } else {
+        // The best one installed that can be read.
+        bool found = false;
+        for (const char* folder : kInstalledMecabDictionaries) {
+            if (!FileExists(std::string(folder) + "/sys.dic")) continue;
+            if (OpenDictionary(*lib, folder)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            if (m_error.empty())
+                m_error =
+                    "MeCab の辞書が見つかりません (mecab-ipadic-utf8、mecab-naist-jdic、"
+                    "unidic-mecab のどれかが要ります)";
+            return;
+        }
     }
+    m_error.clear();
     m_lib = std::move(lib);
+}
+
+bool MorphAnalyzer::OpenDictionary(Library& lib, const std::string& folder) {
+    lib.CloseTagger();
+    const std::string where = "MeCab の辞書 (" + folder + ")";
+    if (!FileExists(folder + "/sys.dic")) {
+        m_error = where + " がありません";
+        return false;
+    }
+    // No configuration file: the system's (/etc/mecabrc) would add its own settings.
+    std::string arguments[] = {"mecab", "-r", "/dev/null", "-d", folder};
+    char* argv[std::size(arguments)];
+    for (size_t i = 0; i < std::size(arguments); ++i) argv[i] = arguments[i].data();
+    lib.mecab = lib.newTagger(static_cast<int>(std::size(arguments)), argv);
+    if (lib.mecab == nullptr) {
+        const char* why = lib.strerror(nullptr);
+        m_error = where + " を読み込めません";
+        if (why != nullptr && *why != 0) m_error += std::string(": ") + why;
+        return false;
+    }
+    const mecab_dictionary_info_t* info = lib.info(lib.mecab);
+    if (info == nullptr || !IsUtf8Charset(info->charset)) {
+        m_error = where + " は UTF-8 ではありません";
+        if (info != nullptr && info->charset != nullptr)
+            m_error += std::string(" (") + info->charset + ")";
+        lib.CloseTagger();
+        return false;
+    }
+    // The layout, from a word every one of them knows: 日本 is a proper noun of a country
+    // in all three, with the IPA dictionary's part of speech 地域 and 9 fields (the
+    // reading 8th, the pronunciation 9th), NAIST-jdic's the same with 11 fields, UniDic's
+    // 地名 with the pronunciation 10th and the kana of the surface 21st (18th in its
+    // 26-field releases). JUMAN's calls it 名詞,地名 and gives hiragana.
+    const char probe[] = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
+    Fields fields;
+    for (const mecab_node_t* node = lib.parse(lib.mecab, probe, sizeof probe - 1); node != nullptr;
+         node = node->next)
+        if (node->stat == MECAB_NOR_NODE && node->length == sizeof probe - 1)
+            fields = Fields(node->feature);
+    const auto is = [&](int index, const char* utf8) { return fields[index] == utf8; };
+    const bool properCountry =
+        is(0, "\xE5\x90\x8D\xE8\xA9\x9E") &&                          // 名詞
+        is(1, "\xE5\x9B\xBA\xE6\x9C\x89\xE5\x90\x8D\xE8\xA9\x9E") &&  // 固有名詞
+        is(3, "\xE5\x9B\xBD");                                        // 国
+    bool known = false;
+    if (properCountry && is(2, "\xE5\x9C\xB0\xE5\x9F\x9F")) {  // 地域
+        known = fields.count == 9 || fields.count == 11;
+        m_kind = fields.count == 9 ? MecabDictionaryKind::kIpadic : MecabDictionaryKind::kNaistJdic;
+        m_readingField = 7;
+        m_pronunciationField = 8;
+    } else if (properCountry && is(2, "\xE5\x9C\xB0\xE5\x90\x8D")) {  // 地名
+        known = fields.count >= 26;
+        m_kind = MecabDictionaryKind::kUnidic;
+        m_readingField = fields.count >= 29 ? 20 : 17;
+        m_pronunciationField = 9;
+    }
+    known = known && !HalfWidthReading(fields[m_readingField]).empty() &&
+            !HalfWidthReading(fields[m_pronunciationField]).empty();
+    if (!known) {
+        m_error = where + " は IPA 辞書、NAIST-jdic、UniDic のどれでもありません";
+        lib.CloseTagger();
+        return false;
+    }
+    m_folder = folder;
+    return true;
 }
 
 MorphAnalyzer::~MorphAnalyzer() = default;
@@ -170,9 +298,13 @@ std::vector<MorphToken> MorphAnalyzer::Tokenize(std::string_view text) const {
             token.start = origin[at];
             token.length = origin[at + node->length] - token.start;
             if (node->stat == MECAB_NOR_NODE) {
-                token.reading = HalfWidthReading(ReadingField(node->feature));
-                token.particle = std::string_view(node->feature)
-                                     .starts_with("\xE5\x8A\xA9\xE8\xA9\x9E,");  // 助詞
+                const Fields fields(node->feature);
+                token.reading = HalfWidthReading(fields[m_readingField]);
+                const std::string_view said = fields[m_pronunciationField];
+                token.pronunciation =
+                    said == fields[m_readingField] ? token.reading : HalfWidthReading(said);
+                token.particle = fields[0] == "\xE5\x8A\xA9\xE8\xA9\x9E";  // 助詞
+                token.verb = fields[0] == "\xE5\x8B\x95\xE8\xA9\x9E";      // 動詞
             }
             tokens.push_back(std::move(token));
         }
@@ -200,11 +332,34 @@ std::string AnalyzerUnavailableMessage(const MorphAnalyzer& analyzer) {
     return analyzer.Error() + "。読みの候補なしで続けます。";
 }
 
-const MorphAnalyzer& SharedMorphAnalyzer::Get() {
-    if (!m_analyzer) {
-        m_analyzer = std::make_unique<MorphAnalyzer>(m_options);
-        if (!m_analyzer->Available())
-            AfxMessageBox(AnalyzerUnavailableMessage(*m_analyzer), MB_OK | MB_ICONINFORMATION);
+const char* MecabDictionaryName(MecabDictionaryKind kind) {
+    switch (kind) {
+        case MecabDictionaryKind::kIpadic:
+            return "IPA \xE8\xBE\x9E\xE6\x9B\xB8";  // IPA 辞書
+        case MecabDictionaryKind::kNaistJdic:
+            return "NAIST-jdic";
+        case MecabDictionaryKind::kUnidic:
+            return "UniDic";
     }
+    return "";
+}
+
+std::string DescribeMecabDictionary(const MorphAnalyzer& analyzer) {
+    if (!analyzer.Available()) return "なし (" + analyzer.Error() + ")";
+    return std::string(MecabDictionaryName(analyzer.DictionaryKind())) + " (" +
+           analyzer.DictionaryFolder() + ")";
+}
+
+const MorphAnalyzer& SharedMorphAnalyzer::GetQuietly() {
+    if (!m_analyzer) m_analyzer = std::make_unique<MorphAnalyzer>(m_options);
     return *m_analyzer;
+}
+
+const MorphAnalyzer& SharedMorphAnalyzer::Get() {
+    const MorphAnalyzer& analyzer = GetQuietly();
+    if (!analyzer.Available() && !m_told) {
+        m_told = true;
+        AfxMessageBox(AnalyzerUnavailableMessage(analyzer), MB_OK | MB_ICONINFORMATION);
+    }
+    return analyzer;
 }

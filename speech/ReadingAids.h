@@ -6,8 +6,10 @@
 //  - the suggested: the analyser's reading of one occurrence of a word, or of a particle
 //    or a Latin word as it is pronounced. They are read only where no word of the table
 //    reads, so a registered word always reads as it does without them.
-// And whether the text is read as it is pronounced (long vowels, numbers, signs and the
-// nearest syllables for those with no sample of their own).
+// And whether the text is read as it is pronounced (long vowels, numbers, signs, the
+// nearest syllables for those with no sample of their own, and pauses at the ends of
+// sentences, lines and paragraphs), with the places where it pauses besides (before and
+// after an Aozora Bunko heading).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +24,11 @@ struct ReadingAids {
     std::vector<PlacedReading> author;     // in text order, not overlapping
     std::vector<PlacedReading> suggested;  // in text order, not overlapping
     bool pronounce = false;
+    // Text offsets, ascending, each at a character's start: one pause step is read there
+    // before the character, when the text is read as pronounced.
+    std::vector<int32_t> pauses;
 
-    bool Empty() const { return author.empty() && suggested.empty() && !pronounce; }
+    bool Empty() const {
+        return author.empty() && suggested.empty() && !pronounce && pauses.empty();
+    }
 };

@@ -158,6 +158,12 @@ const Piece kKana[84] = {
 };
 
 const Piece kPause = P("-");
+// Read as pronounced, a sentence ends with a pause of two steps, twice that of 、.
+const Piece kSentenceEnd = P("--");
+// Pauses after a line end, read as pronounced: one step when the line ends a sentence or
+// a line of dialogue, three for a paragraph (a blank line follows).
+constexpr int kLinePauses = 1;
+constexpr int kParagraphPauses = 3;
 const Piece kSpace = P(" ");
 const Piece kLongVowel = P("\xB0");  // ｰ, lengthened after the conversion
 
@@ -182,7 +188,9 @@ Piece SignName(unsigned char b) {
 }
 
 // After 0x81: the full-width symbols that give a pause; every other symbol is silent.
+// Read as pronounced, 。？！ end a sentence.
 Piece SymbolRule(unsigned char b, bool pronounce) {
+    if (pronounce && (b == 0x42 || b == 0x48 || b == 0x49)) return kSentenceEnd;
     switch (b) {
         case 0x40:  // full-width space
         case 0x41:  // 、
@@ -239,6 +247,7 @@ Piece KatakanaRule(unsigned char b, bool pronounce) {
 // byte (possible in a document's text) is written as a space instead, so that the
 // reading stays one zero-terminated string and the bytes after it are still spoken.
 Piece SingleByteRule(const unsigned char& b, bool pronounce) {
+    if (pronounce && (b == '?' || b == '!' || b == 0xA1)) return kSentenceEnd;  // ? ! ｡
     if (b >= '0' && b <= '9') return kDigitNames[b - '0'];
     if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return LetterName(b);
     if (b == 0) return kSpace;
@@ -395,6 +404,10 @@ private:
     // Appends one step's output whole, made from the text up to consumedEnd, or reports
     // that it does not fit.
     bool Append(Piece piece, size_t consumedEnd);
+    // The line end at p (CR LF, LF or CR; *end past it) read as pronounced: its bytes,
+    // then the pauses of the line it ends. None when only blanks follow it.
+    Piece LineEnd(size_t p, size_t* end);
+    size_t SkipBlanks(size_t p) const;
     // The placed reading of list that starts at p (moving *next past those before p), or
     // null; *limit is the start of the next one after p.
     const PlacedReading* PlacedAt(const std::vector<PlacedReading>* list, size_t* next, size_t p,
@@ -419,7 +432,34 @@ private:
     size_t m_spanStart = 0;
     size_t m_lastPiece = 0;  // first reading byte of the last piece written
     size_t m_covered = 0;
+    // Read as pronounced: the last character on the line so far other than a blank (its
+    // two bytes as one number, kOtherCharacter for a word), 0 while the line is blank.
+    unsigned m_lineLast = 0;
+    char m_lineEnd[2 + kParagraphPauses];
 };
+
+// The characters a line may end with that end a sentence or a line of dialogue.
+bool EndsSentenceOrDialogue(unsigned c) {
+    switch (c) {
+        case 0x8142:  // 。
+        case 0x8148:  // ？
+        case 0x8149:  // ！
+        case 0x8176:  // 」
+        case 0x8178:  // 』
+        case '?':
+        case '!':
+        case 0xA1:  // ｡
+            return true;
+        default:
+            return false;
+    }
+}
+
+constexpr unsigned kOtherCharacter = 0xFFFF;
+
+bool IsLineEndByte(unsigned char b) {
+    return b == '\r' || b == '\n';
+}
 
 bool Conversion::Append(Piece piece, size_t consumedEnd) {
     if (m_w + piece.length > m_capacity - 1) return false;
@@ -435,6 +475,42 @@ bool Conversion::Append(Piece piece, size_t consumedEnd) {
     }
     m_w += piece.length;
     return true;
+}
+
+size_t Conversion::SkipBlanks(size_t p) const {
+    for (;;) {
+        if (p < m_n && (m_t[p] == ' ' || m_t[p] == '\t'))
+            ++p;
+        else if (p + 1 < m_n && m_t[p] == 0x81 && m_t[p + 1] == 0x40)  // full-width space
+            p += 2;
+        else
+            return p;
+    }
+}
+
+Piece Conversion::LineEnd(size_t p, size_t* end) {
+    size_t e = p + 1;
+    if (m_t[p] == '\r' && e < m_n && m_t[e] == '\n') ++e;
+    *end = e;
+    int pauses = 0;
+    if (m_lineLast != 0) {
+        // A blank line after this one makes a paragraph; the pause of the paragraph goes
+        // at its first line end, and none goes before the end of the text.
+        bool blankLine = false;
+        size_t q = SkipBlanks(e);
+        while (q < m_n && IsLineEndByte(m_t[q])) {
+            blankLine = true;
+            q = SkipBlanks(q + 1);
+        }
+        if (q < m_n)
+            pauses = blankLine                            ? kParagraphPauses
+                     : EndsSentenceOrDialogue(m_lineLast) ? kLinePauses
+                                                          : 0;
+    }
+    m_lineLast = 0;
+    std::memcpy(m_lineEnd, m_t + p, e - p);
+    std::memset(m_lineEnd + (e - p), '-', static_cast<size_t>(pauses));
+    return {m_lineEnd, e - p + static_cast<size_t>(pauses)};
 }
 
 const PlacedReading* Conversion::PlacedAt(const std::vector<PlacedReading>* list, size_t* next,
@@ -484,7 +560,9 @@ size_t Conversion::NumberAt(size_t p, size_t previous, size_t authorLimit, size_
 void Conversion::Run() {
     const std::vector<PlacedReading>* author = m_aids != nullptr ? &m_aids->author : nullptr;
     const std::vector<PlacedReading>* suggested = m_aids != nullptr ? &m_aids->suggested : nullptr;
-    size_t nextAuthor = 0, nextSuggested = 0;
+    static const std::vector<int32_t> kNoPauses;
+    const std::vector<int32_t>& pauses = m_pronounce ? m_aids->pauses : kNoPauses;
+    size_t nextAuthor = 0, nextSuggested = 0, nextPause = 0;
     size_t p = 0;
     size_t previous = 0;        // where the character before p starts
     unsigned char pending = 0;  // 0x81, 0x82, 0x83 or none
@@ -495,11 +573,24 @@ void Conversion::Run() {
     while (p < m_n) {
         const size_t start = p;
         if (pending == 0) {
+            // A pause placed before the character (an Aozora heading's), none at the start.
+            while (nextPause < pauses.size() && static_cast<size_t>(pauses[nextPause]) < p)
+                ++nextPause;
+            if (nextPause < pauses.size() && static_cast<size_t>(pauses[nextPause]) == p) {
+                if (m_w > 0 && !Append(kPause, p)) break;
+                ++nextPause;
+            }
             // A character starts here: the author's readings, the words, the suggestions.
             size_t authorLimit = 0, suggestedLimit = 0;
             if (const PlacedReading* placed = PlacedAt(author, &nextAuthor, p, &authorLimit)) {
                 const size_t end = std::min(m_n, static_cast<size_t>(placed->end));
                 if (!Append(placedPiece(*placed), end)) break;
+                // A silent note leaves the line as it was heard; one over a line end
+                // leaves a line with nothing heard yet.
+                if (!placed->reading.empty())
+                    m_lineLast = kOtherCharacter;
+                else if (std::find_if(m_t + p, m_t + end, IsLineEndByte) != m_t + end)
+                    m_lineLast = 0;
                 previous = p, p = end;
                 continue;
             }
@@ -510,6 +601,7 @@ void Conversion::Run() {
                 const size_t end = p + m_index->LengthOf(slot);
                 if (!Append({reading, strnlen(reading, READING_FIELD_SIZE)}, end)) break;
                 previous = p, p = end;
+                m_lineLast = kOtherCharacter;
                 continue;
             }
             const PlacedReading* placed = PlacedAt(suggested, &nextSuggested, p, &suggestedLimit);
@@ -525,6 +617,7 @@ void Conversion::Run() {
                 if (end > p && (placedEnd < end || (placedEnd == end && !number.Kanji()))) {
                     if (!Append({number.Bytes(), number.Length()}, end)) break;
                     previous = p, p = end;
+                    m_lineLast = kOtherCharacter;
                     continue;
                 }
             }
@@ -532,10 +625,18 @@ void Conversion::Run() {
                 const size_t end = std::min(m_n, static_cast<size_t>(placed->end));
                 if (!Append(placedPiece(*placed), end)) break;
                 previous = p, p = end;
+                m_lineLast = kOtherCharacter;
                 continue;
             }
         }
         const unsigned char b = m_t[p];
+        if (pending == 0 && m_pronounce && IsLineEndByte(b)) {
+            size_t end = p + 1;
+            const Piece piece = LineEnd(p, &end);
+            if (!Append(piece, end)) break;
+            previous = p, p = end;
+            continue;
+        }
         if (pending == 0 && b >= 0x81 && b <= 0x83) {
             pending = b;
             pendingAt = p;
@@ -552,6 +653,7 @@ void Conversion::Run() {
                 if (!Append(kSpace, p + 1)) break;
                 previous = p, ++p;
             }
+            m_lineLast = kOtherCharacter;
             continue;
         }
         Piece piece = pending == 0x81   ? SymbolRule(b, m_pronounce)
@@ -559,6 +661,8 @@ void Conversion::Run() {
                       : pending == 0x83 ? KatakanaRule(b, m_pronounce)
                                         : SingleByteRule(m_t[p], m_pronounce);
         if (!Append(piece, p + 1)) break;
+        const unsigned code = pending != 0 ? (unsigned(pending) << 8 | b) : b;
+        if (code != ' ' && code != '\t' && code != 0x8140) m_lineLast = code;
         previous = pending != 0 ? pendingAt : start;
         pending = 0;
         ++p;

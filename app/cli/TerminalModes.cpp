@@ -85,8 +85,9 @@ constexpr ModeEntry kModes[] = {
      "(「漢字を自動で読む」と同じ)",
      ModeKind::Option, "--auto-kanji"},
     {"murmo --pronounce モード ...",
-     "読み上げのモードで、発音どおりに読む: 長音、助詞の\n"
-     "「は」「へ」、数、記号 ％＆＋＝°\n"
+     "読み上げのモードで、発音どおりに読む: 長音、語の中の\n"
+     "「は」「へ」「いう」、数、記号 ％＆＋＝°、文と段落の\n"
+     "終わりの間\n"
      "(「発音どおりに読む」と同じ。--auto-kanji と一緒にも使える)",
      ModeKind::Option, "--pronounce"},
     {"murmo --dict-export CSV [utf-8|cp932]", "辞書 MURM.DIC の単語を CSV (語,読み) に書き出す",
@@ -98,6 +99,9 @@ constexpr ModeEntry kModes[] = {
     {"murmo --help", "この説明を表示する", ModeKind::Help, "--help"},
     {"murmo --version", "版を表示する"},
     {"murmo --dictionary 辞書 ...", "どのモードでも、ウィンドウでも、この辞書ファイルを使う"},
+    {"murmo --mecab-dictionary フォルダ ...",
+     "どのモードでも、ウィンドウでも、読みの候補にこの MeCab の\n"
+     "辞書 (IPA 辞書、NAIST-jdic、UniDic) を使う"},
 };
 
 const char kUsageNotes[] =
@@ -441,7 +445,8 @@ int FinishOutput() {
     return 1;
 }
 
-int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location) {
+int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location,
+                    const std::string& mecabDictionary) {
     if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return -1;
     // --auto-kanji and --pronounce before a speaking mode, in either order: the readings
     // of 「漢字を自動で読む」 and 「発音どおりに読む」.
@@ -505,7 +510,9 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location) {
     TellDictionaryFailures(load.failures);
     engine->SetRepeat(REPEAT_OFF);
 
-    SharedMorphAnalyzer analyzer;
+    MorphAnalyzer::Options mecab;
+    mecab.dictionary = mecabDictionary;
+    SharedMorphAnalyzer analyzer(mecab);
     SharedLatinWords latin;
     if (withReadings) {
         engine->UseReadingAids(

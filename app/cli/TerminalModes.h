@@ -2,11 +2,15 @@
 // The terminal modes of murmo: --reading, --steps, --wav OUT, --speak, --unknown, --dict-*,
 // --help.
 
+#include <string>
+
 #include "dictionary/DictionaryLocation.h"
 
 // Returns the process exit status when argv asks for a terminal mode, or -1 when it
-// does not (the caller then starts the window). dictionary: the file the modes use.
-int RunTerminalMode(int argc, char** argv, const DictionaryLocation& dictionary);
+// does not (the caller then starts the window). dictionary: the file the modes use;
+// mecabDictionary: the MeCab dictionary folder named on the command line, or empty.
+int RunTerminalMode(int argc, char** argv, const DictionaryLocation& dictionary,
+                    const std::string& mecabDictionary = std::string());
 
 // Flushes standard output and returns 0, or tells why it could not be written (a full
 // device, a closed pipe) on standard error and returns 1.

@@ -33,6 +33,29 @@ TEST(CommandLineOutput, HelpNamesThePrintSwitchesAndTheVersion) {
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(line))) << line;
 }
 
+// --version says which MeCab dictionary reads: the one the environment or the option
+// names, or none and why.
+TEST(CommandLineOutput, VersionNamesTheMecabDictionary) {
+    const Outcome pinned = Murmo(QStringLiteral("--version"));
+    EXPECT_EQ(pinned.status, 0) << pinned.err.toStdString();
+    EXPECT_TRUE(pinned.out.contains(QStringLiteral("MeCab の辞書: IPA 辞書 (") +
+                                    qEnvironmentVariable("MURMO_MECAB_DICTIONARY") +
+                                    QStringLiteral(")")))
+        << pinned.out.toStdString();
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(MURMO_BINARY),
+                  {QStringLiteral("--mecab-dictionary"), QStringLiteral("/nonexistent/dic"),
+                   QStringLiteral("--version")});
+    process.waitForFinished(20000);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(
+        out.contains(QStringLiteral("MeCab の辞書: なし (MeCab の辞書 (/nonexistent/dic) "
+                                    "がありません)")))
+        << out.toStdString();
+}
+
 TEST(CommandLineOutput, AFullDeviceIsAWriteError) {
     for (const char* option : {"--help", "--version"}) {
         SCOPED_TRACE(option);

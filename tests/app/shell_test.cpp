@@ -10,9 +10,11 @@
 #include <set>
 
 #include "AppFixture.h"
+#include "editor/ViewSettings.h"
 #include "framework/ControlBars.h"
 #include "framework/Dialog.h"
 #include "framework/FindReplaceDialog.h"
+#include "framework/Profile.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 
@@ -462,12 +464,45 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     // Which dictionary is in use: with none in the current folder, the user's own.
     EXPECT_EQ(dictionary, QStringLiteral("辞書: ") + qEnvironmentVariable("XDG_DATA_HOME") +
                               QStringLiteral("/murmo/MURM.DIC (ユーザーの辞書)"));
-    // Below the template: MeCab and the IPA dictionary, with the notices their terms ask.
+    // Below the template: the MeCab dictionary that reads (the one the tests pin), then
+    // MeCab and the IPA dictionary, with the notices their terms ask.
     EXPECT_TRUE(creditsInside);
+    EXPECT_TRUE(credits.startsWith(QStringLiteral("読みの候補を出す MeCab の辞書: IPA 辞書 (") +
+                                   qEnvironmentVariable("MURMO_MECAB_DICTIONARY") +
+                                   QStringLiteral(")")))
+        << credits.left(80).toStdString();
     for (const char* part :
          {"MeCab", "Taku Kudo", "Nippon Telegraph and Telephone Corporation", "BSD", "IPA 辞書",
           "Nara Institute of Science and Technology", "NO WARRANTY"})
         EXPECT_TRUE(credits.contains(Text(part))) << part;
+}
+
+// The MeCab dictionary of the window: the command line's over the profile's, and the
+// About box says which one it is (here, that it cannot be read).
+TEST_F(ShellTest, TheCommandLineOrTheProfileNamesTheMecabDictionary) {
+    auto credits = [this] {
+        QString text;
+        CDialog::s_modalHook = [&](CDialog& dlg) {
+            if (auto* browser =
+                    dlg.GetSafeHwnd()->findChild<QTextBrowser*>(QStringLiteral("Credits")))
+                text = browser->toPlainText();
+            dlg.PressButton(IDOK);
+        };
+        EXPECT_TRUE(Main()->SendCommand(ID_APP_ABOUT));
+        CDialog::s_modalHook = nullptr;
+        return text;
+    };
+    TheProfile().WriteString(kViewSettingsSection, QStringLiteral("MeCab辞書"),
+                             QStringLiteral("/nonexistent/profile-dic"));
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(
+        credits().startsWith(QStringLiteral("読みの候補を出す MeCab の辞書: なし (MeCab の辞書 "
+                                            "(/nonexistent/profile-dic) がありません)")));
+    app->CloseAllDocuments(true);
+    app = std::make_unique<CMURMOApp>();
+    app->SetMecabDictionary("/nonexistent/option-dic");
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_TRUE(credits().contains(QStringLiteral("(/nonexistent/option-dic)")));
 }
 
 TEST_F(ShellTest, DesktopKeysBesideTheAcceleratorTable) {

@@ -18,14 +18,15 @@ struct TraceLine {
     int end;
 };
 
-// Runs murmo --trace on text in dir (which may hold a MURM.DIC); false when the run
-// fails or a line does not parse.
-bool Trace(const ScratchDir& dir, const std::string& text, std::vector<TraceLine>* lines) {
+// Runs murmo --trace on text in dir (which may hold a MURM.DIC), after options; false when
+// the run fails or a line does not parse.
+bool Trace(const ScratchDir& dir, const std::string& text, std::vector<TraceLine>* lines,
+           const std::string& options = "") {
     WriteBytes(dir.File("text.txt"), std::vector<uint8_t>(text.begin(), text.end()));
     const std::string command = "cd '" + dir.path() +
                                 "' && env -u MURMO_DICTIONARY HOME=\"$PWD/home\" "
                                 "XDG_DATA_HOME=\"$PWD/home/.local/share\" '" +
-                                MURMO_BINARY + "' --trace text.txt 2>/dev/null";
+                                MURMO_BINARY + "' " + options + " --trace text.txt 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return false;
     std::string out;
@@ -54,6 +55,22 @@ struct TraceCase {
     int covered;                      // bytes of the text the steps cover
     std::vector<TraceLine> expected;  // the whole trace, or empty to check coverage only
 };
+
+// Checks that the spans of lines cover the text in order: a step's span is that of the
+// step before it (one piece of reading spoken in several steps) or starts where it ends.
+// Returns the end of the last span.
+int ExpectSpansInOrder(const std::vector<TraceLine>& lines) {
+    int end = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(lines[i].start, lines[i].end);
+        if (i > 0 && lines[i].start == lines[i - 1].start && lines[i].end == lines[i - 1].end)
+            continue;
+        EXPECT_EQ(lines[i].start, end);
+        end = lines[i].end;
+    }
+    return end;
+}
 
 TEST(TerminalTrace, SpansCoverTheTextInOrder) {
     const std::string a = "\x82\xA0";  // あ
@@ -97,18 +114,51 @@ TEST(TerminalTrace, SpansCoverTheTextInOrder) {
         std::vector<TraceLine> lines;
         ASSERT_TRUE(Trace(dir, c.text, &lines));
         ASSERT_FALSE(lines.empty());
-        // A step's span is that of the step before it (one piece of reading spoken in
-        // several steps) or starts where it ends.
-        int end = 0;
+        EXPECT_EQ(ExpectSpansInOrder(lines), c.covered);
+        if (c.expected.empty()) continue;
+        ASSERT_EQ(lines.size(), c.expected.size());
         for (size_t i = 0; i < lines.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_LE(lines[i].start, lines[i].end);
-            if (i > 0 && lines[i].start == lines[i - 1].start && lines[i].end == lines[i - 1].end)
-                continue;
-            EXPECT_EQ(lines[i].start, end);
-            end = lines[i].end;
+            EXPECT_EQ(lines[i].sample, c.expected[i].sample);
+            EXPECT_EQ(lines[i].start, c.expected[i].start);
+            EXPECT_EQ(lines[i].end, c.expected[i].end);
         }
-        EXPECT_EQ(end, c.covered);
+    }
+}
+
+// Read as pronounced, the pauses of sentence and line ends keep the spans in order: a
+// line end's pauses speak its bytes, a heading's pause before it speaks nothing.
+TEST(TerminalTrace, PausesKeepTheSpansInOrder) {
+    const std::string a = "\x82\xA0", period = "\x81\x42";  // あ 。
+    const std::string heading =
+        "\x81\x6D\x81\x94\x81\x75" + a + "\x81\x76\x82\xCD\x91\xE5\x8C\xA9\x8F\x6F\x82\xB5\x81\x6E";
+    const struct {
+        const char* what;
+        std::string options;
+        std::string text;
+        std::vector<TraceLine> expected;
+    } cases[] = {
+        {"a sentence, a line end and a paragraph",
+         "--pronounce",
+         a + period + "\r\n" + a + "\r\n\r\n" + a,
+         {{"IDW_A", 0, 2},
+          {"IDW_S", 2, 4},
+          {"IDW_S", 2, 4},
+          {"IDW_S", 4, 6},
+          {"IDW_A", 6, 8},
+          {"IDW_S", 8, 10},
+          {"IDW_S", 8, 10},
+          {"IDW_S", 8, 10},
+          {"IDW_A", 10, 14},
+          {"-", 14, 14}}},
+        {"an Aozora heading", "--auto-kanji --pronounce", a + "\r\n" + a + heading + a, {}},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TraceLine> lines;
+        ASSERT_TRUE(Trace(dir, c.text, &lines, c.options));
+        EXPECT_EQ(ExpectSpansInOrder(lines), static_cast<int>(c.text.size()));
         if (c.expected.empty()) continue;
         ASSERT_EQ(lines.size(), c.expected.size());
         for (size_t i = 0; i < lines.size(); ++i) {

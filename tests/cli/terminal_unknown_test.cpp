@@ -83,7 +83,7 @@ TEST(TerminalUnknownTest, RegisteredWordsAreNotListed) {
 // reading, and the reason is told once.
 TEST(TerminalUnknownTest, WithoutMeCabTellsOnceAndListsWithoutReadings) {
     ScratchDir dir;
-    const UnknownRun run = Unknown(dir, "MECABRC=/nonexistent/mecabrc");
+    const UnknownRun run = Unknown(dir, "MURMO_MECAB_DICTIONARY=/nonexistent/mecab-dic");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Sjis("図書館\t2\t\n"
                             "本\t2\t\n"
@@ -112,7 +112,14 @@ TEST(TerminalUnknownTest, AutoKanjiSpeaksTheSuggestedReadings) {
         {"--auto-kanji --steps text.txt", "",
          "IDW_TO\nIDW_U\nIDW_KYO\nIDW_U\nIDW_TO\nIDW_NO\nIDW_TO\nIDW_SHO\nIDW_KA\nIDW_NN\n-\n"},
         {"--steps text.txt", "", kSilentKanji},
-        {"--auto-kanji --steps text.txt", "MECABRC=/nonexistent/mecabrc", kSilentKanji},
+        {"--auto-kanji --steps text.txt", "MURMO_MECAB_DICTIONARY=/nonexistent/mecab-dic",
+         kSilentKanji},
+        // The option names the MeCab dictionary, over the environment.
+        {"--mecab-dictionary /nonexistent/mecab-dic --auto-kanji --steps text.txt", "",
+         kSilentKanji},
+        {"--auto-kanji --mecab-dictionary=/var/lib/mecab/dic/ipadic-utf8 --steps text.txt",
+         "MURMO_MECAB_DICTIONARY=/nonexistent/mecab-dic",
+         "IDW_TO\nIDW_U\nIDW_KYO\nIDW_U\nIDW_TO\nIDW_NO\nIDW_TO\nIDW_SHO\nIDW_KA\nIDW_NN\n-\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.env) + " " + c.args);
@@ -125,7 +132,7 @@ TEST(TerminalUnknownTest, AutoKanjiSpeaksTheSuggestedReadings) {
     for (const char* args :
          {"--auto-kanji", "--auto-kanji --unknown text.txt", "--auto-kanji --help",
           "--pronounce --unknown text.txt", "--pronounce --pronounce --reading text.txt",
-          "--auto-kanji --dict-export x.csv"})
+          "--auto-kanji --dict-export x.csv", "--reading text.txt --mecab-dictionary"})
         EXPECT_EQ(Murmo(dir, args).status, 2) << args;
 }
 

@@ -247,6 +247,19 @@ TEST_F(ViewSettingsTest, ReadingOptionsComeBackOnceUsed) {
     }
 }
 
+// The MeCab dictionary's folder is read from the reading options' section and kept as the
+// user wrote it: the program never writes the key.
+TEST_F(ViewSettingsTest, MecabDictionaryIsReadAndKept) {
+    EXPECT_TRUE(ProgramRun(profile).settings.mecabDictionary.isEmpty());
+    const QString key = QStringLiteral("MeCab辞書");
+    profile.WriteString(kViewSettingsSection, key, QStringLiteral("/var/lib/mecab/dic/unidic"));
+    ProgramRun run(profile);
+    EXPECT_EQ(run.settings.mecabDictionary, QStringLiteral("/var/lib/mecab/dic/unidic"));
+    run.Exit();
+    EXPECT_EQ(profile.GetString(kViewSettingsSection, key, QString()),
+              QStringLiteral("/var/lib/mecab/dic/unidic"));
+}
+
 // Two copies started from the same profile exit one after the other: the later one
 // decides the main section and the heights; a font key changed only by the earlier one
 // keeps its value.

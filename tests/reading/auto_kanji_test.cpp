@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -230,6 +231,95 @@ TEST_F(AutoKanjiTest, ParticlesAndLatinWordsAreReadAsPronounced) {
             {"a number read with its counter", "１２月", {}, "ｼﾞｭｳﾆｶﾞﾂ"},
         },
         kBoth);
+}
+
+// Each word is read from the analyser's pronunciation where it differs from the
+// spelling in a way a listener hears (は ﾜ, へ ｴ, いう ﾕｳ), not where it only lengthens a
+// vowel; 々 reads as the kanji it repeats. Registered words still win, and with
+// 「漢字を自動で読む」 alone the readings are the dictionary's spelling.
+TEST_F(AutoKanjiTest, WordsAreReadAsTheyArePronounced) {
+    ASSERT_TRUE(Analyzer().Available()) << Analyzer().Error();
+    ExpectReadings(
+        {
+            {"は inside a word", "こんにちは", {}, "ｺﾝﾆﾁﾜ"},
+            {"は ending a conjunction", "または", {}, "ﾏﾀﾜ"},
+            {"では at a sentence's start", "それでは", {}, "ｿﾚﾃﾞﾜ"},
+            {"という", "という", {}, "ﾄﾕｳ"},
+            {"そういう", "そういうこと", {}, "ｿｳﾕｳｺﾄ"},
+            {"は and へ that are said so", "はなとへや", {}, "ﾊﾅﾄﾍﾔ"},
+            {"a long vowel stays as spelt", "おとうさん", {}, "ｵﾄｳｻﾝ"},
+            {"を is the same mora", "を", {}, "ｦ"},
+            {"a registered word wins", "または", {{"または", "ﾏﾀﾊ"}}, "ﾏﾀﾊ"},
+            {"kanji stay silent without the other option", "言う", {}, "言ｳ"},
+        },
+        kPronounce);
+    ExpectReadings(
+        {
+            {"the verb いう in kanji", "と言う", {}, "ﾄﾕｳ"},
+            {"a kanji word's long vowel stays as spelt", "東京", {}, "ﾄｳｷｮｳ"},
+            {"は after kanji", "今日は", {}, "ｷｮｳﾜ"},
+            {"々 in a word the analyser knows", "人々と時々", {}, "ﾋﾄﾋﾞﾄﾄﾄｷﾄﾞｷ"},
+            {"々 after a word of one kanji", "村々", {}, "ﾑﾗﾑﾗ"},
+            {"々 at the end of a longer word", "民主々義", {}, "ﾐﾝｼｭｼｭｷﾞ"},
+            {"two marks repeat two kanji", "部分々々", {}, "ﾌﾞﾌﾞﾝﾌﾞﾌﾞﾝ"},
+            {"々 with nothing to repeat", "々ア", {}, " ｱ"},
+            {"々 after a registered word stays silent", "村々", {{"村", "ﾑﾗ"}}, "ﾑﾗ "},
+            {"々 after ruby stays silent", "村《むら》々", {}, "ﾑﾗ "},
+        },
+        kBoth);
+    ExpectReadings(
+        {
+            {"the spelling", "こんにちは", {}, "ｺﾝﾆﾁﾊ"},
+            {"々 as before", "村々", {}, "ﾑﾗ "},
+        },
+        kAutoKanji);
+}
+
+// An Aozora heading pauses before and after, read as pronounced, in each form of its
+// note; another note or a heading whose text is not before its note pauses only after.
+TEST(AozoraHeadingTest, PausesBeforeAndAfterTheHeading) {
+    const struct {
+        const char* text;
+        std::vector<int32_t> pauses;
+    } cases[] = {
+        {"まえ\r\nはじめに［＃「はじめに」は大見出し］\r\n", {6, 42}},
+        {"あ［＃「い」は中見出し］う", {24}},
+        {"［＃小見出し］い［＃小見出し終わり］う", {0, 36}},
+        {"あ［＃ここから中見出し］い［＃ここで中見出し終わり］", {2, 52}},
+        {"あ［＃「あ」に傍点］い［＃改ページ］", {}},
+        {"［＃「い」は大見出し", {}},  // not closed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(AozoraHeadingPauses(Sjis(c.text)), c.pauses);
+    }
+}
+
+TEST_F(AutoKanjiTest, HeadingsPauseWhenReadAsPronounced) {
+    const std::string text = Sjis("まえ\r\nはじめに［＃「はじめに」は大見出し］\r\nほん");
+    EXPECT_EQ(Convert(text, kBoth), Sjis("ﾏｴ\r\n-ﾊｼﾞﾒﾆ-\r\nﾎﾝ"));
+    EXPECT_EQ(Convert(text, kAutoKanji), Sjis("ﾏｴ\r\nﾊｼﾞﾒﾆ\r\nﾎﾝ"));
+    // A silent note at the end of a line of dialogue keeps the pause of its line end.
+    EXPECT_EQ(Convert(Sjis("「はい」［＃「はい」に傍点］\r\nええ"), kBoth), Sjis(" ﾊｲ \r\n-ｴｴ"));
+}
+
+// The same text reads the same with each of the Debian dictionaries installed, though
+// they split it differently (UniDic: 図書 館).
+TEST_F(AutoKanjiTest, EachDebianDictionaryReadsTheSame) {
+    const char* const folders[] = {"/var/lib/mecab/dic/ipadic-utf8",
+                                   "/var/lib/mecab/dic/naist-jdic", "/var/lib/mecab/dic/unidic"};
+    const std::string text = Sjis("こんにちは、東京都の図書館へ行くという人々と村々。");
+    int tried = 0;
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        if (!std::filesystem::exists(std::string(folder) + "/sys.dic")) continue;
+        ++tried;
+        const MorphAnalyzer analyzer({"libmecab.so.2", folder});
+        ASSERT_TRUE(analyzer.Available()) << analyzer.Error();
+        SetUp();
+        EXPECT_EQ(Convert(text, kBoth, &analyzer), Sjis("ｺﾝﾆﾁﾜ､ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝｴｲｸﾄﾕｳﾋﾄﾋﾞﾄﾄﾑﾗﾑﾗ--"));
+    }
+    if (tried < 3) GTEST_SKIP() << "tried only " << tried << " of the three dictionaries";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,13 +105,126 @@ TEST_F(MorphAnalyzerTest, WordsWithoutReadingGiveNone) {
     }
 }
 
+// Each Debian dictionary is known by its layout and read from its own fields: the same
+// words read alike, though UniDic splits 図書館 in two, and the pronunciation differs
+// from the spelling where the dictionary says so.
+TEST(MorphAnalyzerDictionaryTest, EachDebianDictionaryReadsItsOwnFields) {
+    struct Case {
+        const char* folder;
+        MecabDictionaryKind kind;
+        std::vector<const char*> surfaces;
+    } cases[] = {
+        {"/var/lib/mecab/dic/ipadic-utf8",
+         MecabDictionaryKind::kIpadic,
+         {"東京", "都", "の", "図書館", "で", "こんにちは"}},
+        {"/var/lib/mecab/dic/naist-jdic",
+         MecabDictionaryKind::kNaistJdic,
+         {"東京", "都", "の", "図書館", "で", "こんにちは"}},
+        {"/var/lib/mecab/dic/unidic",
+         MecabDictionaryKind::kUnidic,
+         {"東京", "都", "の", "図書", "館", "で", "こんにちは"}},
+    };
+    int tried = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (!std::filesystem::exists(std::string(c.folder) + "/sys.dic")) continue;
+        ++tried;
+        const MorphAnalyzer analyzer({"libmecab.so.2", c.folder});
+        ASSERT_TRUE(analyzer.Available()) << analyzer.Error();
+        EXPECT_EQ(analyzer.DictionaryKind(), c.kind);
+        EXPECT_EQ(analyzer.DictionaryFolder(), c.folder);
+        EXPECT_NE(DescribeMecabDictionary(analyzer).find(MecabDictionaryName(c.kind)),
+                  std::string::npos);
+        const std::string text = Sjis("東京都の図書館でこんにちは");
+        const std::vector<MorphToken> tokens = analyzer.Tokenize(text);
+        std::vector<std::string> surfaces;
+        std::string reading, pronunciation;
+        for (const MorphToken& t : tokens) {
+            surfaces.push_back(text.substr(t.start, t.length));
+            EXPECT_FALSE(t.reading.empty()) << surfaces.back();
+            reading += t.reading;
+            pronunciation += t.pronunciation;
+        }
+        std::vector<std::string> expected;
+        for (const char* s : c.surfaces) expected.push_back(Sjis(s));
+        EXPECT_EQ(surfaces, expected);
+        EXPECT_EQ(reading, Sjis("ﾄｳｷｮｳﾄﾉﾄｼｮｶﾝﾃﾞｺﾝﾆﾁﾊ"));
+        EXPECT_EQ(pronunciation, Sjis("ﾄｰｷｮｰﾄﾉﾄｼｮｶﾝﾃﾞｺﾝﾆﾁﾜ"));
+        ASSERT_FALSE(tokens.empty());
+        EXPECT_TRUE(tokens[2].particle);  // の
+    }
+    if (tried == 0) GTEST_SKIP() << "no Debian MeCab dictionary is installed";
+    if (tried < 3) GTEST_SKIP() << "tried only " << tried << " of the three dictionaries";
+}
+
+// With none named, the first installed one of the stated order reads; the environment
+// names one as the option does.
+TEST(MorphAnalyzerDictionaryTest, TheBestInstalledOrTheNamedOneReads) {
+    const char* const saved = std::getenv(kMecabDictionaryVariable);
+    const std::string keep = saved != nullptr ? saved : "";
+    ::unsetenv(kMecabDictionaryVariable);
+    std::string best;
+    for (const char* folder : kInstalledMecabDictionaries)
+        if (best.empty() && std::filesystem::exists(std::string(folder) + "/sys.dic"))
+            best = folder;
+    {
+        const MorphAnalyzer analyzer;
+        if (best.empty()) {
+            EXPECT_FALSE(analyzer.Available());
+            EXPECT_NE(analyzer.Error().find("mecab-ipadic-utf8"), std::string::npos);
+        } else {
+            EXPECT_EQ(analyzer.DictionaryFolder(), best) << analyzer.Error();
+        }
+    }
+    ::setenv(kMecabDictionaryVariable, "/nonexistent/mecab-dic", 1);
+    {
+        const MorphAnalyzer analyzer;
+        EXPECT_FALSE(analyzer.Available());
+        EXPECT_NE(analyzer.Error().find("/nonexistent/mecab-dic"), std::string::npos);
+        EXPECT_NE(DescribeMecabDictionary(analyzer).find("なし"), std::string::npos);
+    }
+    if (!best.empty()) {
+        // The one named by the caller wins over the environment.
+        const MorphAnalyzer analyzer({"libmecab.so.2", best});
+        EXPECT_TRUE(analyzer.Available()) << analyzer.Error();
+    }
+    if (saved != nullptr)
+        ::setenv(kMecabDictionaryVariable, keep.c_str(), 1);
+    else
+        ::unsetenv(kMecabDictionaryVariable);
+}
+
+// Dictionaries of another layout or encoding are refused with the reason.
+TEST(MorphAnalyzerDictionaryTest, OtherDictionariesAreRefused) {
+    struct Case {
+        const char* folder;
+        const char* errorPart;
+    } cases[] = {
+        {"/var/lib/mecab/dic/juman-utf8", "IPA 辞書、NAIST-jdic、UniDic のどれでもありません"},
+        {"/var/lib/mecab/dic/ipadic", "UTF-8 ではありません"},  // EUC-JP
+        {"/var/lib/mecab/dic/naist-jdic-eucjp", "UTF-8 ではありません"},
+    };
+    int tried = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (!std::filesystem::exists(std::string(c.folder) + "/sys.dic")) continue;
+        ++tried;
+        const MorphAnalyzer analyzer({"libmecab.so.2", c.folder});
+        EXPECT_FALSE(analyzer.Available());
+        EXPECT_NE(analyzer.Error().find(c.errorPart), std::string::npos) << analyzer.Error();
+        EXPECT_NE(analyzer.Error().find(c.folder), std::string::npos) << analyzer.Error();
+        EXPECT_TRUE(analyzer.Tokenize(Sjis("東京")).empty());
+    }
+    if (tried == 0) GTEST_SKIP() << "none of JUMAN's or the EUC-JP dictionaries is installed";
+}
+
 TEST(MorphAnalyzerFailureTest, MissingLibraryOrDictionaryIsToldAndGivesNothing) {
     struct Case {
         MorphAnalyzer::Options options;
         const char* errorPart;
     } cases[] = {
         {{"libmecab-not-here.so.9", ""}, "ライブラリ"},
-        {{"libmecab.so.2", "-d /nonexistent/mecab-dic"}, "辞書"},
+        {{"libmecab.so.2", "/nonexistent/mecab-dic"}, "辞書"},
         // A library without MeCab's functions.
         {{"libm.so.6", ""}, "関数"},
     };

@@ -165,7 +165,7 @@ TEST_F(ReadingConverterTest, ReadAsPronounced) {
         {"long vowels after every row", "キーケーコーシュールー", "ｷｲｹｴｺｵｼｭｳﾙｳ"},
         {"half-width long vowel", "ﾗｰﾒﾝ", "ﾗｱﾒﾝ"},
         {"long vowel of a dictionary reading", "巨", "ﾗｱﾒﾝ"},
-        {"long vowel with nothing before is a pause", "ー！ー", "- -"},
+        {"long vowel with nothing before is a pause", "ー「ー", "- -"},
         {"number", "2026", "ﾆｾﾝﾆｼﾞｭｳﾛｸ"},
         {"full-width number", "２０２６年", "ﾆｾﾝﾆｼﾞｭｳﾛｸﾈﾝ"},
         {"decimal", "3.5", "ｻﾝﾃﾝｺﾞ"},
@@ -201,6 +201,59 @@ TEST_F(ReadingConverterTest, ReadAsPronounced) {
     // Without the option the same texts read as the rules say.
     EXPECT_EQ(Convert(cp932::FromUtf8ToCp932("ラーメン2026％")),
               cp932::FromUtf8ToCp932("ﾗ-ﾒﾝﾆ ｾﾞﾛﾆ ﾛｸ "));
+}
+
+// 「発音どおりに読む」 paces the text: 、 one step, a sentence end two, a line end after a
+// sentence or a line of dialogue one more, a paragraph three; the line end's pauses
+// follow its bytes.
+TEST_F(ReadingConverterTest, PacingReadAsPronounced) {
+    const struct {
+        const char* what;
+        const char* text;
+        const char* reading;
+    } cases[] = {
+        {"、 one step, 。 two", "あ、い。う", "ｱ-ｲ--ｳ"},
+        {"？！ and the half-width ends", "あ？い！う?え!お｡か", "ｱ--ｲ--ｳ--ｴ--ｵ--ｶ"},
+        {"a line end after a sentence", "あ。\r\nい", "ｱ--\r\n-ｲ"},
+        {"a line end after dialogue", "「あ」\r\n『い』\r\nう", " ｱ \r\n- ｲ \r\n-ｳ"},
+        {"a bare LF", "あ！\nい", "ｱ--\n-ｲ"},
+        {"a line end inside a sentence takes no time", "あ\r\nい", "ｱ\r\nｲ"},
+        {"blanks before the line end", "あ。　 \r\nい", "ｱ--- \r\n-ｲ"},
+        {"a paragraph", "あ\r\n\r\nい", "ｱ\r\n---\r\nｲ"},
+        {"a paragraph after a sentence", "あ。\r\n\r\nい", "ｱ--\r\n---\r\nｲ"},
+        {"blank lines count once", "あ\r\n\r\n\r\nい", "ｱ\r\n---\r\n\r\nｲ"},
+        {"a line of blanks is blank", "あ\r\n　 \r\nい", "ｱ\r\n---- \r\nｲ"},
+        {"no pause before the end", "あ。\r\n\r\n", "ｱ--\r\n\r\n"},
+        {"a number before a line end", "あ。2\r\nい", "ｱ--ﾆ\r\nｲ"},
+    };
+    ReadingAids aids;
+    aids.pronounce = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Convert(cp932::FromUtf8ToCp932(c.text), &aids),
+                  cp932::FromUtf8ToCp932(c.reading));
+    }
+    // Without the option: 。 one step, ？ a silent one, line ends copied.
+    EXPECT_EQ(Convert(cp932::FromUtf8ToCp932("あ。\r\n\r\nい？!")),
+              cp932::FromUtf8ToCp932("ｱ-\r\n\r\nｲ !"));
+
+    // The spans: the line end's pauses speak its bytes; a placed pause speaks nothing.
+    const std::string text = cp932::FromUtf8ToCp932("あ。\r\nいう");
+    aids.pauses = {8};
+    ASSERT_EQ(Convert(text, &aids), cp932::FromUtf8ToCp932("ｱ--\r\n-ｲ-ｳ"));
+    const std::vector<std::pair<int, int>> spans = {{0, 2}, {2, 4}, {2, 4}, {4, 6}, {4, 6},
+                                                    {4, 6}, {6, 8}, {8, 8}, {8, 10}};
+    for (size_t i = 0; i < spans.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_state.source[i].start, spans[i].first);
+        EXPECT_EQ(m_state.source[i].end, spans[i].second);
+    }
+    // A placed pause at the start of the text is not read, nor without the option.
+    aids.pauses = {0};
+    EXPECT_EQ(Convert(cp932::FromUtf8ToCp932("あ"), &aids), cp932::FromUtf8ToCp932("ｱ"));
+    ReadingAids plain;
+    plain.pauses = {2};
+    EXPECT_EQ(Convert(cp932::FromUtf8ToCp932("あい"), &plain), cp932::FromUtf8ToCp932("ｱｲ"));
 }
 
 TEST_F(ReadingConverterTest, OnlyTheFirst4000BytesAreConverted) {

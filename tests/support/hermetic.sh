@@ -3,7 +3,7 @@
 # result and nothing it writes lands anywhere else: a fresh folder that is its current
 # folder, home, config, data, cache and runtime folder; a fixed locale and time zone; no
 # session bus, display, print server or sound server of the machine's (a test that needs
-# one starts its own). The folder is removed afterwards; MURMO_KEEP_TEST_DIR=1 keeps it.
+# one starts its own); the IPA dictionary for MeCab. The folder is removed afterwards; MURMO_KEEP_TEST_DIR=1 keeps it.
 #   hermetic.sh [--system-printers] COMMAND [ARGUMENTS...]
 # --system-printers leaves the machine's print scheduler reachable, for a test that adds
 # queues of its own to it.
@@ -24,6 +24,9 @@ export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data \
 export TZ=UTC LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset LANGUAGE DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE \
     MURMO_DICTIONARY SDL_AUDIODRIVER SDL_DISKAUDIOFILE QT_SCALE_FACTOR
+# The MeCab dictionary the readings are checked with, whatever the system's MeCab points to
+# (installing unidic-mecab makes it the system's default).
+export MURMO_MECAB_DICTIONARY=/var/lib/mecab/dic/ipadic-utf8
 # A sound server only where the test names one; never a daemon started on demand.
 export PULSE_SERVER=unix:$root/runtime/no-sound-server PULSE_CLIENTCONFIG=/dev/null
 if ((system_printers)); then
