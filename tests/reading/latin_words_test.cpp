@@ -126,7 +126,7 @@ TEST_F(LatinWordsTest, TextIsReadWithItsLatinWordsAsWords) {
         {"ＧｉｔＨｕｂとWi-FiとＷｉ－Ｆｉ", "ｷﾞｯﾄﾊﾌﾞﾄﾜｲﾌｧｲﾄﾜｲﾌｧｲ"},  // full-width letters too
         {"USBとNHK", "ﾕｳｴｽﾋﾞｲﾄｴﾇｴｲﾁｹｴ"},
         {"MP3の", "ｴﾑﾋﾟｲｻﾝﾉ"},  // the digit is the number's
-        {"blick!", "ﾌﾞﾘｯｸ!"},
+        {"blick!", "ﾌﾞﾘｯｸ--"},  // a sentence end pauses two steps
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
