@@ -183,6 +183,23 @@ bool RepeatsWordBefore(const std::vector<MorphToken>& tokens, size_t i) {
 // analysis reads the whole word (民主々義 ﾐﾝｼｭｼｭｷﾞ): a run of k marks after k kanji
 // repeats them (部分々々), any other run the kanji just before it. Both take the same two
 // bytes, so every byte keeps its place. True when anything was replaced.
+// The reading of a native word said again after 々, with the first sound voiced as
+// the second half of such a word is (神々 ｶﾐｶﾞﾐ, 星々 ﾎｼﾎﾞｼ, 木々 ｷｷﾞ): a first kana of
+// the k, s, t or h rows, and nothing voiced in the word already (山々 ﾔﾏﾔﾏ, 国々 take
+// it; 少々 ｼｮｳｼｮｳ does not). A reading that sounds Sino-Japanese (a small ｬｭｮ, or
+// ending in ﾝ ｳ ｲ ﾂ ｸ ﾁ: 再々 ｻｲｻｲ) is said again unchanged.
+std::string RepeatedReading(const std::string& reading) {
+    if (reading.empty()) return reading;
+    const auto first = static_cast<unsigned char>(reading.front());
+    const bool voiceable = (first >= 0xB6 && first <= 0xC4) || (first >= 0xCA && first <= 0xCE);
+    const bool voiced = reading.find_first_of("\xDE\xDF") != std::string::npos;
+    const bool small = reading.find_first_of("\xAC\xAD\xAE") != std::string::npos;
+    const bool sino =
+        std::string_view("\xDD\xB3\xB2\xC2\xB8\xC1").find(reading.back()) != std::string_view::npos;
+    if (!voiceable || voiced || small || sino) return reading;
+    return reading.substr(0, 1) + '\xDE' + reading.substr(1);
+}
+
 bool RepeatKanji(AnalysedText& analysed, const std::vector<MorphToken>& tokens) {
     std::string& t = analysed.bytes;
     auto lone = [&](size_t k) { return IsLoneRepeatMark(tokens, k, t); };
@@ -254,7 +271,8 @@ ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
             const int32_t at = analysed.from[token.start];
             if (at >= 0 && !aids.suggested.empty() && aids.suggested.back().end == at &&
                 !AnyIn(read, static_cast<size_t>(at), static_cast<size_t>(at) + 2))
-                aids.suggested.push_back({at, at + 2, std::string(aids.suggested.back().reading)});
+                aids.suggested.push_back(
+                    {at, at + 2, RepeatedReading(aids.suggested.back().reading)});
             continue;
         }
         if (token.reading.empty()) continue;
@@ -277,7 +295,10 @@ ReadingAids AutomaticReadings(std::string_view text, const WordTable& table,
             reading = HeardReading(spelt, token);
             if (reading == spelt && token.particle) reading = ParticleReading(surface, spelt);
             if (reading == spelt) reading.clear();
-        } else if (choices.pronounce && IsLatinWord(text, start, end)) {
+        } else if (choices.pronounce && IsLatinWord(text, start, end) &&
+                   end - start > (static_cast<unsigned char>(text[start]) < 0x80 ? 1u : 2u)) {
+            // The analyser's reading of a Latin word; a letter alone is left to its name
+            // (Z ｾﾞｯﾄ, where the analyser has ｽﾞｨｰ).
             reading = token.reading;
         }
         if (!reading.empty())

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "reading/DataFile.h"
+#include "reading/MorphAnalyzer.h"
 #include "reading/PhonemeKana.h"
 #include "speech/ReadingConverter.h"
 
@@ -90,6 +91,33 @@ size_t JoinerAt(const unsigned char* t, size_t n, size_t p) {
     if (t[p] == '-' || t[p] == '\'') return 1;
     if (t[p] == 0x81 && p + 1 < n && (t[p + 1] == 0x7C || t[p + 1] == 0x5D)) return 2;
     return 0;
+}
+
+// The digit 0-9 at p (ASCII or full width), or -1; *width is its length.
+int DigitAt(const unsigned char* t, size_t n, size_t p, size_t* width) {
+    if (p >= n) return -1;
+    *width = 1;
+    if (t[p] >= '0' && t[p] <= '9') return t[p] - '0';
+    *width = 2;
+    if (t[p] == 0x82 && p + 1 < n && t[p + 1] >= 0x4F && t[p + 1] <= 0x58) return t[p + 1] - 0x4F;
+    return -1;
+}
+
+// A digit said in English after capitals (MP3 ｴﾑﾋﾟｰｽﾘｰ, PS4), as a model's name is: one
+// digit right after two or more capitals, with no digit, letter or decimal point after
+// it. A letter with a digit (A4, B5) and longer numbers stay the number reader's.
+std::string EnglishDigitAfter(const std::string& word, const unsigned char* t, size_t n, size_t p,
+                              size_t* width) {
+    static constexpr std::string_view kNames[10] = {"ゼロ",   "ワン",     "ツー",     "スリー",
+                                                    "フォー", "ファイブ", "シックス", "セブン",
+                                                    "エイト", "ナイン"};
+    if (word.size() < 2 || !std::all_of(word.begin(), word.end(), IsUpper)) return {};
+    const int digit = DigitAt(t, n, p, width);
+    size_t next = 0;
+    if (digit < 0 || DigitAt(t, n, p + *width, &next) >= 0) return {};
+    const size_t after = p + *width;
+    if (after < n && (LatinLetterAt(t, n, after) != 0 || t[after] == '.')) return {};
+    return HalfWidthReading(kNames[digit]);
 }
 
 }  // namespace
@@ -236,6 +264,10 @@ void PlaceLatinReadings(std::string_view text, const std::vector<bool>& read,
         auto [known, added] = readings.try_emplace(ascii);
         if (added) known->second = reader.Reading(ascii);
         std::string reading = known->second;
+        size_t digitWidth = 0;
+        if (const std::string digit = EnglishDigitAfter(ascii, t, n, end, &digitWidth);
+            !reading.empty() && !digit.empty() && !read[end])
+            reading += digit, end += digitWidth;
         if (!reading.empty())
             words.push_back(
                 {static_cast<int32_t>(start), static_cast<int32_t>(end), std::move(reading)});

@@ -39,6 +39,7 @@ enum class Sound {
     kS,        // 冊 歳 点: ｲｯｻﾂ ﾊｯｻﾂ ｼﾞｭｯｻﾂ
     kS3,       // 足: as kS, and ｻﾝｿﾞｸ ｾﾝｿﾞｸ
     kPercent,  // %: ｼﾞｭｯﾊﾟｰｾﾝﾄ
+    kKilo,  // ｷﾛ of km kg: ﾛｯｷﾛ ﾊｯｷﾛ ｼﾞｭｯｷﾛ ﾋｬｯｷﾛ, but ｲﾁｷﾛ
 };
 
 // Counters whose reading with some numbers is a word of its own.
@@ -213,36 +214,36 @@ constexpr Counter kCounters[] = {
     {P("\x81\x93"), P("\xCA\xDF\xB0\xBE\xDD\xC4"), Sound::kPercent},  // ％
     {P("\x81\x8E"), P("\xC4\xDE")},                                   // ℃ ﾄﾞ
     {P("\x87\x6F"), P("\xD0\xD8\xD2\xB0\xC4\xD9")},                   // ㎜ ﾐﾘﾒｰﾄﾙ
-    {P("\x87\x70"), P("\xBE\xDD\xC1\xD2\xB0\xC4\xD9")},               // ㎝ ｾﾝﾁﾒｰﾄﾙ
-    {P("\x87\x71"), P("\xB7\xDB\xD2\xB0\xC4\xD9")},                   // ㎞ ｷﾛﾒｰﾄﾙ
+    {P("\x87\x70"), P("\xBE\xDD\xC1\xD2\xB0\xC4\xD9"), Sound::kS},    // ㎝ ｾﾝﾁﾒｰﾄﾙ
+    {P("\x87\x71"), P("\xB7\xDB\xD2\xB0\xC4\xD9"), Sound::kKilo},     // ㎞ ｷﾛﾒｰﾄﾙ
     {P("\x87\x72"), P("\xD0\xD8\xB8\xDE\xD7\xD1")},                   // ㎎ ﾐﾘｸﾞﾗﾑ
-    {P("\x87\x73"), P("\xB7\xDB\xB8\xDE\xD7\xD1")},                   // ㎏ ｷﾛｸﾞﾗﾑ
+    {P("\x87\x73"), P("\xB7\xDB\xB8\xDE\xD7\xD1"), Sound::kKilo},     // ㎏ ｷﾛｸﾞﾗﾑ
     {P("\x87\x74"), P("\xBC\xB0\xBC\xB0")},                           // ㏄ ｼｰｼｰ
     {P("\x87\x75"), P("\xCD\xB2\xCE\xB3\xD2\xB0\xC4\xD9")},  // ㎡ ﾍｲﾎｳﾒｰﾄﾙ
 };
 
 // Units of letters: the whole run of letters after the number, as written.
 constexpr Counter kLetterUnits[] = {
-    {P("km"), P("\xB7\xDB\xD2\xB0\xC4\xD9")},          // ｷﾛﾒｰﾄﾙ
-    {P("m"), P("\xD2\xB0\xC4\xD9")},                   // ﾒｰﾄﾙ
-    {P("cm"), P("\xBE\xDD\xC1\xD2\xB0\xC4\xD9")},      // ｾﾝﾁﾒｰﾄﾙ
-    {P("mm"), P("\xD0\xD8\xD2\xB0\xC4\xD9")},          // ﾐﾘﾒｰﾄﾙ
-    {P("kg"), P("\xB7\xDB\xB8\xDE\xD7\xD1")},          // ｷﾛｸﾞﾗﾑ
-    {P("g"), P("\xB8\xDE\xD7\xD1")},                   // ｸﾞﾗﾑ
-    {P("mg"), P("\xD0\xD8\xB8\xDE\xD7\xD1")},          // ﾐﾘｸﾞﾗﾑ
-    {P("KB"), P("\xB7\xDB\xCA\xDE\xB2\xC4")},          // ｷﾛﾊﾞｲﾄ
-    {P("kB"), P("\xB7\xDB\xCA\xDE\xB2\xC4")},          // ｷﾛﾊﾞｲﾄ
-    {P("MB"), P("\xD2\xB6\xDE\xCA\xDE\xB2\xC4")},      // ﾒｶﾞﾊﾞｲﾄ
-    {P("GB"), P("\xB7\xDE\xB6\xDE\xCA\xDE\xB2\xC4")},  // ｷﾞｶﾞﾊﾞｲﾄ
-    {P("TB"), P("\xC3\xD7\xCA\xDE\xB2\xC4")},          // ﾃﾗﾊﾞｲﾄ
-    {P("Hz"), P("\xCD\xD9\xC2")},                      // ﾍﾙﾂ
-    {P("kHz"), P("\xB7\xDB\xCD\xD9\xC2")},             // ｷﾛﾍﾙﾂ
-    {P("MHz"), P("\xD2\xB6\xDE\xCD\xD9\xC2")},         // ﾒｶﾞﾍﾙﾂ
-    {P("GHz"), P("\xB7\xDE\xB6\xDE\xCD\xD9\xC2")},     // ｷﾞｶﾞﾍﾙﾂ
-    {P("ml"), P("\xD0\xD8\xD8\xAF\xC4\xD9")},          // ﾐﾘﾘｯﾄﾙ
-    {P("mL"), P("\xD0\xD8\xD8\xAF\xC4\xD9")},          // ﾐﾘﾘｯﾄﾙ
-    {P("ms"), P("\xD0\xD8\xCB\xDE\xAE\xB3")},          // ﾐﾘﾋﾞｮｳ
-    {P("kcal"), P("\xB7\xDB\xB6\xDB\xD8\xB0")},        // ｷﾛｶﾛﾘｰ
+    {P("km"), P("\xB7\xDB\xD2\xB0\xC4\xD9"), Sound::kKilo},    // ｷﾛﾒｰﾄﾙ
+    {P("m"), P("\xD2\xB0\xC4\xD9")},                           // ﾒｰﾄﾙ
+    {P("cm"), P("\xBE\xDD\xC1\xD2\xB0\xC4\xD9"), Sound::kS},   // ｾﾝﾁﾒｰﾄﾙ
+    {P("mm"), P("\xD0\xD8\xD2\xB0\xC4\xD9")},                  // ﾐﾘﾒｰﾄﾙ
+    {P("kg"), P("\xB7\xDB\xB8\xDE\xD7\xD1"), Sound::kKilo},    // ｷﾛｸﾞﾗﾑ
+    {P("g"), P("\xB8\xDE\xD7\xD1")},                           // ｸﾞﾗﾑ
+    {P("mg"), P("\xD0\xD8\xB8\xDE\xD7\xD1")},                  // ﾐﾘｸﾞﾗﾑ
+    {P("KB"), P("\xB7\xDB\xCA\xDE\xB2\xC4"), Sound::kKilo},    // ｷﾛﾊﾞｲﾄ
+    {P("kB"), P("\xB7\xDB\xCA\xDE\xB2\xC4"), Sound::kKilo},    // ｷﾛﾊﾞｲﾄ
+    {P("MB"), P("\xD2\xB6\xDE\xCA\xDE\xB2\xC4")},              // ﾒｶﾞﾊﾞｲﾄ
+    {P("GB"), P("\xB7\xDE\xB6\xDE\xCA\xDE\xB2\xC4")},          // ｷﾞｶﾞﾊﾞｲﾄ
+    {P("TB"), P("\xC3\xD7\xCA\xDE\xB2\xC4")},                  // ﾃﾗﾊﾞｲﾄ
+    {P("Hz"), P("\xCD\xD9\xC2")},                              // ﾍﾙﾂ
+    {P("kHz"), P("\xB7\xDB\xCD\xD9\xC2"), Sound::kKilo},       // ｷﾛﾍﾙﾂ
+    {P("MHz"), P("\xD2\xB6\xDE\xCD\xD9\xC2")},                 // ﾒｶﾞﾍﾙﾂ
+    {P("GHz"), P("\xB7\xDE\xB6\xDE\xCD\xD9\xC2")},             // ｷﾞｶﾞﾍﾙﾂ
+    {P("ml"), P("\xD0\xD8\xD8\xAF\xC4\xD9")},                  // ﾐﾘﾘｯﾄﾙ
+    {P("mL"), P("\xD0\xD8\xD8\xAF\xC4\xD9")},                  // ﾐﾘﾘｯﾄﾙ
+    {P("ms"), P("\xD0\xD8\xCB\xDE\xAE\xB3")},                  // ﾐﾘﾋﾞｮｳ
+    {P("kcal"), P("\xB7\xDB\xB6\xDB\xD8\xB0"), Sound::kKilo},  // ｷﾛｶﾛﾘｰ
 };
 
 constexpr Piece kSpanText = P("\x8A\xD4");       // 間
@@ -736,6 +737,9 @@ void NumberReading::WriteCounter(const Counter& c, const Quantity& q, bool dayCo
             break;
         case Sound::kPercent:
             geminate = k == kTen;
+            break;
+        case Sound::kKilo:
+            geminate = doubles && k != 1;
             break;
     }
     const Piece replaced = k == 4 ? c.four : k == 7 ? c.seven : k == 9 ? c.nine : Piece{};

@@ -215,8 +215,12 @@ Piece SymbolRule(unsigned char b, bool pronounce) {
                 return SignName('+');
             case 0x81:  // ＝
                 return SignName('=');
-            case 0x8B:                 // °
-                return P("\xC4\xDE");  // ﾄﾞ
+            case 0x8B:                     // °
+                return P("\xC4\xDE");      // ﾄﾞ
+            case 0x7E:                     // ×
+                return P("\xB6\xB9\xD9");  // ｶｹﾙ
+            case 0x80:                     // ÷
+                return P("\xDC\xD9");      // ﾜﾙ
             default:
                 break;
         }

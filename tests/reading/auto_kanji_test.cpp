@@ -260,6 +260,8 @@ TEST_F(AutoKanjiTest, WordsAreReadAsTheyArePronounced) {
             {"は after kanji", "今日は", {}, "ｷｮｳﾜ"},
             {"々 in a word the analyser knows", "人々と時々", {}, "ﾋﾄﾋﾞﾄﾄﾄｷﾄﾞｷ"},
             {"々 after a word of one kanji", "村々", {}, "ﾑﾗﾑﾗ"},
+            {"々 voices a native word's first sound", "神々と星々と木々", {}, "ｶﾐｶﾞﾐﾄﾎｼﾎﾞｼﾄｷｷﾞ"},
+            {"々 leaves a Sino-Japanese reading as it is", "少々", {}, "ｼｮｳｼｮｳ"},
             {"々 at the end of a longer word", "民主々義", {}, "ﾐﾝｼｭｼｭｷﾞ"},
             {"two marks repeat two kanji", "部分々々", {}, "ﾌﾞﾌﾞﾝﾌﾞﾌﾞﾝ"},
             {"々 with nothing to repeat", "々ア", {}, " ｱ"},

@@ -125,7 +125,10 @@ TEST_F(LatinWordsTest, TextIsReadWithItsLatinWordsAsWords) {
         {"Linuxのserverでfileを開く", "ﾘﾅｯｸｽﾉｻｱﾊﾞｱﾃﾞﾌｧｲﾙｦ開ｸ"},
         {"ＧｉｔＨｕｂとWi-FiとＷｉ－Ｆｉ", "ｷﾞｯﾄﾊﾌﾞﾄﾜｲﾌｧｲﾄﾜｲﾌｧｲ"},  // full-width letters too
         {"USBとNHK", "ﾕｳｴｽﾋﾞｲﾄｴﾇｴｲﾁｹｴ"},
-        {"MP3の", "ｴﾑﾋﾟｲｻﾝﾉ"},  // the digit is the number's
+        {"MP3の", "ｴﾑﾋﾟｲｽﾘｲﾉ"},  // a digit after capitals is said with them
+        {"ＭＰ４と", "ｴﾑﾋﾟｲﾌｫｵﾄ"},
+        {"A4の", "ｴｴﾖﾝﾉ"},  // after one letter, the digits' own names
+        {"MP34と", "ｴﾑﾋﾟｲｻﾝﾖﾝﾄ"},
         {"blick!", "ﾌﾞﾘｯｸ--"},  // a sentence end pauses two steps
     };
     for (const Case& c : cases) {

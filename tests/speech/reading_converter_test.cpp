@@ -184,6 +184,7 @@ TEST_F(ReadingConverterTest, ReadAsPronounced) {
         {"signs", "５０％ Ａ＆Ｂ １＋１＝２ ３０°",
          "ｺﾞｼﾞｭｯﾊﾟｱｾﾝﾄ ｴｲｱﾝﾄﾞﾋﾞｲ ｲﾁﾌﾟﾗｽｲﾁｲｺｵﾙﾆ ｻﾝｼﾞｭｳﾄﾞ"},
         {"ASCII signs", "5%", "ｺﾞﾊﾟｱｾﾝﾄ"},
+        {"arithmetic", "３×４÷２", "ｻﾝｶｹﾙﾖﾝﾜﾙﾆ"},
         {"nearest syllables", "クォーツァフュヴ", "ｸｵｵﾂｱﾋｭﾌﾞ"},
         {"ヴ with a small vowel keeps its sample", "ヴァイオリン", "ｳﾞｧｲｵﾘﾝ"},
         {"small kana with nothing before", "ァ", "ｱ"},
