@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing (all sets of tools/deps.sh), builds and runs every test: the build's own tests (ctest, with
-# the end-to-end scripts), then, side by side, the unit and GUI tests once more in a
-# sanitizer build and a short run of each fuzz target. Any failure fails the whole run.
+# Installs what is missing (all sets of tools/deps.sh), builds and runs every test: the
+# build's own tests (ctest, with the end-to-end scripts), then, side by side, the unit and
+# GUI tests once more in a sanitizer build and a short run of each fuzz target. Any
+# failure fails the whole run.
 #   MURMO_FUZZ_SECONDS=n  how long each fuzz target runs (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
