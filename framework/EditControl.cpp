@@ -42,18 +42,13 @@ bool NeedsDisplay(const QEvent* event) {
     }
 }
 
-// Where a character position goes when characters from position on are removed
-// (change < 0) or inserted (change > 0), as QTextCursor moves its ends: an end at the
-// place of an insertion moves after it, unless it is the end of a selection that lies
-// before it.
-void MoveWith(int& anchor, int& position, int at, int change) {
-    auto moved = [at, change](int p) {
-        if (change < 0 && p < at - change) return at;
-        return p + change;
-    };
-    const int oldAnchor = anchor;
-    if (!(position < at || (position == at && oldAnchor < position))) position = moved(position);
-    if (oldAnchor >= at) anchor = moved(oldAnchor);
+// Where a character position (an end of the caret's selection) goes when characters from
+// at on are removed (change < 0) or inserted (change > 0), as QTextCursor moves its ends:
+// an end at the place of an insertion moves after it.
+int MovedWith(int p, int at, int change) {
+    if (p < at) return p;
+    if (change < 0 && p < at - change) return at;
+    return p + change;
 }
 
 }  // namespace
@@ -153,8 +148,10 @@ void EditControl::FallBehind(int position, int removed, int inserted, bool whole
     m_lag.grown += inserted - removed;
     // The caret and selection move as the display would move them (the removal, then the
     // insertion); the top line stays where an insertion at its start is.
-    if (removed > 0) MoveWith(m_lag.anchor, m_lag.position, position, -removed);
-    if (inserted > 0) MoveWith(m_lag.anchor, m_lag.position, position, inserted);
+    for (int* end : {&m_lag.anchor, &m_lag.position}) {
+        if (removed > 0) *end = MovedWith(*end, position, -removed);
+        if (inserted > 0) *end = MovedWith(*end, position, inserted);
+    }
     if (m_lag.top >= position + removed)
         m_lag.top += inserted - removed;
     else if (m_lag.top > position)
