@@ -61,7 +61,7 @@ EditControl::EditControl(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(false);
     // The undo history is the text document's: the display keeps none.
-    document()->setUndoRedoEnabled(false);
+    Display()->setUndoRedoEnabled(false);
     m_doc->AddObserver(this);
     connect(Display(), &QTextDocument::contentsChange, this, &EditControl::OnContentsChange);
     UpdateTabStops();
@@ -287,6 +287,26 @@ QScrollBar* EditControl::horizontalScrollBar() const {
     return QPlainTextEdit::horizontalScrollBar();
 }
 
+void EditControl::moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode) {
+    BringUpToDate();
+    QPlainTextEdit::moveCursor(operation, mode);
+}
+
+void EditControl::setPlainText(const QString& text) {
+    BringUpToDate();
+    QPlainTextEdit::setPlainText(text);
+}
+
+void EditControl::insertPlainText(const QString& text) {
+    BringUpToDate();
+    QPlainTextEdit::insertPlainText(text);
+}
+
+void EditControl::appendPlainText(const QString& text) {
+    BringUpToDate();
+    QPlainTextEdit::appendPlainText(text);
+}
+
 void EditControl::ensureCursorVisible() {
     BringUpToDate();
     QPlainTextEdit::ensureCursorVisible();
@@ -431,10 +451,10 @@ void EditControl::OnContentsChange(int position, int removed, int added) {
     // whole range); the span of the change in the new text is, so the removed part
     // follows from the lengths.
     const int oldLength = m_doc->Length();
-    const int newLength = document()->characterCount() - 1;
+    const int newLength = Display()->characterCount() - 1;
     const int inserted = std::clamp(added, 0, std::max(0, newLength - position));
     const int gone = oldLength - newLength + inserted;
-    QTextCursor c(document());
+    QTextCursor c(Display());
     int replaced = gone;
     if (position < 0 || position > oldLength || gone < 0 || position + gone > oldLength) {
         // Never seen: the display is taken whole.

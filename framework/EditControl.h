@@ -138,7 +138,8 @@ public:
     // first shown character are where the changes moved them.
     void BringUpToDate() const;
 
-    // QPlainTextEdit's accessors of the display, each after bringing it up to date.
+    // QPlainTextEdit's accessors and editors of the display, each after bringing it up to
+    // date.
     QTextDocument* document() const;
     QTextCursor textCursor() const;
     void setTextCursor(const QTextCursor& cursor);
@@ -150,6 +151,12 @@ public:
     void setExtraSelections(const QList<QTextEdit::ExtraSelection>& selections);
     QScrollBar* verticalScrollBar() const;
     QScrollBar* horizontalScrollBar() const;
+    void moveCursor(QTextCursor::MoveOperation operation,
+                    QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
+    // Edits of the display, which it hands on to the document.
+    void setPlainText(const QString& text);
+    void insertPlainText(const QString& text);
+    void appendPlainText(const QString& text);
     void ensureCursorVisible();
     void cut();
     void copy();

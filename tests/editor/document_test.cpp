@@ -215,6 +215,15 @@ TEST_F(Document, AWindowOutOfSightIsUpToDateForWhateverReadsIt) {
              EXPECT_FALSE(behind->GetEditCtrl()->IsBehind());
              EXPECT_EQ(behind->GetEditCtrl()->textCursor().selectedText(), QStringLiteral("word"));
          }},
+        {"the front window restored",
+         [](CMURMOView* front, CMURMOView* behind) {
+             // Painted again, the window behind comes up to date; a minimised one stays
+             // behind until it is shown.
+             const bool minimised = behind->GetParentFrame()->isMinimized();
+             front->GetParentFrame()->showNormal();
+             QApplication::processEvents();
+             EXPECT_EQ(behind->GetEditCtrl()->IsBehind(), minimised);
+         }},
         {"its selection",
          [](CMURMOView*, CMURMOView* behind) {
              int start = 0, end = 0;
