@@ -644,6 +644,16 @@ TEST_F(EditControlTest, ReadingAHiddenControlsDisplayBringsItUpToDate) {
              QApplication::sendEvent(&e, &press);
              EXPECT_EQ(e.GetText(), QStringLiteral("new ab\ncd!"));
          }},
+        {"text inserted by the program",
+         [](EditControl& e) {
+             e.insertPlainText(QStringLiteral("!"));
+             EXPECT_EQ(e.GetText(), QStringLiteral("new ab\ncd!"));
+         }},
+        {"the caret moved by the program",
+         [](EditControl& e) {
+             e.moveCursor(QTextCursor::Start);
+             EXPECT_EQ(e.CaretByteOffset(), 0);
+         }},
         {"undo in it",
          [](EditControl& e) {
              e.Undo();
