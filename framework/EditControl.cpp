@@ -147,15 +147,14 @@ void EditControl::FallBehind(int position, int removed, int inserted, bool whole
     m_lag.to = std::max(m_lag.to, position + removed) + inserted - removed;
     m_lag.grown += inserted - removed;
     // The caret and selection move as the display would move them (the removal, then the
-    // insertion); the top line stays where an insertion at its start is.
+    // insertion). The top line keeps its text; text put in at its start or in place of
+    // its start is shown on top.
     for (int* end : {&m_lag.anchor, &m_lag.position}) {
         if (removed > 0) *end = MovedWith(*end, position, -removed);
         if (inserted > 0) *end = MovedWith(*end, position, inserted);
     }
-    if (m_lag.top >= position + removed)
-        m_lag.top += inserted - removed;
-    else if (m_lag.top > position)
-        m_lag.top = position;  // its line's start went: the replacement's start is on top
+    if (m_lag.top > position)
+        m_lag.top = m_lag.top >= position + removed ? m_lag.top + inserted - removed : position;
 }
 
 void EditControl::BringUpToDate() const {

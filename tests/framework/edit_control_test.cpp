@@ -678,31 +678,53 @@ TEST_F(EditControlTest, ReadingAHiddenControlsDisplayBringsItUpToDate) {
     }
 }
 
-// Shown again, a hidden control has the same text at its top as when it was hidden, in
-// either wrap mode, whatever was inserted or removed above it.
+// Shown again, a hidden control has the same line at its top as when it was hidden,
+// whatever was inserted or removed above or below it, in either wrap mode; text put in at
+// the start of that line is on top.
 TEST_F(EditControlTest, AHiddenControlKeepsItsTopLineByItsText) {
+    struct Case {
+        const char* name;
+        std::function<void(TextDocument&, int top)> edit;  // top: where "line 40" starts
+        const char* topLine;
+    };
+    const Case cases[] = {
+        {"lines inserted and removed above and below",
+         [](TextDocument& doc, int top) {
+             doc.Replace(top + 100, 0, u"after\n");
+             doc.Replace(30, 8, u"");
+             doc.Replace(0, 0, u"first line\nsecond line\nthird line\n");
+         },
+         "line 40"},
+        {"a line inserted at its start",
+         [](TextDocument& doc, int top) { doc.Replace(top, 0, u"new\n"); }, "new"},
+        {"its start replaced", [](TextDocument& doc, int top) { doc.Replace(top, 7, u"other"); },
+         "other"},
+        {"it and the line above removed",
+         [](TextDocument& doc, int top) { doc.Replace(top - 8, 16, u""); }, "line 41"},
+    };
     for (bool wrap : {false, true}) {
-        SCOPED_TRACE(wrap ? "wrapped" : "not wrapped");
-        std::string lines;
-        for (int i = 0; i < 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
-        edit.SetBytes(lines);
-        EditControl other;
-        other.resize(300, 200);
-        other.SetTextDocument(edit.GetTextDocument());
-        other.SetWrap(wrap);
-        other.show();
-        QApplication::processEvents();
-        other.QPlainTextEdit::verticalScrollBar()->setValue(40);
-        ASSERT_EQ(other.document()->findBlockByNumber(40).text(), QStringLiteral("line 40"));
-        other.hide();
-        TextDocument& doc = *edit.GetTextDocument();
-        doc.Replace(0, 0, u"first line\nsecond line\nthird line\n");  // three above
-        doc.Replace(doc.PositionOf(30), 8, u"");                      // one removed above
-        doc.Replace(doc.PositionOf(700), 0, u"after\n");              // one below
-        other.show();
-        QApplication::processEvents();
-        EXPECT_EQ(other.FirstVisibleLine(), 42);
-        EXPECT_EQ(other.document()->findBlockByNumber(other.FirstVisibleLine()).text(),
-                  QStringLiteral("line 40"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(wrap ? "wrapped: " : "not wrapped: ") + c.name);
+            std::string lines;
+            for (int i = 0; i < 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
+            edit.SetBytes(lines);
+            EditControl other;
+            other.resize(300, 200);
+            other.SetTextDocument(edit.GetTextDocument());
+            other.SetWrap(wrap);
+            other.show();
+            QApplication::processEvents();
+            other.verticalScrollBar()->setValue(40);
+            ASSERT_EQ(other.document()->findBlockByNumber(other.FirstVisibleLine()).text(),
+                      QStringLiteral("line 40"));
+            other.hide();
+            TextDocument& doc = *edit.GetTextDocument();
+            c.edit(doc, static_cast<int>(doc.Text().find(u"line 40\n")));
+            ASSERT_TRUE(other.IsBehind());
+            other.show();
+            QApplication::processEvents();
+            EXPECT_EQ(other.document()->findBlockByNumber(other.FirstVisibleLine()).text(),
+                      QString::fromUtf8(c.topLine));
+        }
     }
 }
