@@ -2,9 +2,12 @@
 // for 1, 10 and 50 windows, the memory each window added after the first takes (resident
 // set, after the allocator gave back what it could), the time of a keystroke typed in the
 // first window up to the repaint that follows, the time of a replace-all of 24,128
-// matches (and of undoing it) seen in every window, and the resident set after those edits
-// (with their undo history).
-// Run: build/bench/bench_document_windows [--windows=1,10,50]
+// matches (and of undoing it) up to the repaint, the resident set after those edits (with
+// their undo history), and the time of bringing the second window to the front after them
+// up to its repaint. Two arrangements of the windows: the first maximised, so that it
+// alone is shown (as a user who works with maximised windows sees them), and all of them
+// tiled, each shown. At the end every window's display is checked against the text.
+// Run: build/bench/bench_document_windows [--windows=1,10,50] [--layout=maximised,tiled]
 #include <malloc.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -119,14 +123,26 @@ void Settle(QWidget* widget) {
     widget->repaint();
 }
 
-void Measure(int windows, const std::string& bytes) {
+enum class Layout { Maximised, Tiled };
+
+// How many windows' text controls can be seen.
+int Shown(const std::vector<CMURMOView*>& views) {
+    int shown = 0;
+    for (CMURMOView* view : views)
+        if (!view->GetEditCtrl()->visibleRegion().isEmpty()) ++shown;
+    return shown;
+}
+
+void Measure(int windows, Layout layout, const std::string& bytes) {
     Editor editor;
     CMURMOView* first = editor.View();
     first->SetWindowText(QByteArray(bytes.data(), qsizetype(bytes.size())));
     Settle(first->GetEditCtrl());
     const double oneWindow = ResidentMegabytes();
+    std::vector<CMURMOView*> views = {first};
     for (int i = 1; i < windows; ++i) {
         editor.Main()->SendCommand(ID_WINDOW_NEW);
+        views.push_back(editor.View());
         Settle(editor.View()->GetEditCtrl());
     }
     const double all = ResidentMegabytes();
@@ -134,7 +150,13 @@ void Measure(int windows, const std::string& bytes) {
 
     // Keystrokes in the first window, each up to the repaint of the window typed in.
     editor.Main()->ActivateChild(first->GetParentFrame());
+    if (layout == Layout::Maximised)
+        first->GetParentFrame()->showMaximized();
+    else
+        editor.Main()->MdiArea()->tileSubWindows();
     EditControl* edit = first->GetEditCtrl();
+    Settle(edit);
+    const int shown = Shown(views);
     edit->SetSel(500000, 500000);
     Settle(edit);
     constexpr int kKeys = 200;
@@ -164,9 +186,25 @@ void Measure(int windows, const std::string& bytes) {
     const bool same = editor.View()->GetWindowText().size() == qsizetype(bytes.size()) + kKeys;
     const double edited = ResidentMegabytes();
 
-    std::printf("%7d  %8.1f  %9.2f  %8.3f  %8d  %12.1f  %9.1f  %12.1f  %s\n", windows, all,
-                perWindow, keyMs, replaced, replaceMs, undoMs, edited,
-                same ? "" : "(undo left another text)");
+    // The second window comes to the front, up to its repaint.
+    double switchMs = 0;
+    if (windows > 1) {
+        timer.restart();
+        editor.Main()->ActivateChild(views[1]->GetParentFrame());
+        Settle(views[1]->GetEditCtrl());
+        switchMs = double(timer.nsecsElapsed()) / 1e6;
+    }
+    // What every window's display holds is the text.
+    const QString text = first->GetEditCtrl()->GetText().toString();
+    int wrong = 0;
+    for (CMURMOView* view : views)
+        if (view->GetEditCtrl()->document()->toPlainText() != text) ++wrong;
+
+    std::printf("%-9s  %7d  %5d  %8.1f  %9.2f  %8.3f  %8d  %12.1f  %9.1f  %12.1f  %11.1f  %s%s\n",
+                layout == Layout::Maximised ? "maximised" : "tiled", windows, shown, all, perWindow,
+                keyMs, replaced, replaceMs, undoMs, edited, switchMs,
+                same ? "" : "(undo left another text) ",
+                wrong == 0 ? "" : "(a window shows another text)");
     std::fflush(stdout);
 }
 
@@ -180,17 +218,25 @@ int main(int argc, char** argv) {
     QDir::setCurrent(dir.path());
     QApplication app(argc, argv);
     std::vector<int> counts = {1, 10, 50};
+    std::vector<Layout> layouts = {Layout::Maximised, Layout::Tiled};
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (!arg.startsWith(QLatin1String("--windows="))) continue;
-        counts.clear();
-        for (const QString& n : arg.mid(10).split(u',')) counts.push_back(n.toInt());
+        if (arg.startsWith(QLatin1String("--windows="))) {
+            counts.clear();
+            for (const QString& n : arg.mid(10).split(u',')) counts.push_back(n.toInt());
+        } else if (arg.startsWith(QLatin1String("--layout="))) {
+            layouts.clear();
+            for (const QString& name : arg.mid(9).split(u','))
+                layouts.push_back(name == QLatin1String("tiled") ? Layout::Tiled
+                                                                 : Layout::Maximised);
+        }
     }
     const std::string bytes = MegabyteOfText();
     std::printf(
-        "%zu bytes\nwindows  RSS (MB)  MB/window  key (ms)  replaced  replace (ms)  "
-        "undo (ms)  RSS after (MB)\n",
+        "%zu bytes\nlayout     windows  shown  RSS (MB)  MB/window  key (ms)  replaced  "
+        "replace (ms)  undo (ms)  RSS after (MB)  switch (ms)\n",
         bytes.size());
-    for (int windows : counts) Measure(windows, bytes);
+    for (Layout layout : layouts)
+        for (int windows : counts) Measure(windows, layout, bytes);
     return 0;
 }

@@ -52,6 +52,10 @@ void CMURMODoc::SetSaveType(int type) {
     if (replaced > 0)
         if (CMDIFrameWnd* frame = AfxGetMainWnd())
             frame->SetMessageText(CEditView::ReplacedNote(replaced));
-    for (CView* view : Views())
-        if (auto* edit = dynamic_cast<CEditView*>(view)) edit->ShowPlaceInStatusBar();
+    // The status bar shows the active window's caret and encoding: the encoding is new
+    // when that window is one of this document's.
+    if (CMDIFrameWnd* frame = AfxGetMainWnd())
+        if (auto* edit = dynamic_cast<CEditView*>(frame->GetActiveView());
+            edit && edit->GetDocument() == this)
+            edit->ShowPlaceInStatusBar();
 }

@@ -1,5 +1,6 @@
 #include "framework/EditControl.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -24,6 +25,32 @@ bool HasForm(QChar c) {
     return c.unicode() != 0 && !c.isSurrogate() && cp932::HasForm(c.unicode());
 }
 
+// Events after which the display is seen, or that read or edit it.
+bool NeedsDisplay(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Paint:
+        case QEvent::FocusIn:
+        case QEvent::InputMethod:
+        case QEvent::InputMethodQuery:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return event->isInputEvent();  // keys, the mouse, the wheel, context menus
+    }
+}
+
+// Where a character position (an end of the caret's selection) goes when characters from
+// at on are removed (change < 0) or inserted (change > 0), as QTextCursor moves its ends:
+// an end at the place of an insertion moves after it.
+int MovedWith(int p, int at, int change) {
+    if (p < at) return p;
+    if (change < 0 && p < at - change) return at;
+    return p + change;
+}
+
 }  // namespace
 
 EditControl::EditControl(QWidget* parent)
@@ -34,9 +61,9 @@ EditControl::EditControl(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(false);
     // The undo history is the text document's: the display keeps none.
-    document()->setUndoRedoEnabled(false);
+    Display()->setUndoRedoEnabled(false);
     m_doc->AddObserver(this);
-    connect(document(), &QTextDocument::contentsChange, this, &EditControl::OnContentsChange);
+    connect(Display(), &QTextDocument::contentsChange, this, &EditControl::OnContentsChange);
     UpdateTabStops();
 }
 
@@ -49,7 +76,7 @@ void EditControl::SetTextDocument(std::shared_ptr<TextDocument> document) {
     m_doc->RemoveObserver(this);
     m_doc = std::move(document);
     m_doc->AddObserver(this);
-    ShowWholeText();
+    TextReplaced(0, Display()->characterCount() - 1, m_doc->Length(), true);
 }
 
 void EditControl::SetBytes(std::string_view bytes) {
@@ -65,13 +92,18 @@ void EditControl::ShowWholeText() {
 }
 
 void EditControl::TextReplaced(int position, int removed, int inserted, bool whole) {
+    if (m_lag.behind || !OnScreen()) {
+        FallBehind(position, removed, inserted, whole);
+        if (OnScreen()) CatchUp();
+        return;
+    }
     if (whole) {
         ShowWholeText();
         return;
     }
     // The caret and selection of this control move with the text, as QTextCursor does.
     m_showing = true;
-    QTextCursor c(document());
+    QTextCursor c(Display());
     c.setPosition(position);
     c.setPosition(position + removed, QTextCursor::KeepAnchor);
     c.insertText(GetText().mid(position, inserted).toString());
@@ -81,8 +113,222 @@ void EditControl::TextReplaced(int position, int removed, int inserted, bool who
 void EditControl::ModifiedChanged(bool modified) {
     // The display's flag follows, so that its modificationChanged tells the window.
     m_showing = true;
-    document()->setModified(modified);
+    Display()->setModified(modified);
     m_showing = false;
+}
+
+bool EditControl::OnScreen() const {
+    // An assistive technology reads any window's display: all of them stay up to date.
+    if (QAccessible::isActive()) return true;
+    return isVisible() && !visibleRegion().isEmpty();
+}
+
+void EditControl::FallBehind(int position, int removed, int inserted, bool whole) {
+    if (!m_lag.behind) {
+        const QTextCursor caret = QPlainTextEdit::textCursor();
+        m_lag = Lag{true,
+                    false,
+                    position,
+                    position,
+                    0,
+                    caret.anchor(),
+                    caret.position(),
+                    TopCharacter(),
+                    QPlainTextEdit::horizontalScrollBar()->value()};
+    }
+    if (whole) {
+        // A new text: caret and view at its start, as on a display that takes it now.
+        m_lag.whole = true;
+        m_lag.anchor = m_lag.position = m_lag.top = m_lag.left = 0;
+        return;
+    }
+    // The lagging span grows to take in the change.
+    m_lag.from = std::min(m_lag.from, position);
+    m_lag.to = std::max(m_lag.to, position + removed) + inserted - removed;
+    m_lag.grown += inserted - removed;
+    // The caret and selection move as the display would move them (the removal, then the
+    // insertion). The top line keeps its text; text put in at its start or in place of
+    // its start is shown on top.
+    for (int* end : {&m_lag.anchor, &m_lag.position}) {
+        if (removed > 0) *end = MovedWith(*end, position, -removed);
+        if (inserted > 0) *end = MovedWith(*end, position, inserted);
+    }
+    if (m_lag.top > position)
+        m_lag.top = m_lag.top >= position + removed ? m_lag.top + inserted - removed : position;
+}
+
+void EditControl::BringUpToDate() const {
+    // The display is the control's picture of the document: bringing it up to date does
+    // not change what the control is.
+    if (m_lag.behind) const_cast<EditControl*>(this)->CatchUp();
+}
+
+void EditControl::CatchUp() {
+    if (!m_lag.behind) return;
+    const Lag lag = m_lag;
+    m_lag = Lag{};
+    const int length = m_doc->Length();
+    // A span of more than half the text is shown as a new text (cheaper than removing and
+    // inserting most of it).
+    if (lag.whole || 2 * (lag.to - lag.from) > length) {
+        ShowWholeText();
+    } else {
+        m_showing = true;
+        QTextCursor c(Display());
+        c.setPosition(lag.from);
+        c.setPosition(lag.to - lag.grown, QTextCursor::KeepAnchor);
+        c.insertText(GetText().mid(lag.from, lag.to - lag.from).toString());
+        m_showing = false;
+    }
+    QTextCursor caret(Display());
+    caret.setPosition(std::clamp(lag.anchor, 0, length));
+    caret.setPosition(std::clamp(lag.position, 0, length), QTextCursor::KeepAnchor);
+    QPlainTextEdit::setTextCursor(caret);
+    ScrollToCharacter(std::clamp(lag.top, 0, length), lag.left);
+}
+
+int EditControl::TopCharacter() const {
+    const QTextBlock block = firstVisibleBlock();
+    if (!block.isValid()) return 0;
+    int top = block.position();
+    // A wrapped line: the vertical scroll bar counts the lines of the blocks above and
+    // those of the top block above the top.
+    const QTextLayout* layout = block.layout();
+    const int line = QPlainTextEdit::verticalScrollBar()->value() - block.firstLineNumber();
+    if (layout && line > 0 && line < layout->lineCount()) top += layout->lineAt(line).textStart();
+    return top;
+}
+
+void EditControl::ScrollToCharacter(int top, int left) {
+    const QTextBlock block = Display()->findBlock(top);
+    if (!block.isValid()) return;
+    int line = block.firstLineNumber();
+    if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 1) {
+        const QTextLine l = layout->lineForTextPosition(top - block.position());
+        if (l.isValid()) line += l.lineNumber();
+    }
+    QPlainTextEdit::verticalScrollBar()->setValue(line);
+    QPlainTextEdit::horizontalScrollBar()->setValue(left);
+}
+
+bool EditControl::event(QEvent* event) {
+    if (m_lag.behind && NeedsDisplay(event)) CatchUp();
+    return QPlainTextEdit::event(event);
+}
+
+bool EditControl::viewportEvent(QEvent* event) {
+    if (m_lag.behind && NeedsDisplay(event)) CatchUp();
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+QVariant EditControl::inputMethodQuery(Qt::InputMethodQuery query) const {
+    BringUpToDate();
+    return QPlainTextEdit::inputMethodQuery(query);
+}
+
+int EditControl::FirstVisibleLine() const {
+    BringUpToDate();
+    return firstVisibleBlock().blockNumber();
+}
+
+QTextDocument* EditControl::document() const {
+    BringUpToDate();
+    return Display();
+}
+
+QTextCursor EditControl::textCursor() const {
+    BringUpToDate();
+    return QPlainTextEdit::textCursor();
+}
+
+void EditControl::setTextCursor(const QTextCursor& cursor) {
+    BringUpToDate();
+    QPlainTextEdit::setTextCursor(cursor);
+}
+
+QString EditControl::toPlainText() const {
+    BringUpToDate();
+    return QPlainTextEdit::toPlainText();
+}
+
+QRect EditControl::cursorRect() const {
+    BringUpToDate();
+    return QPlainTextEdit::cursorRect();
+}
+
+QRect EditControl::cursorRect(const QTextCursor& cursor) const {
+    BringUpToDate();
+    return QPlainTextEdit::cursorRect(cursor);
+}
+
+QTextCursor EditControl::cursorForPosition(const QPoint& pos) const {
+    BringUpToDate();
+    return QPlainTextEdit::cursorForPosition(pos);
+}
+
+QList<QTextEdit::ExtraSelection> EditControl::extraSelections() const {
+    BringUpToDate();
+    return QPlainTextEdit::extraSelections();
+}
+
+void EditControl::setExtraSelections(const QList<QTextEdit::ExtraSelection>& selections) {
+    BringUpToDate();
+    QPlainTextEdit::setExtraSelections(selections);
+}
+
+QScrollBar* EditControl::verticalScrollBar() const {
+    BringUpToDate();
+    return QPlainTextEdit::verticalScrollBar();
+}
+
+QScrollBar* EditControl::horizontalScrollBar() const {
+    BringUpToDate();
+    return QPlainTextEdit::horizontalScrollBar();
+}
+
+void EditControl::moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode) {
+    BringUpToDate();
+    QPlainTextEdit::moveCursor(operation, mode);
+}
+
+void EditControl::setPlainText(const QString& text) {
+    BringUpToDate();
+    QPlainTextEdit::setPlainText(text);
+}
+
+void EditControl::insertPlainText(const QString& text) {
+    BringUpToDate();
+    QPlainTextEdit::insertPlainText(text);
+}
+
+void EditControl::appendPlainText(const QString& text) {
+    BringUpToDate();
+    QPlainTextEdit::appendPlainText(text);
+}
+
+void EditControl::ensureCursorVisible() {
+    BringUpToDate();
+    QPlainTextEdit::ensureCursorVisible();
+}
+
+void EditControl::cut() {
+    BringUpToDate();
+    QPlainTextEdit::cut();
+}
+
+void EditControl::copy() {
+    BringUpToDate();
+    QPlainTextEdit::copy();
+}
+
+void EditControl::paste() {
+    BringUpToDate();
+    QPlainTextEdit::paste();
+}
+
+void EditControl::selectAll() {
+    BringUpToDate();
+    QPlainTextEdit::selectAll();
 }
 
 void EditControl::SetEncoding(TextEncoding encoding) {
@@ -204,10 +450,10 @@ void EditControl::OnContentsChange(int position, int removed, int added) {
     // whole range); the span of the change in the new text is, so the removed part
     // follows from the lengths.
     const int oldLength = m_doc->Length();
-    const int newLength = document()->characterCount() - 1;
+    const int newLength = Display()->characterCount() - 1;
     const int inserted = std::clamp(added, 0, std::max(0, newLength - position));
     const int gone = oldLength - newLength + inserted;
-    QTextCursor c(document());
+    QTextCursor c(Display());
     int replaced = gone;
     if (position < 0 || position > oldLength || gone < 0 || position + gone > oldLength) {
         // Never seen: the display is taken whole.
@@ -517,6 +763,7 @@ void EditControl::UpdateTabStops() {
 
 void EditControl::SetWrap(bool on) {
     if (on == IsWrapped()) return;
+    BringUpToDate();
     const int topBlock = firstVisibleBlock().blockNumber();
     const bool caretShown = viewport()->rect().intersects(cursorRect());
     setLineWrapMode(on ? WidgetWidth : NoWrap);

@@ -7,15 +7,26 @@
 // the other controls. The text, its length, the selection and the text limit are all in
 // bytes of code page 932. A character with no code page 932 form never enters: typing,
 // pasting, dropping or an input method gets "?" in its place.
+// A control that is not on screen (hidden, minimised, or covered whole by another window,
+// such as a maximised one) does not take each change into its display: it notes the span
+// of the text its display lags behind in, and moves its caret, selection and first shown
+// character with each change as its display would have moved them. It brings its display up
+// to date when it is shown or painted, when it gets input, and before anything reads from
+// the display: the Qt accessors below that share their names with QPlainTextEdit's do so
+// first, so that a caller never sees an old text.
 // Text being composed by an input method is shown at the caret but is no part of the text
 // (nor of its bytes, the limit, the undo history or the modified flag) until committed; a
 // commit is one undo step and is refused whole when it would pass the limit.
 #include <QColor>
+#include <QList>
 #include <QPlainTextEdit>
+#include <QRect>
 #include <QString>
 #include <QStringView>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
+#include <QVariant>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,7 +130,38 @@ public:
     void SetFramedSpan(int start, int end, const QColor& color);
 
     // Number of the first line (block) shown at the top.
-    int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+    int FirstVisibleLine() const;
+
+    // Whether the display lags behind the document (the control is not on screen).
+    bool IsBehind() const { return m_lag.behind; }
+    // Takes the changes the display has not shown yet into it; the caret, selection and
+    // first shown character are where the changes moved them.
+    void BringUpToDate() const;
+
+    // QPlainTextEdit's accessors and editors of the display, each after bringing it up to
+    // date.
+    QTextDocument* document() const;
+    QTextCursor textCursor() const;
+    void setTextCursor(const QTextCursor& cursor);
+    QString toPlainText() const;
+    QRect cursorRect() const;
+    QRect cursorRect(const QTextCursor& cursor) const;
+    QTextCursor cursorForPosition(const QPoint& pos) const;
+    QList<QTextEdit::ExtraSelection> extraSelections() const;
+    void setExtraSelections(const QList<QTextEdit::ExtraSelection>& selections);
+    QScrollBar* verticalScrollBar() const;
+    QScrollBar* horizontalScrollBar() const;
+    void moveCursor(QTextCursor::MoveOperation operation,
+                    QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
+    // Edits of the display, which it hands on to the document.
+    void setPlainText(const QString& text);
+    void insertPlainText(const QString& text);
+    void appendPlainText(const QString& text);
+    void ensureCursorVisible();
+    void cut();
+    void copy();
+    void paste();
+    void selectAll();
 
 signals:
     // Input was refused because the text would have passed the limit.
@@ -128,6 +170,9 @@ signals:
     void charactersReplaced(int count);
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -147,8 +192,31 @@ private:
     using QPlainTextEdit::redo;
     using QPlainTextEdit::undo;
 
+    // What the display has not shown yet (see the head of this file). The span from..to of
+    // the document's text stands where the display still has from..to - grown; nothing
+    // before or after it differs. anchor, position and top are character positions in the
+    // document's text.
+    struct Lag {
+        bool behind = false;
+        bool whole = false;  // the display takes the whole text anew
+        int from = 0;
+        int to = 0;
+        int grown = 0;  // characters the text has more than the display
+        int anchor = 0;
+        int position = 0;
+        int top = 0;   // the first character of the line shown at the top
+        int left = 0;  // the horizontal scroll bar's value
+    };
+
     void TextReplaced(int position, int removed, int inserted, bool whole) override;
     void ModifiedChanged(bool modified) override;
+    QTextDocument* Display() const { return QPlainTextEdit::document(); }
+    // Whether the display can be seen (or read by an assistive technology) now.
+    bool OnScreen() const;
+    void FallBehind(int position, int removed, int inserted, bool whole);
+    void CatchUp();
+    int TopCharacter() const;
+    void ScrollToCharacter(int top, int left);
     // Shows the document's whole text, caret at the start.
     void ShowWholeText();
     void OnContentsChange(int position, int removed, int added);
@@ -162,6 +230,7 @@ private:
     bool Fits(int addedBytes, int removedBytes);
 
     std::shared_ptr<TextDocument> m_doc;
+    Lag m_lag;
     int m_limit = kDefaultTextLimit;
     bool m_showing = false;  // showing the document's change: no edit of the control's own
     bool m_typing = false;   // the edit comes from a key typed

@@ -124,7 +124,12 @@ int CEditView::OnCreate(const CREATESTRUCT&) {
 }
 
 void CEditView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
-    if (activate) ShowPlaceInStatusBar();
+    if (activate) {
+        // The window comes to the front: its display shows what changed while it was
+        // covered before it is painted.
+        d->edit->BringUpToDate();
+        ShowPlaceInStatusBar();
+    }
     CView::OnActivateView(activate, activateView, deactiveView);
 }
 

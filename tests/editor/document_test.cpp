@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <functional>
+#include <string>
 
 #include "EditorFixture.h"
 #include "app/MURMOApp.h"
@@ -192,6 +194,93 @@ TEST_F(Document, ClosingEitherWindowLosesNothing) {
         ASSERT_TRUE(doc->DoFileSave());
         EXPECT_EQ(ReadFile(path), "21abc");
         CloseWindow(kept);
+    }
+}
+
+// A window behind a maximised one, or minimised, shows the document's text, and its
+// caret and selection where the edits made meanwhile moved them, to everything that reads
+// it and once it is in front again.
+TEST_F(Document, AWindowOutOfSightIsUpToDateForWhateverReadsIt) {
+    struct Reader {
+        const char* name;
+        std::function<void(CMURMOView* front, CMURMOView* behind)> read;
+    };
+    // The text after the edit in front: "new " before the behind window's selection of
+    // "word", which starts at byte 8 then.
+    const Reader readers[] = {
+        {"brought to the front",
+         [this](CMURMOView*, CMURMOView* behind) {
+             if (behind->GetParentFrame()->isMinimized()) behind->GetParentFrame()->showNormal();
+             Activate(behind);
+             EXPECT_FALSE(behind->GetEditCtrl()->IsBehind());
+             EXPECT_EQ(behind->GetEditCtrl()->textCursor().selectedText(), QStringLiteral("word"));
+         }},
+        {"the front window restored",
+         [](CMURMOView* front, CMURMOView* behind) {
+             // Painted again, the window behind comes up to date; a minimised one stays
+             // behind until it is shown.
+             const bool minimised = behind->GetParentFrame()->isMinimized();
+             front->GetParentFrame()->showNormal();
+             QApplication::processEvents();
+             EXPECT_EQ(behind->GetEditCtrl()->IsBehind(), minimised);
+         }},
+        {"its selection",
+         [](CMURMOView*, CMURMOView* behind) {
+             int start = 0, end = 0;
+             behind->GetEditCtrl()->GetSel(start, end);
+             EXPECT_EQ(start, 8);
+             EXPECT_EQ(end, 12);
+         }},
+        {"what a run of it would speak",
+         [](CMURMOView*, CMURMOView* behind) { EXPECT_EQ(behind->RunText(), "word"); }},
+        {"find from its selection",
+         [](CMURMOView*, CMURMOView* behind) {
+             EditControl* edit = behind->GetEditCtrl();
+             ASSERT_TRUE(edit->FindText(QStringLiteral("word"), true, true, false));
+             int start = 0, end = 0;
+             edit->GetSel(start, end);
+             EXPECT_EQ(start, 14);
+         }},
+        {"undo in it",
+         [](CMURMOView* front, CMURMOView* behind) {
+             behind->OnEditUndo();
+             EXPECT_EQ(Shown(front), QStringLiteral("ab\nword\nword\n"));
+             EXPECT_EQ(behind->GetEditCtrl()->CaretByteOffset(), 0);
+         }},
+        {"undo in the front window",
+         [this](CMURMOView* front, CMURMOView* behind) {
+             front->OnEditUndo();
+             EXPECT_TRUE(behind->GetEditCtrl()->IsBehind());
+             Activate(behind);
+             EXPECT_EQ(behind->GetEditCtrl()->textCursor().selectedText(), QStringLiteral("word"));
+             int start = 0, end = 0;
+             behind->GetEditCtrl()->GetSel(start, end);
+             EXPECT_EQ(start, 4);
+         }},
+    };
+    for (const bool minimised : {false, true}) {
+        for (const Reader& r : readers) {
+            SCOPED_TRACE(std::string(minimised ? "minimised: " : "behind a maximised window: ") +
+                         r.name);
+            CMURMOView* front =
+                Open(WriteFile(QStringLiteral("out.txt"), "ab\r\nword\r\nword\r\n"));
+            ASSERT_NE(front, nullptr);
+            CMURMOView* behind = NewWindow();
+            ASSERT_NE(behind, nullptr);
+            behind->GetEditCtrl()->SetSel(4, 8);
+            if (minimised) behind->GetParentFrame()->showMinimized();
+            Activate(front);
+            front->GetParentFrame()->showMaximized();
+            QApplication::processEvents();
+            front->GetEditCtrl()->SetSel(0, 0);
+            QTest::keyClicks(front->GetEditCtrl(), "new ");
+            ASSERT_TRUE(behind->GetEditCtrl()->IsBehind());
+            r.read(front, behind);
+            EXPECT_EQ(Shown(behind), behind->GetEditCtrl()->GetText());
+            front->GetDocument()->SetModifiedFlag(false);
+            CloseWindow(behind);
+            CloseWindow(front);
+        }
     }
 }
 

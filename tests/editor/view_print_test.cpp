@@ -257,6 +257,40 @@ TEST_F(ViewPrint, PreviewKnowsItsPagesAndStartsAtTheCaretsPage) {
     }
 }
 
+// A window behind a maximised one prints the text as it is now, and its preview opens at
+// the page its caret has been moved to by the edits made in front.
+TEST_F(ViewPrint, AWindowBehindAMaximisedOnePrintsTheTextAsItIsNow) {
+    CMURMOView* front = NewDocument();
+    front->SetWindowText(PagesOfText(3));
+    CMURMOView* behind = NewWindow();
+    ASSERT_NE(behind, nullptr);
+    const QByteArray caretLine = "line " + QByteArray::number(LinesPerPage() + 3) + "\r";
+    const int caret = static_cast<int>(front->GetWindowText().indexOf(caretLine));
+    behind->GetEditCtrl()->SetSel(caret, caret);  // on page 2
+    Activate(front);
+    front->GetParentFrame()->showMaximized();
+    QApplication::processEvents();
+    QString page;
+    for (int i = 0; i < LinesPerPage(); ++i) page += QStringLiteral("line new %1\n").arg(i);
+    front->GetEditCtrl()->SetSel(0, 0);
+    ASSERT_TRUE(front->GetEditCtrl()->ReplaceSel(page));
+    ASSERT_TRUE(behind->GetEditCtrl()->IsBehind());
+
+    CRecordingDC dc(300, kWidth, kHeight);
+    CPrintInfo info;
+    info.m_bPreview = true;
+    behind->OnBeginPrinting(&dc, &info);
+    EXPECT_EQ(info.m_nCurPage, 3u);
+    EXPECT_EQ(info.GetMaxPage(), 4u);
+    behind->OnEndPrinting(&dc, &info);
+
+    const Texts body = Body(Record(behind)->texts);
+    ASSERT_FALSE(body.empty());
+    EXPECT_EQ(body.front().text, QStringLiteral("line new 0"));
+    EXPECT_FALSE(behind->IsWrapOn());
+    EXPECT_EQ(behind->GetEditCtrl()->CaretByteOffset(), front->GetWindowText().indexOf(caretLine));
+}
+
 TEST_F(ViewPrint, PreviewFindsTheCaretBeyondOffset65535) {
     CMURMOView* view = NewDocument();
     QByteArray text;

@@ -10,7 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/Cp932.h"
 #include "framework/EditControl.h"
@@ -541,4 +543,188 @@ TEST_F(EditControlTest, ControlsOnOneDocumentShowEachOthersEditsAndShareItsLimit
     EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?"));
     EXPECT_EQ(DocumentText(other), DocumentText(edit));
     ExpectConsistent();
+}
+
+// A control that is not on screen takes the edits made meanwhile when it is shown again:
+// the text, and its caret and selection where a control on screen has moved them.
+TEST_F(EditControlTest, AHiddenControlShowsTheEditsMadeMeanwhileWhenShown) {
+    struct Change {
+        int position;
+        int removed;
+        const char16_t* text;
+    };
+    struct Case {
+        const char* name;
+        int anchor;  // the selection before the edits
+        int position;
+        std::vector<Change> changes;
+        bool load = false;  // a new text comes after the changes
+    };
+    // 0123456789 / abcdefghij / ABCDEFGHIJ, each line 11 characters with its line end.
+    const Case cases[] = {
+        {"an insertion before the caret moves it", 15, 15, {{2, 0, u"xy"}}},
+        {"an insertion after the caret leaves it", 5, 5, {{20, 0, u"xy\n"}}},
+        {"an insertion at the caret moves it", 5, 5, {{5, 0, u"xy"}}},
+        {"a selection that ends at an insertion", 2, 5, {{5, 0, u"xy"}}},
+        {"a selection that starts at an insertion", 8, 5, {{5, 0, u"xy"}}},
+        {"a removal around the caret takes it to its start", 15, 15, {{12, 6, u""}}},
+        {"a replacement inside the selection", 11, 21, {{13, 3, u"long text"}}},
+        {"a replacement over one end of the selection", 14, 25, {{10, 6, u"-"}}},
+        {"edits on both sides and the caret between them",
+         15,
+         15,
+         {{2, 1, u""}, {25, 0, u"zz\n"}, {0, 0, u"\n\n"}, {30, 2, u"Q"}}},
+        {"an edit after the text shrank below the caret", 30, 30, {{0, 25, u""}, {1, 0, u"k"}}},
+        {"the whole text removed", 3, 20, {{0, 33, u""}}},
+        {"a new text", 3, 20, {{4, 0, u"x"}}, true},
+    };
+    const std::string start = "0123456789\r\nabcdefghij\r\nABCDEFGHIJ\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit.SetBytes(start);
+        EditControl shown;  // on screen all along: its display moves with every change
+        EditControl hidden;
+        for (EditControl* twin : {&shown, &hidden}) {
+            twin->resize(300, 200);
+            twin->SetTextDocument(edit.GetTextDocument());
+            twin->show();
+            QTextCursor selection = twin->textCursor();
+            selection.setPosition(c.anchor);
+            selection.setPosition(c.position, QTextCursor::KeepAnchor);
+            twin->setTextCursor(selection);
+        }
+        hidden.hide();
+        TextDocument& doc = *edit.GetTextDocument();
+        for (const Change& change : c.changes)
+            doc.Replace(change.position, change.removed, change.text);
+        if (c.load) doc.Load("new\r\ntext");
+        EXPECT_FALSE(shown.IsBehind());
+        EXPECT_TRUE(hidden.IsBehind());
+        hidden.show();
+        EXPECT_FALSE(hidden.IsBehind());
+        EXPECT_EQ(DocumentText(hidden), edit.GetText());
+        EXPECT_EQ(hidden.textCursor().anchor(), shown.textCursor().anchor());
+        EXPECT_EQ(hidden.textCursor().position(), shown.textCursor().position());
+    }
+}
+
+// Whatever reads a hidden control's display sees the document's text: each reader here
+// finds the control behind and must bring it up to date first.
+TEST_F(EditControlTest, ReadingAHiddenControlsDisplayBringsItUpToDate) {
+    struct Reader {
+        const char* name;
+        std::function<void(EditControl&)> read;
+    };
+    const Reader readers[] = {
+        {"its caret", [](EditControl& e) { EXPECT_EQ(e.CaretByteOffset(), 10); }},
+        {"its selection",
+         [](EditControl& e) {
+             int start = 0, end = 0;
+             e.GetSel(start, end);
+             EXPECT_EQ(start, 10);
+             EXPECT_EQ(end, 10);
+         }},
+        {"its text",
+         [](EditControl& e) { EXPECT_EQ(e.toPlainText(), QStringLiteral("new ab\ncd")); }},
+        {"its first line", [](EditControl& e) { EXPECT_EQ(e.FirstVisibleLine(), 0); }},
+        {"find",
+         [](EditControl& e) {
+             ASSERT_TRUE(e.FindText(QStringLiteral("ab"), true, false));
+             EXPECT_EQ(e.textCursor().selectionStart(), 4);
+         }},
+        {"select all and copy",
+         [](EditControl& e) {
+             e.selectAll();
+             e.copy();
+             EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("new ab\ncd"));
+         }},
+        {"a key typed into it",
+         [](EditControl& e) {
+             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("!"));
+             QApplication::sendEvent(&e, &press);
+             EXPECT_EQ(e.GetText(), QStringLiteral("new ab\ncd!"));
+         }},
+        {"text inserted by the program",
+         [](EditControl& e) {
+             e.insertPlainText(QStringLiteral("!"));
+             EXPECT_EQ(e.GetText(), QStringLiteral("new ab\ncd!"));
+         }},
+        {"the caret moved by the program",
+         [](EditControl& e) {
+             e.moveCursor(QTextCursor::Start);
+             EXPECT_EQ(e.CaretByteOffset(), 0);
+         }},
+        {"undo in it",
+         [](EditControl& e) {
+             e.Undo();
+             EXPECT_EQ(DocumentText(e), QStringLiteral("ab\ncd"));
+             EXPECT_EQ(e.CaretByteOffset(), 0);
+         }},
+    };
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.name);
+        edit.SetBytes("ab\r\ncd");
+        EditControl other;
+        other.SetTextDocument(edit.GetTextDocument());
+        other.SetSel(6, 6);  // at the end
+        QTextCursor start = edit.textCursor();
+        start.setPosition(0);
+        edit.setTextCursor(start);
+        Type(QStringLiteral("new "));  // in the control on screen
+        ASSERT_TRUE(other.IsBehind());
+        r.read(other);
+        EXPECT_FALSE(other.IsBehind());
+        EXPECT_EQ(DocumentText(other), other.GetText());
+    }
+}
+
+// Shown again, a hidden control has the same line at its top as when it was hidden,
+// whatever was inserted or removed above or below it, in either wrap mode; text put in at
+// the start of that line is on top.
+TEST_F(EditControlTest, AHiddenControlKeepsItsTopLineByItsText) {
+    struct Case {
+        const char* name;
+        std::function<void(TextDocument&, int top)> edit;  // top: where "line 40" starts
+        const char* topLine;
+    };
+    const Case cases[] = {
+        {"lines inserted and removed above and below",
+         [](TextDocument& doc, int top) {
+             doc.Replace(top + 100, 0, u"after\n");
+             doc.Replace(30, 8, u"");
+             doc.Replace(0, 0, u"first line\nsecond line\nthird line\n");
+         },
+         "line 40"},
+        {"a line inserted at its start",
+         [](TextDocument& doc, int top) { doc.Replace(top, 0, u"new\n"); }, "new"},
+        {"its start replaced", [](TextDocument& doc, int top) { doc.Replace(top, 7, u"other"); },
+         "other"},
+        {"it and the line above removed",
+         [](TextDocument& doc, int top) { doc.Replace(top - 8, 16, u""); }, "line 41"},
+    };
+    for (bool wrap : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(wrap ? "wrapped: " : "not wrapped: ") + c.name);
+            std::string lines;
+            for (int i = 0; i < 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
+            edit.SetBytes(lines);
+            EditControl other;
+            other.resize(300, 200);
+            other.SetTextDocument(edit.GetTextDocument());
+            other.SetWrap(wrap);
+            other.show();
+            QApplication::processEvents();
+            other.verticalScrollBar()->setValue(40);
+            ASSERT_EQ(other.document()->findBlockByNumber(other.FirstVisibleLine()).text(),
+                      QStringLiteral("line 40"));
+            other.hide();
+            TextDocument& doc = *edit.GetTextDocument();
+            c.edit(doc, static_cast<int>(doc.Text().find(u"line 40\n")));
+            ASSERT_TRUE(other.IsBehind());
+            other.show();
+            QApplication::processEvents();
+            EXPECT_EQ(other.document()->findBlockByNumber(other.FirstVisibleLine()).text(),
+                      QString::fromUtf8(c.topLine));
+        }
+    }
 }
