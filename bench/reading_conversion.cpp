@@ -153,9 +153,8 @@ std::string NumbersText() {
     return text;
 }
 
-// `murmo --pronounce --reading` of that text: the conversion as pronounced, no analyser.
-void BM_ConvertPronounceNumbers(benchmark::State& st) {
-    const std::string text = NumbersText();
+// `murmo --pronounce --reading` of text: the conversion as pronounced, no analyser.
+void ConvertPronounced(benchmark::State& st, const std::string& text) {
     WordTable table;
     table.Reset();
     SpeechState state{};
@@ -167,21 +166,13 @@ void BM_ConvertPronounceNumbers(benchmark::State& st) {
         benchmark::DoNotOptimize(state.readingLength);
     }
 }
+void BM_ConvertPronounceNumbers(benchmark::State& st) {
+    ConvertPronounced(st, NumbersText());
+}
 BENCHMARK(BM_ConvertPronounceNumbers)->Unit(benchmark::kMicrosecond);
-
 // The same conversion of the mixed text, for comparison.
 void BM_ConvertPronounceMixed(benchmark::State& st) {
-    const std::string text = MixedText();
-    WordTable table;
-    table.Reset();
-    SpeechState state{};
-    WordIndex index;
-    ReadingAids aids;
-    aids.pronounce = true;
-    for (auto _ : st) {
-        ConvertTextToReading(state, table, index, text.data(), text.size(), &aids);
-        benchmark::DoNotOptimize(state.readingLength);
-    }
+    ConvertPronounced(st, MixedText());
 }
 BENCHMARK(BM_ConvertPronounceMixed)->Unit(benchmark::kMicrosecond);
 

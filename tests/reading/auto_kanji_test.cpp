@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ReadingFixture.h"
 #include "core/Cp932.h"
 #include "reading/AozoraNotation.h"
 #include "reading/AutoKanji.h"
@@ -17,10 +18,6 @@
 #include "speech/WordIndex.h"
 
 namespace {
-
-std::string Sjis(const char* utf8) {
-    return cp932::FromUtf8ToCp932(utf8);
-}
 
 const MorphAnalyzer& Analyzer() {
     static MorphAnalyzer analyzer;
@@ -31,25 +28,12 @@ constexpr ReadingChoices kAutoKanji{true, false};
 constexpr ReadingChoices kPronounce{false, true};
 constexpr ReadingChoices kBoth{true, true};
 
-class AutoKanjiTest : public ::testing::Test {
+class AutoKanjiTest : public ReadingFixture {
 protected:
-    void SetUp() override {
-        m_table = std::make_unique<WordTable>();
-        m_table->Reset();
-        m_state = std::make_unique<SpeechState>();
-    }
-    void AddUserWord(const char* word, const char* reading) {
-        int slot = BUILTIN_WORD_COUNT;
-        while (!m_table->IsEmptySlot(slot)) ++slot;
-        std::strcpy(m_table->word[slot], Sjis(word).c_str());
-        std::strcpy(m_table->reading[slot], Sjis(reading).c_str());
-    }
     // The reading of text (code page 932) with choices, the analyser given or not.
     std::string Convert(const std::string& text, ReadingChoices choices = {},
                         const MorphAnalyzer* analyzer = &Analyzer()) {
-        const ReadingAids aids = AutomaticReadings(text, *m_table, analyzer, choices);
-        ConvertTextToReading(*m_state, *m_table, m_index, text.data(), text.size(), &aids);
-        return std::string(m_state->reading, static_cast<size_t>(m_state->readingLength));
+        return ConvertWith(text, choices, analyzer, nullptr);
     }
 
     struct Case {
@@ -69,10 +53,6 @@ protected:
             EXPECT_EQ(std::memcmp(before.get(), m_table.get(), sizeof(WordTable)), 0);
         }
     }
-
-    std::unique_ptr<WordTable> m_table;
-    std::unique_ptr<SpeechState> m_state;
-    WordIndex m_index;
 };
 
 TEST_F(AutoKanjiTest, EveryOccurrenceIsReadInItsContextAndRegisteredWordsStillWin) {

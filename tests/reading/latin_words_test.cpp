@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadingFixture.h"
 #include "core/Cp932.h"
 #include "reading/AutoKanji.h"
 #include "reading/CmuDictionary.h"
@@ -23,10 +24,6 @@
 #include "speech/WordIndex.h"
 
 namespace {
-
-std::string Sjis(const char* utf8) {
-    return cp932::FromUtf8ToCp932(utf8);
-}
 
 const std::string kData = std::string(MURMO_TEST_DATA_DIR) + "/latin";
 
@@ -49,30 +46,13 @@ constexpr ReadingChoices kPlain{false, false};
 constexpr ReadingChoices kPronounce{false, true};
 constexpr ReadingChoices kAutoKanji{true, false};
 
-class LatinWordsTest : public ::testing::Test {
+class LatinWordsTest : public ReadingFixture {
 protected:
-    void SetUp() override {
-        m_table = std::make_unique<WordTable>();
-        m_table->Reset();
-        m_state = std::make_unique<SpeechState>();
-    }
-    void AddUserWord(const char* word, const char* reading) {
-        int slot = BUILTIN_WORD_COUNT;
-        while (!m_table->IsEmptySlot(slot)) ++slot;
-        std::strcpy(m_table->word[slot], Sjis(word).c_str());
-        std::strcpy(m_table->reading[slot], Sjis(reading).c_str());
-    }
     // The reading of text (code page 932) through the placed readings and the conversion,
     // without the analyser, so that only the Latin reader places readings.
     std::string Convert(const std::string& text, ReadingChoices choices, SharedLatinWords& latin) {
-        const ReadingAids aids = AutomaticReadings(text, *m_table, nullptr, choices, &latin);
-        ConvertTextToReading(*m_state, *m_table, m_index, text.data(), text.size(), &aids);
-        return std::string(m_state->reading, static_cast<size_t>(m_state->readingLength));
+        return ConvertWith(text, choices, nullptr, &latin);
     }
-
-    std::unique_ptr<WordTable> m_table;
-    std::unique_ptr<SpeechState> m_state;
-    WordIndex m_index;
 };
 
 // Each word through the reader, from each source and each way of splitting.
