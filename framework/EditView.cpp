@@ -49,7 +49,7 @@ QString CEditView::TextLimitNote() {
 }
 
 QString CEditView::ReplacedNote(int count) {
-    return QStringLiteral("ｼﾌﾄJIS にない文字 %1 個を「?」に置き換えました。").arg(count);
+    return QStringLiteral("テキストに入れられない文字 %1 個を「?」に置き換えました。").arg(count);
 }
 
 CEditView::CEditView() : d(std::make_unique<Private>()) {
