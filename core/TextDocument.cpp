@@ -32,13 +32,6 @@ std::string TextDocument::GetBytes() const {
     return EncodeText(m_text, m_encoding, m_lineEnd);
 }
 
-int TextDocument::SetEncoding(TextEncoding encoding) {
-    if (encoding == m_encoding) return 0;
-    m_encoding = encoding;
-    // Characters a UTF-8 text kept may have no code page 932 form.
-    return encoding == TextEncoding::Cp932 ? MakeEncodable() : 0;
-}
-
 void TextDocument::SetLineEnd(cp932::LineEnd style) {
     if (style == m_lineEnd) return;
     m_lineEnd = style;
@@ -46,9 +39,29 @@ void TextDocument::SetLineEnd(cp932::LineEnd style) {
     for (const IndexPiece& piece : m_index) m_byteCount += PieceBytes(piece);
 }
 
-bool TextDocument::Keeps(char16_t c) const {
-    if (m_encoding != TextEncoding::Cp932) return c != 0;
-    return c != 0 && (c < 0xD800 || c > 0xDFFF) && cp932::HasForm(c);
+TextDocument::Unwritable TextDocument::FindUnwritable() const {
+    Unwritable found;
+    int line = 1;
+    const bool cp932 = m_encoding == TextEncoding::Cp932;
+    for (size_t i = 0; i < m_text.size(); ++i) {
+        const char16_t c = m_text[i];
+        if (c == u'\n') {
+            ++line;
+            continue;
+        }
+        bool written;
+        if (IsHighSurrogate(c) && i + 1 < m_text.size() && IsLowSurrogate(m_text[i + 1])) {
+            written = !cp932;  // a character beyond U+FFFF: UTF-8 only
+            ++i;
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            written = false;  // a lone surrogate is no character in either
+        } else {
+            written = !cp932 || cp932::HasForm(c);
+        }
+        if (written) continue;
+        if (found.count++ == 0) found.firstLine = line;
+    }
+    return found;
 }
 
 int TextDocument::CountBytes(std::u16string_view text, size_t from, size_t count) const {

@@ -51,14 +51,21 @@ public:
     int GetByteLength() const { return m_byteCount; }
 
     TextEncoding GetEncoding() const { return m_encoding; }
-    // Switching to code page 932 replaces the characters it has no form for with "?" (an
-    // undo step); returns how many.
-    int SetEncoding(TextEncoding encoding);
+    // The encoding the text is written in; the text itself stays as it is.
+    void SetEncoding(TextEncoding encoding) { m_encoding = encoding; }
     cp932::LineEnd GetLineEnd() const { return m_lineEnd; }
     void SetLineEnd(cp932::LineEnd style);
-    // Whether c may stay in the text: any character but NUL in UTF-8, a character with a
-    // code page 932 form otherwise.
-    bool Keeps(char16_t c) const;
+    // Whether c may stay in the text: any character but NUL, whatever the encoding. A
+    // character the encoding has no form for stays on screen; saving asks about it.
+    bool Keeps(char16_t c) const { return c != 0; }
+
+    // The characters GetBytes() writes as "?" because the encoding has no form for them
+    // (a surrogate pair is one character), and the line (from 1) of the first of them.
+    struct Unwritable {
+        int count = 0;
+        int firstLine = 0;
+    };
+    Unwritable FindUnwritable() const;
 
     int ByteOffsetOf(int position) const;  // position clamped to the text
     // The character at byteOffset, or the one it is inside of; Length() past the end.

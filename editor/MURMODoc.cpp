@@ -1,13 +1,16 @@
 #include "editor/MURMODoc.h"
 
+#include <QDir>
 #include <QStringList>
 #include <iterator>
 
 #include "core/TextEncoding.h"
 #include "framework/EditView.h"
 #include "framework/Frame.h"
+#include "framework/Gui.h"
 #include "framework/WinApp.h"
 #include "resources/ResourceIds.h"
+#include "resources/Resources.h"
 
 namespace {
 constexpr TextEncoding kSaveTypes[] = {TextEncoding::Cp932, TextEncoding::Utf8,
@@ -48,10 +51,48 @@ int CMURMODoc::SaveType() const {
 
 void CMURMODoc::SetSaveType(int type) {
     if (type < 0 || type >= static_cast<int>(std::size(kSaveTypes))) return;
-    const int replaced = m_text->SetEncoding(kSaveTypes[type]);
-    if (replaced > 0)
+    m_text->SetEncoding(kSaveTypes[type]);
+    ShowEncoding();
+}
+
+bool CMURMODoc::OnSaveDocument(const QString& path) {
+    const TextEncoding before = m_text->GetEncoding();
+    int questionMarks = 0;
+    if (before == TextEncoding::Cp932) {
+        const TextDocument::Unwritable unwritable = m_text->FindUnwritable();
+        if (unwritable.count > 0) {
+            const QString question =
+                LoadString(IDS_SAVE_UNWRITABLE)
+                    .arg(QDir::toNativeSeparators(path), QString::number(unwritable.count),
+                         QString::number(unwritable.firstLine));
+            switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+                case IDYES:
+                    m_text->SetEncoding(TextEncoding::Utf8);
+                    ShowEncoding();
+                    break;
+                case IDNO:
+                    questionMarks = unwritable.count;
+                    break;
+                default:
+                    return false;
+            }
+        }
+    }
+    if (!CDocument::OnSaveDocument(path)) {
+        if (m_text->GetEncoding() != before) {
+            m_text->SetEncoding(before);
+            ShowEncoding();
+        }
+        return false;
+    }
+    if (questionMarks > 0)
         if (CMDIFrameWnd* frame = AfxGetMainWnd())
-            frame->SetMessageText(CEditView::ReplacedNote(replaced));
+            frame->SetMessageText(
+                AfxString(IDS_SAVED_WITH_QUESTION_MARKS, QString::number(questionMarks)));
+    return true;
+}
+
+void CMURMODoc::ShowEncoding() {
     // The status bar shows the active window's caret and encoding: the encoding is new
     // when that window is one of this document's.
     if (CMDIFrameWnd* frame = AfxGetMainWnd())

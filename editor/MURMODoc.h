@@ -21,14 +21,23 @@ public:
     void SetModifiedFlag(bool modified = true) override { m_text->SetModified(modified); }
 
     // A text is saved in code page 932, UTF-8 or UTF-8 with a byte order mark: the
-    // encoding it was read in unless the user chooses another under a new name.
+    // encoding it was read in unless the user chooses another under a new name. The
+    // text stays as it is.
     QStringList SaveTypes() const override;
     int SaveType() const override;
     void SetSaveType(int type) override;
+    // Before a text with characters code page 932 has no form for is written in it, asks
+    // whether to save it in UTF-8 instead (the default, which the document then keeps),
+    // with "?" in their place, or not at all. The text on screen stays as it is.
+    bool OnSaveDocument(const QString& path) override;
 
     // The status bar has said that a run of this document left kanji silent.
     bool m_silentKanjiTold = false;
 
 private:
+    // Shows the encoding in the status bar when the active window is one of this
+    // document's.
+    void ShowEncoding();
+
     std::shared_ptr<TextDocument> m_text = std::make_shared<TextDocument>();
 };

@@ -331,11 +331,6 @@ void EditControl::selectAll() {
     QPlainTextEdit::selectAll();
 }
 
-void EditControl::SetEncoding(TextEncoding encoding) {
-    if (const int replaced = m_doc->SetEncoding(encoding); replaced > 0)
-        emit charactersReplaced(replaced);
-}
-
 int EditControl::ByteLengthOf(QStringView text) const {
     return m_doc->ByteLengthOf(
         std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));

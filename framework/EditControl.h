@@ -55,9 +55,10 @@ public:
     // every control on the document at the start.
     void SetBytes(std::string_view bytes);
     std::string GetBytes() const { return m_doc->GetBytes(); }
-    // A UTF-8 text keeps every character; code page 932 replaces those without a form.
+    // The text keeps every character but NUL in either encoding; a save in code page 932
+    // asks about those it has no form for.
     TextEncoding GetEncoding() const { return m_doc->GetEncoding(); }
-    void SetEncoding(TextEncoding encoding);
+    void SetEncoding(TextEncoding encoding) { m_doc->SetEncoding(encoding); }
     int GetByteLength() const { return m_doc->GetByteLength(); }
     cp932::LineEnd GetLineEnd() const { return m_doc->GetLineEnd(); }
     void SetLineEnd(cp932::LineEnd style) { m_doc->SetLineEnd(style); }
@@ -118,7 +119,7 @@ public:
     // Text made fit for the control: CR LF, CR and the Unicode line and paragraph
     // separators become '\n'; NUL and characters without a code page 932 form become "?".
     // *replaced (if given) receives how many characters became "?".
-    // With anyCharacter (a UTF-8 text) only NUL and lone surrogates become "?".
+    // With anyCharacter (what a text keeps) only NUL and lone surrogates become "?".
     static QString Sanitize(const QString& text, int* replaced = nullptr,
                             bool anyCharacter = false);
 
@@ -166,7 +167,7 @@ public:
 signals:
     // Input was refused because the text would have passed the limit.
     void maxTextReached();
-    // Input brought in count characters that have no code page 932 form; each became "?".
+    // Input brought in count characters that no text keeps (NUL); each became "?".
     void charactersReplaced(int count);
 
 protected:
@@ -224,7 +225,8 @@ private:
     void FixUnencodable();
     void ShowCaretAfter(const std::optional<TextDocument::Span>& span);
     bool Keeps(QChar c) const { return m_doc->Keeps(c.unicode()); }  // c may stay in the text
-    bool AnyCharacter() const { return m_doc->GetEncoding() != TextEncoding::Cp932; }
+    // Input keeps every character, as the text does (Keeps).
+    bool AnyCharacter() const { return true; }
     void UpdateTabStops();
     int SelectionBytes() const;
     bool Fits(int addedBytes, int removedBytes);

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "framework/ControlBars.h"
 #include "framework/DC.h"
@@ -49,7 +50,7 @@ QString CEditView::TextLimitNote() {
 }
 
 QString CEditView::ReplacedNote(int count) {
-    return QStringLiteral("ｼﾌﾄJIS にない文字 %1 個を「?」に置き換えました。").arg(count);
+    return QStringLiteral("テキストに入れられない文字 %1 個を「?」に置き換えました。").arg(count);
 }
 
 CEditView::CEditView() : d(std::make_unique<Private>()) {
@@ -138,7 +139,14 @@ void CEditView::ShowPlaceInStatusBar() const {
     CStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
     if (!bar) return;
     const QTextCursor caret = d->edit->textCursor();
-    bar->SetDocumentPanes(PlaceText(caret.blockNumber() + 1, caret.positionInBlock() + 1),
+    // The column counts characters: a surrogate pair (an emoji) is one.
+    const QStringView text = d->edit->GetText();
+    const qsizetype end = std::min<qsizetype>(caret.position(), text.size());
+    const qsizetype start = std::max<qsizetype>(0, end - caret.positionInBlock());
+    qsizetype column = end - start + 1;
+    for (qsizetype i = start + 1; i < end; ++i)
+        if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate()) --column;
+    bar->SetDocumentPanes(PlaceText(caret.blockNumber() + 1, static_cast<int>(column)),
                           QString::fromUtf8(EncodingName(d->edit->GetEncoding())));
 }
 

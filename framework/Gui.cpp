@@ -131,18 +131,22 @@ QString AfxPromptSaveName(const QString& initialName, const QStringList& types, 
         return path;
     }
     QFileDialog dialog(AfxGetMainWnd(), LoadString(AFX_IDS_SAVEFILE));
+    // The options before the types: a change of HideNameFilterDetails fills the list of
+    // types anew and selects the first one.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
     // Each label keeps its "(*.*)"; the pattern after it (hidden) matches every name.
     QStringList filters;
     for (const QString& type : types) filters << type + QLatin1String(" (*)");
     dialog.setNameFilters(filters);
     if (*chosen >= 0 && *chosen < filters.size()) dialog.selectNameFilter(filters.at(*chosen));
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (!initialName.isEmpty()) dialog.selectFile(initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
-    if (type >= 0) *chosen = static_cast<int>(type);
+    // With the details hidden the dialog may give the type back as its label only.
+    const QString selected = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (selected == filters.at(i) || selected == types.at(i)) *chosen = static_cast<int>(i);
     return dialog.selectedFiles().front();
 }

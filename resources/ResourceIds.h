@@ -46,6 +46,11 @@ constexpr unsigned IDS_FONT_SAMPLE = 32906;
 constexpr unsigned IDS_RUN_CUT_NOTE = 32907;
 // Said when a run ends because the output lost its sound device or server.
 constexpr unsigned IDS_LOST_DEVICE = 32908;
+// Saving in code page 932 a text with characters it has no form for: %1 the file's path,
+// %2 how many, %3 the line of the first. UTF-8 (yes, the default), "?" (no) or cancel.
+constexpr unsigned IDS_SAVE_UNWRITABLE = 32920;
+// The status bar after such a save with "?": %1 how many.
+constexpr unsigned IDS_SAVED_WITH_QUESTION_MARKS = 32921;
 
 // Searching again downwards (F3) and upwards (Shift+F3) from the selection.
 constexpr unsigned ID_EDIT_FIND_NEXT = 32930;

@@ -175,16 +175,17 @@ TEST_F(DesktopShellTest, RefusedAndReplacedInputIsNotedInTheStatusBar) {
     ASSERT_TRUE(Start());
     EditControl* edit = ActiveEdit();
     edit->setFocus();
-    // Characters without a code page 932 form become "?", and the status bar says how many.
-    ASSERT_TRUE(edit->ReplaceSel(Text("é〜ü\U0001F600")));
-    EXPECT_EQ(edit->GetText(), Text("?〜??"));
-    EXPECT_EQ(Message(), CEditView::ReplacedNote(3));
-    EXPECT_TRUE(Message().contains(QLatin1String("3")));
+    // A NUL becomes "?", and the status bar says how many; characters without a code
+    // page 932 form stay.
+    ASSERT_TRUE(edit->ReplaceSel(QChar(0) + Text("é〜ü\U0001F600") + QChar(0)));
+    EXPECT_EQ(edit->GetText(), Text("?é〜ü\U0001F600?"));
+    EXPECT_EQ(Message(), CEditView::ReplacedNote(2));
+    EXPECT_TRUE(Message().contains(QLatin1String("2")));
     // Typing past the limit is refused with a note.
     Main()->GetStatusBar()->ShowIdle();
     edit->SetLimitText(edit->GetByteLength());
     QTest::keyClicks(edit, "x");
-    EXPECT_EQ(edit->GetText(), Text("?〜??"));
+    EXPECT_EQ(edit->GetText(), Text("?é〜ü\U0001F600?"));
     EXPECT_EQ(Message(), CEditView::TextLimitNote());
     EXPECT_TRUE(Message().contains(QLatin1String("1,048,575")));
 }

@@ -43,3 +43,20 @@ TEST_F(StatusBarTest, NotesOfADocumentGoWhenAnotherBecomesActive) {
     Main()->ActivateChild(Main()->Children().front());
     EXPECT_EQ(Bar()->MessageText(), LoadString(AFX_IDS_IDLEMESSAGE));
 }
+
+TEST_F(StatusBarTest, TheColumnCountsAnEmojiAsOneCharacter) {
+    ASSERT_TRUE(Start());
+    ActiveEdit()->insertPlainText(QString::fromUtf8("a\n😀é😀b"));
+    const struct Case {
+        int position;  // in UTF-16 units, as the caret has it
+        int line;
+        int column;
+    } cases[] = {{2, 2, 1}, {4, 2, 2}, {5, 2, 3}, {7, 2, 4}, {8, 2, 5}, {1, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        QTextCursor caret = ActiveEdit()->textCursor();
+        caret.setPosition(c.position);
+        ActiveEdit()->setTextCursor(caret);
+        EXPECT_EQ(Bar()->PlaceText(), CEditView::PlaceText(c.line, c.column));
+    }
+}

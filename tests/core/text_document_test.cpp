@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,21 +147,53 @@ TEST(TextDocument, ModifiedFollowsTheUndoHistory) {
     EXPECT_FALSE(doc.IsModified());
 }
 
-TEST(TextDocument, CodePage932ReplacesWhatItHasNoFormForInOneStep) {
+TEST(TextDocument, AnotherEncodingKeepsTheTextAndWritesWhatItHasNoFormForAsQuestionMarks) {
     TextDocument doc;
     doc.Load(
         "\xEF\xBB\xBF"
         "a\xF0\x9F\x98\x80"
         "b\xED\x95\x9C\n\xE6\x97\xA5");  // a😀b한\n日
     Mirror mirror(doc);
-    EXPECT_EQ(doc.SetEncoding(TextEncoding::Cp932), 2);
-    EXPECT_EQ(doc.Text(), u"a?b?\n日");
-    EXPECT_EQ(mirror.text, doc.Text());
-    EXPECT_EQ(doc.GetBytes(), "a?b?\n" + Sjis("日"));
-    doc.Undo();
+    doc.SetEncoding(TextEncoding::Cp932);
     EXPECT_EQ(doc.Text(), u"a😀b한\n日");
+    EXPECT_EQ(mirror.text, doc.Text());
     EXPECT_FALSE(doc.CanUndo());
-    EXPECT_EQ(doc.SetEncoding(TextEncoding::Utf8), 0);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetBytes(), "a?b?\n" + Sjis("日"));
+    doc.SetEncoding(TextEncoding::Utf8);
+    EXPECT_EQ(doc.GetBytes(),
+              "a\xF0\x9F\x98\x80"
+              "b\xED\x95\x9C\n\xE6\x97\xA5");
+}
+
+TEST(TextDocument, FindUnwritableCountsCharactersAndNamesTheFirstLine) {
+    const struct Case {
+        const char* what;
+        std::u16string text;
+        TextEncoding encoding;
+        int count;
+        int firstLine;
+    } cases[] = {
+        {"every character has a form", u"日本\n語〜", TextEncoding::Cp932, 0, 0},
+        {"two accented letters", u"éà", TextEncoding::Cp932, 2, 1},
+        {"a surrogate pair is one character", u"😀😀", TextEncoding::Cp932, 2, 1},
+        {"the first on the third line", u"a\n\nb한\n😀", TextEncoding::Cp932, 2, 3},
+        {"escaped bytes are written as they were", u"\uF780\uF7FF", TextEncoding::Cp932, 0, 0},
+        {"UTF-8 writes every character", u"é😀\n한", TextEncoding::Utf8, 0, 0},
+        {"a lone surrogate in UTF-8", u"a\nb\xD800", TextEncoding::Utf8Bom, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextDocument doc;
+        doc.SetEncoding(c.encoding);
+        doc.Replace(0, 0, c.text);
+        EXPECT_EQ(doc.Text(), c.text);  // the text keeps every character
+        const TextDocument::Unwritable found = doc.FindUnwritable();
+        EXPECT_EQ(found.count, c.count);
+        EXPECT_EQ(found.firstLine, c.firstLine);
+        const std::string bytes = doc.GetBytes();
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '?'), c.count);
+    }
 }
 
 // Random edits, undos and redos, with one observer that made some of them itself: the

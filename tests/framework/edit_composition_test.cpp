@@ -124,15 +124,14 @@ TEST_F(EditComposition, UndoTakesBackOneWholeCommit) {
     EXPECT_FALSE(edit.CanUndo());
 }
 
-TEST_F(EditComposition, CommittedCharactersWithoutFormBecomeQuestionMarksWithTheNote) {
+TEST_F(EditComposition, CommittedCharactersWithoutFormStayInTheText) {
     Load("");
     QSignalSpy replaced(&edit, &EditControl::charactersReplaced);
     Compose(QStringLiteral("한글"));
-    EXPECT_EQ(replaced.count(), 0);  // composing is not input yet
     Commit(QStringLiteral("日한글"));
+    EXPECT_EQ(edit.GetText(), QStringLiteral("日한글"));
     EXPECT_EQ(edit.GetBytes(), Sjis("日") + "??");
-    ASSERT_EQ(replaced.count(), 1);
-    EXPECT_EQ(replaced.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(replaced.count(), 0);
 }
 
 TEST_F(EditComposition, ACommitThatWouldPassTheLimitIsRefusedWhole) {

@@ -167,36 +167,36 @@ TEST_F(EditControlTest, CharactersWithoutCodePage932FormBecomeQuestionMarks) {
     }
 }
 
-TEST_F(EditControlTest, TypedAndInputMethodTextWithoutFormBecomesQuestionMark) {
+TEST_F(EditControlTest, TypedAndInputMethodTextWithoutFormStaysAndCountsAsOneByte) {
     edit.SetBytes("");
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("한"));
     QApplication::sendEvent(&edit, &press);
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("日한"));
     QApplication::sendEvent(&edit, &commit);
-    EXPECT_EQ(edit.GetBytes(), "?" + Sjis("日") + "?");
-    EXPECT_EQ(edit.GetText(), QStringLiteral("?日?"));
+    EXPECT_EQ(edit.GetText(), QStringLiteral("한日한"));
+    EXPECT_EQ(edit.GetByteLength(), 4);
+    EXPECT_EQ(edit.GetBytes(), "?" + Sjis("日") + "?");  // what a save would ask about
 }
 
 TEST_F(EditControlTest, TextInsertedByProgramIsMadeEncodableAtTheNextEventTurn) {
     edit.SetBytes("ab");
     CaretToEnd();
-    edit.insertPlainText(QStringLiteral("한c"));
-    EXPECT_EQ(edit.GetBytes(), "ab?c");  // already counted and written as "?"
+    // A NUL is the one character no text keeps; anything else stays.
+    edit.insertPlainText(QString(QChar(0)) + QStringLiteral("한c"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(edit.GetText(), QStringLiteral("ab?c"));
+    EXPECT_EQ(edit.GetText(), QStringLiteral("ab?한c"));
     // The fix is an undo step of its own; undoing it does not make it again, so that
     // the history can be walked both ways.
     edit.Undo();
     QCoreApplication::processEvents();
-    EXPECT_EQ(edit.GetText(), QStringLiteral("ab한c"));
-    EXPECT_EQ(edit.GetBytes(), "ab?c");
+    EXPECT_EQ(edit.GetText(), QString(QStringLiteral("ab")) + QChar(0) + QStringLiteral("한c"));
     edit.Undo();
     EXPECT_EQ(edit.GetBytes(), "ab");
     edit.Redo();
     edit.Redo();
     QCoreApplication::processEvents();
-    EXPECT_EQ(edit.GetText(), QStringLiteral("ab?c"));
+    EXPECT_EQ(edit.GetText(), QStringLiteral("ab?한c"));
     EXPECT_FALSE(edit.CanRedo());
     ExpectConsistent();
 }
@@ -507,22 +507,22 @@ TEST_F(EditControlTest, ControlsOnOneDocumentShowEachOthersEditsAndShareItsLimit
 
     // Each keeps its own caret, which moves with the other's edits before it.
     other.SetSel(6, 6);
-    Type(QStringLiteral("한x"));  // typed at the start of edit: "?" in both
-    EXPECT_EQ(DocumentText(other), QStringLiteral("?xab\ncd"));
+    Type(QStringLiteral("한x"));  // typed at the start of edit: kept in both
+    EXPECT_EQ(DocumentText(other), QStringLiteral("한xab\ncd"));
     EXPECT_EQ(other.CaretByteOffset(), 8);
     other.insertPlainText(QStringLiteral("😀"));  // not cleaned beforehand
     QCoreApplication::processEvents();
-    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?"));
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("한xab\ncd😀"));
     EXPECT_EQ(DocumentText(other), DocumentText(edit));
 
     // Composing in one shows nothing in the other until committed.
     QInputMethodEvent compose(QStringLiteral("にほ"), {});
     QApplication::sendEvent(&other, &compose);
-    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?"));
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("한xab\ncd😀"));
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("日本"));
     QApplication::sendEvent(&other, &commit);
-    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?日本"));
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("한xab\ncd😀日本"));
     EXPECT_EQ(edit.GetBytes(), "?xab\r\ncd?" + Sjis("日本"));
 
     // The limit counts the one text, whichever control the input comes to.
@@ -540,7 +540,7 @@ TEST_F(EditControlTest, ControlsOnOneDocumentShowEachOthersEditsAndShareItsLimit
     // Undo in either takes back the last edit: the "1" typed in edit, then the commit.
     other.Undo();
     other.Undo();
-    EXPECT_EQ(DocumentText(edit), QStringLiteral("?xab\ncd?"));
+    EXPECT_EQ(DocumentText(edit), QStringLiteral("한xab\ncd😀"));
     EXPECT_EQ(DocumentText(other), DocumentText(edit));
     ExpectConsistent();
 }
