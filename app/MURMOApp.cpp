@@ -96,12 +96,12 @@ int CMURMOApp::OfferRecovery() {
             IDS_RECOVERY_OFFER, name + QLatin1Char('\n') + AfxString(IDS_RECOVERY_TIME, time));
         switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
             case IDYES:
-                // The kept file goes once this copy holds the text (in its own file).
+                // The kept file goes once this copy holds the text in a file of its own.
                 if (CDocument* doc = RecoverDocument(record)) {
                     ++recovered;
-                    m_recovery->Discard(found);
                     if (auto* murmo = dynamic_cast<CMURMODoc*>(doc); murmo && murmo->Recovery())
                         murmo->Recovery()->WriteNow();
+                    m_recovery->Discard(found);
                 }
                 break;
             case IDNO:

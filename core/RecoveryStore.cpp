@@ -323,8 +323,24 @@ void RecoveryStore::Discard(const Abandoned& found) {
 
 void RecoveryStore::Release() {
     for (const auto& [owner, fd] : m_claims) {
-        if (!OwnerHasFiles(owner)) ::unlink(LockFile(owner).c_str());
+        if (!OwnerHasFiles(owner)) {
+            RemoveHiddenFiles(owner);
+            ::unlink(LockFile(owner).c_str());
+        }
         ::close(fd);
     }
     m_claims.clear();
+}
+
+void RecoveryStore::RemoveHiddenFiles(const std::string& owner) const {
+    // Temporaries of a write the owner was killed in: "." + its file's name + a suffix.
+    const std::string prefix = "." + owner + ".";
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(m_folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string_view(entry->d_name).substr(0, prefix.size()) == prefix)
+                names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    for (const std::string& name : names) ::unlink((m_folder + "/" + name).c_str());
 }

@@ -80,7 +80,8 @@ public:
     std::vector<Abandoned> TakeAbandoned();
     // Removes a claimed file (recovered or discarded).
     void Discard(const Abandoned& found);
-    // Lets go of every claim; an owner with no files left loses its lock file too.
+    // Lets go of every claim; an owner with no files left loses its lock file too, and
+    // any temporary a write it was killed in left.
     void Release();
 
 private:
@@ -88,6 +89,7 @@ private:
     std::string OwnerFile(const std::string& owner, int slot) const;
     std::string LockFile(const std::string& owner) const;
     bool OwnerHasFiles(const std::string& owner) const;
+    void RemoveHiddenFiles(const std::string& owner) const;
 
     std::string m_folder;
     std::string m_owner;  // empty until the first write

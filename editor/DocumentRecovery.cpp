@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <QString>
 #include <cstdio>
 #include <ctime>
 
 #include "core/SystemReason.h"
+#include "framework/Frame.h"
+#include "framework/WinApp.h"
 #include "framework/WindowTimer.h"
 
 DocumentRecovery::DocumentRecovery(std::shared_ptr<RecoveryStore> store,
@@ -44,8 +47,11 @@ void DocumentRecovery::WriteNow() {
     // Said once per document: a full disk must not bring a message every few seconds.
     if (error != 0 && !m_failureTold) {
         m_failureTold = true;
-        std::fprintf(stderr, "murmo: 復元用のファイルを書き込めません (%s): %s\n",
-                     m_store->Folder().c_str(), SystemReason(error).c_str());
+        const std::string note =
+            "復元用のファイルを書き込めません (" + m_store->Folder() + "): " + SystemReason(error);
+        std::fprintf(stderr, "murmo: %s\n", note.c_str());
+        if (CMDIFrameWnd* frame = AfxGetMainWnd())
+            frame->SetMessageText(QString::fromStdString(note));
     }
 }
 

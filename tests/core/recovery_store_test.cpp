@@ -163,6 +163,22 @@ TEST_F(RecoveryFolder, TornFilesOfGoneCopiesAreNotOffered) {
     EXPECT_EQ(offered[0].record.path, "/a");
 }
 
+TEST_F(RecoveryFolder, DiscardingTheLastFileLeavesNothingOfTheGoneCopy) {
+    LeaveAbandoned(Record("/a", "A"));
+    const std::string owner = Names().begin()->substr(0, Names().begin()->find('.'));
+    // What a write it was killed in left: a hidden temporary beside the file.
+    std::ofstream(folder + "/." + owner + ".1.recovery.0badf00d") << "MURMO";
+    RecoveryStore store(folder);
+    for (const auto& found : store.TakeAbandoned()) store.Discard(found);
+    store.Release();
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr);
+    std::set<std::string> left;
+    while (const dirent* entry = readdir(dir)) left.insert(entry->d_name);
+    closedir(dir);
+    EXPECT_EQ(left, (std::set<std::string>{".", ".."}));
+}
+
 // The lock is the process's: a copy killed by SIGKILL runs no code, and its files are
 // offered only once it is gone.
 TEST_F(RecoveryFolder, AnotherProcessIsLiveUntilKilled) {
