@@ -2,7 +2,8 @@
 # The real program under Xvfb loses no edit when it is killed: text typed and left for
 # the recovery delay survives SIGKILL, text typed just before a SIGTERM survives that;
 # each next start offers it, はい (Enter) brings it back, Ctrl+S writes it to the file,
-# and a normal exit leaves no recovery file behind.
+# and a normal exit leaves no recovery file behind. A second copy running beside the
+# first never offers the first one's file.
 source "$(dirname "$0")/window_common.bash"
 state=$XDG_STATE_HOME/murmo
 doc=$work/doc.txt
@@ -31,6 +32,22 @@ recover_and_save() {
 start_editor "$doc"
 xdotool type --delay 60 'hello '
 wait_until 10 recovery_files || fail "no recovery file after the delay"
+kept=$(ls "$state"/*.recovery)
+
+# A second copy started meanwhile neither offers nor removes the live copy's file.
+main_windows() {
+    (($(xdotool search --onlyvisible --name "ミュルモ" | wc -l) >= $1))
+}
+SDL_AUDIODRIVER=dummy "$murmo" >"$work/second.log" 2>&1 &
+second_pid=$!
+extra_pids+=($second_pid)
+wait_until 20 main_windows 2 || fail "the second copy did not start"
+sleep 1
+gone MURMO || fail "the second copy offered a live copy's recovery file"
+kill -TERM "$second_pid"
+wait "$second_pid" 2>/dev/null || true
+[[ -e $kept ]] || fail "the second copy removed the live copy's recovery file"
+
 kill -KILL "$murmo_pid"
 wait "$murmo_pid" 2>/dev/null || true
 murmo_pid=
