@@ -19,6 +19,7 @@ recovery_files() {
 recover_and_save() {
     dialog MURMO
     offered=$((offered + 1))
+    shot_dialog "recovery_offer_$offered"
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     xdotool key Return
     wait_until 10 gone MURMO || fail "the offer stayed on screen"
