@@ -2,9 +2,12 @@
 // The application: start-up and exit of the editor. It owns the state of the process
 // that every editor view shares: the sound output, the speech engine, the dictionary
 // file and the view settings, handed to each view as the document template makes it.
+#include <memory>
 #include <string>
 
+#include "app/TerminationSignals.h"
 #include "audio/DefaultAudioOutput.h"
+#include "core/RecoveryStore.h"
 #include "dictionary/DictionaryFile.h"
 #include "dictionary/DictionaryLocation.h"
 #include "editor/EditorContext.h"
@@ -29,8 +32,21 @@ public:
     }
     // The MeCab dictionary folder named on the command line (empty: none); set before Run.
     void SetMecabDictionary(const std::string& folder) { m_mecabDictionary = folder; }
+    // Where recovery files live (empty: RecoveryStore::DefaultFolder()); set before Run.
+    void SetRecoveryFolder(const std::string& folder) { m_recoveryFolder = folder; }
+
+    // Offers, one message box each, to recover the edits that copies of the program which
+    // are gone left in recovery files: recovered (the document opened with the kept text,
+    // modified), discarded, or kept for the next start. Returns how many were recovered.
+    int OfferRecovery();
+    // Writes every modified document's recovery file now and keeps them all past the
+    // end of the process: it is ending on a signal.
+    void KeepEditsForSignal();
+    const std::shared_ptr<RecoveryStore>& Recovery() const { return m_recovery; }
 
 private:
+    CDocument* RecoverDocument(const RecoveryRecord& record);
+
     DefaultAudioOutput m_audio;
     SpeechEngine m_engine{m_audio};
     DictionaryStore m_dictionary;
@@ -40,6 +56,9 @@ private:
     SharedMorphAnalyzer m_analyzer;
     SharedLatinWords m_latin;  // reads its dictionaries at the first Latin word
     EditorContext m_context{m_engine, m_dictionary, m_viewSettings, m_analyzer, &m_latin};
+    std::string m_recoveryFolder;
+    std::shared_ptr<RecoveryStore> m_recovery;  // documents share it: it goes with the last
+    std::unique_ptr<TerminationSignals> m_signals;
 };
 
 extern CMURMOApp theApp;

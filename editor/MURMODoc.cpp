@@ -1,6 +1,7 @@
 #include "editor/MURMODoc.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <iterator>
 
@@ -17,7 +18,15 @@ constexpr TextEncoding kSaveTypes[] = {TextEncoding::Cp932, TextEncoding::Utf8,
                                        TextEncoding::Utf8Bom};
 }
 
-CMURMODoc::CMURMODoc() = default;
+CMURMODoc::CMURMODoc(std::shared_ptr<RecoveryStore> recovery) {
+    if (recovery)
+        m_recovery = std::make_unique<DocumentRecovery>(
+            std::move(recovery), m_text, [this](RecoveryRecord& record) {
+                record.path = QFile::encodeName(GetPathName()).toStdString();
+                record.title = GetTitle().trimmed().toStdString();
+            });
+}
+
 CMURMODoc::~CMURMODoc() = default;
 
 void CMURMODoc::Serialize(CArchive& ar) {
@@ -99,4 +108,14 @@ void CMURMODoc::ShowEncoding() {
         if (auto* edit = dynamic_cast<CEditView*>(frame->GetActiveView());
             edit && edit->GetDocument() == this)
             edit->ShowPlaceInStatusBar();
+}
+
+void CMURMODoc::RestoreText(const RecoveryRecord& record) {
+    const std::u16string text = RecoveredText(record);
+    // UTF-8 before the text, so that it keeps every character; code page 932 after it, so
+    // that the text it replaces is not changed first (the new one has a form for each).
+    if (record.encoding != TextEncoding::Cp932) m_text->SetEncoding(record.encoding);
+    m_text->Replace(0, m_text->Length(), text);
+    m_text->SetEncoding(record.encoding);
+    m_text->SetLineEnd(record.lineEnd);
 }

@@ -1,14 +1,17 @@
 #pragma once
 // The text document: it holds the text (core/TextDocument) that each of its windows
-// shows, and reads and writes it unchanged.
+// shows, and reads and writes it unchanged. Given a recovery store, it keeps a recovery
+// file of its text while the text is modified (DocumentRecovery).
 #include <memory>
 
+#include "core/RecoveryStore.h"
 #include "core/TextDocument.h"
+#include "editor/DocumentRecovery.h"
 #include "framework/Document.h"
 
 class CMURMODoc : public CDocument {
 public:
-    CMURMODoc();
+    explicit CMURMODoc(std::shared_ptr<RecoveryStore> recovery = nullptr);
     ~CMURMODoc() override;
 
     // Reads the file's bytes as the text (refusing files of more than the text limit of
@@ -31,6 +34,12 @@ public:
     // with "?" in their place, or not at all. The text on screen stays as it is.
     bool OnSaveDocument(const QString& path) override;
 
+    // Puts the text a recovery file kept in place of the text, in its encoding and
+    // line-end style, as one undo step: the document is modified, its file unchanged.
+    void RestoreText(const RecoveryRecord& record);
+    // The recovery file's keeper; nullptr without a store.
+    DocumentRecovery* Recovery() const { return m_recovery.get(); }
+
     // The status bar has said that a run of this document left kanji silent.
     bool m_silentKanjiTold = false;
 
@@ -40,4 +49,5 @@ private:
     void ShowEncoding();
 
     std::shared_ptr<TextDocument> m_text = std::make_shared<TextDocument>();
+    std::unique_ptr<DocumentRecovery> m_recovery;  // after m_text: it observes the text
 };

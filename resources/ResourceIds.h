@@ -56,6 +56,11 @@ constexpr unsigned IDS_SAVED_WITH_QUESTION_MARKS = 32921;
 constexpr unsigned ID_EDIT_FIND_NEXT = 32930;
 constexpr unsigned ID_EDIT_FIND_PREVIOUS = 32931;
 
+// The offer at start-up of edits a recovery file kept: %1 names the document and the time.
+constexpr unsigned IDS_RECOVERY_OFFER = 32940;     // recover (yes), discard (no), later
+constexpr unsigned IDS_RECOVERY_UNTITLED = 32941;  // %1: the untitled document's title
+constexpr unsigned IDS_RECOVERY_TIME = 32942;      // %1: when the file was written
+
 // Standard dialog control ids.
 constexpr unsigned IDC_STATIC = 0xFFFF;  // static texts, frames, icons
 

@@ -68,6 +68,13 @@ constexpr StringDef kStrings[] = {
     {IDS_SAVED_WITH_QUESTION_MARKS, "ｼﾌﾄJIS にない文字 %1 個を「?」にして保存しました。"},
     {ID_EDIT_FIND_NEXT, "前回の文字列を下へ検索\n次を検索"},
     {ID_EDIT_FIND_PREVIOUS, "前回の文字列を上へ検索\n前を検索"},
+    {IDS_RECOVERY_OFFER,
+     "保存されないまま終わった編集が残っています。復元しますか?\n%1\n\n"
+     "はい: 復元する (ファイルは保存するまで変わりません)。\n"
+     "いいえ: 破棄する (この編集は失われます)。\n"
+     "キャンセル: あとで (次に起動したときにもう一度たずねます)。"},
+    {IDS_RECOVERY_UNTITLED, "%1 (名前のない文書)"},
+    {IDS_RECOVERY_TIME, "%1 の時点の内容"},
     {AFX_IDS_APP_TITLE, "MURMO"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
     {ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one test command in a world of its own, so that nothing of the machine changes its
 # result and nothing it writes lands anywhere else: a fresh folder that is its current
-# folder, home, config, data, cache and runtime folder; a fixed locale and time zone; no
+# folder, home, config, data, state, cache and runtime folder; a fixed locale and time zone; no
 # session bus, display, print server or sound server of the machine's (a test that needs
 # one starts its own); the IPA dictionary for MeCab. The folder is removed afterwards; MURMO_KEEP_TEST_DIR=1 keeps it.
 #   hermetic.sh [--system-printers] COMMAND [ARGUMENTS...]
@@ -19,7 +19,7 @@ root=$(mktemp -d "${TMPDIR:-/tmp}/murmo-test.XXXXXX") || exit 1
 chmod 755 "$root"
 mkdir -p "$root"/{home,config,data,cache,runtime,work}
 chmod 700 "$root/runtime"
-export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data \
+export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data XDG_STATE_HOME=$root/state \
     XDG_CACHE_HOME=$root/cache XDG_RUNTIME_DIR=$root/runtime TMPDIR=$root
 export TZ=UTC LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset LANGUAGE DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE \
