@@ -47,6 +47,14 @@ constexpr unsigned IDS_RUN_CUT_NOTE = 32907;
 // Said when a run ends because the output lost its sound device or server.
 constexpr unsigned IDS_LOST_DEVICE = 32908;
 
+// What an interrupted save left beside a file being opened: %1 the file, %2 the leftover
+// (name, size and time) and the file as it is now.
+constexpr unsigned IDS_LEFTOVER_OLD_CONTENT = 32940;  // restore (yes), remove (no), later
+constexpr unsigned IDS_LEFTOVER_NEW_CONTENT = 32941;  // remove (yes), restore (no), later
+constexpr unsigned IDS_LEFTOVER_DETAILS = 32942;      // %1 name, %2 size, %3 time
+constexpr unsigned IDS_LEFTOVER_FILE_NOW = 32943;     // %1 size, %2 time
+constexpr unsigned IDS_LEFTOVER_FAILED = 32944;       // %1 the leftover's path
+
 // Searching again downwards (F3) and upwards (Shift+F3) from the selection.
 constexpr unsigned ID_EDIT_FIND_NEXT = 32930;
 constexpr unsigned ID_EDIT_FIND_PREVIOUS = 32931;
