@@ -496,6 +496,7 @@ TEST_F(WholeFile, KillsDuringInPlaceSavesNeverLeaveATornFileWithoutItsCopy) {
     int torn = 0;
     int restored = 0;
     int tornWithoutCopy = 0;
+    int leftovers = 0;
     for (int trial = 0; trial < trials; ++trial) {
         const std::string a = std::string(3000 + trial % 7 * 500, 'a') + "\n";
         const std::string b = std::string(1000 + trial % 5 * 700, 'b') + "\n";
@@ -516,6 +517,7 @@ TEST_F(WholeFile, KillsDuringInPlaceSavesNeverLeaveATornFileWithoutItsCopy) {
         waitpid(child, nullptr, 0);
         const std::string now = Read(path);
         const std::vector<WriteLeftover> left = FindWriteLeftovers(path.c_str());
+        leftovers += static_cast<int>(left.size());
         if (now != a && now != b) {
             ++torn;
             const auto copy = std::find_if(left.begin(), left.end(), [&](const WriteLeftover& l) {
@@ -532,9 +534,9 @@ TEST_F(WholeFile, KillsDuringInPlaceSavesNeverLeaveATornFileWithoutItsCopy) {
         }
         for (const WriteLeftover& l : FindWriteLeftovers(path.c_str())) RemoveWriteLeftover(l);
     }
-    std::cout << trials << " saves killed: " << torn << " left torn, " << restored
-              << " of them restored from their copy, " << tornWithoutCopy
-              << " torn without a copy\n";
+    std::cout << trials << " saves killed: " << leftovers << " leftovers found, " << torn
+              << " files left torn, " << restored << " of them restored from their copy, "
+              << tornWithoutCopy << " torn without a copy\n";
     EXPECT_EQ(tornWithoutCopy, 0);
     EXPECT_EQ(restored, torn);
 }
