@@ -654,16 +654,22 @@ bool IsLeftoverSuffix(const std::string& rest) {
     return true;
 }
 
-// Reads the regular file at path (no link) whole; 0 or errno.
-int ReadFile(const std::string& path, std::string* content, bool* inUse = nullptr) {
-    int error = 0;
-    const int fd =
-        OpenWithoutBlocking(path.c_str(), O_RDONLY | O_NOFOLLOW, FileKinds::Regular, &error);
-    if (fd < 0) return error;
-    if (inUse) *inUse = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    error = inUse && *inUse ? 0 : ReadAll(fd, content);
-    ::close(fd);
-    return error;
+// Opens the regular file at path (no link) for reading; -1 with *osError on failure.
+int OpenRegular(const std::string& path, int* osError) {
+    return OpenWithoutBlocking(path.c_str(), O_RDONLY | O_NOFOLLOW, FileKinds::Regular, osError);
+}
+
+// Whether the two open files hold the same bytes, read side by side in pieces.
+bool SameBytes(int a, int b) {
+    char left[65536];
+    char right[sizeof left];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(a, left, sizeof left, at);
+        if (n < 0 || ::pread(b, right, sizeof right, at) != n) return false;
+        if (n == 0) return true;
+        if (std::memcmp(left, right, static_cast<size_t>(n)) != 0) return false;
+        at += n;
+    }
 }
 
 }  // namespace
@@ -676,8 +682,8 @@ std::vector<WriteLeftover> FindWriteLeftovers(const char* path) {
     const std::string prefix = "." + name + ".";
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return found;
-    std::string current;
-    bool currentRead = false;
+    int error = 0;
+    const int current = target.exists ? OpenRegular(target.path, &error) : -1;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string entryName = entry->d_name;
         if (entryName.compare(0, prefix.size(), prefix) != 0 ||
@@ -690,17 +696,19 @@ std::vector<WriteLeftover> FindWriteLeftovers(const char* path) {
         leftover.kind =
             entryName.back() == kBackupMark ? WriteLeftover::OldContent : WriteLeftover::NewContent;
         leftover.stamp = StampOf(st);
-        std::string content;
-        bool inUse = false;
-        const int error = ReadFile(leftover.path, &content, &inUse);
-        if (inUse) continue;
-        if (error == 0 && target.exists) {
-            if (!currentRead) currentRead = ReadFile(target.path, &current) == 0;
-            leftover.sameAsFile = currentRead && content == current;
+        const int fd = OpenRegular(leftover.path, &error);
+        if (fd >= 0) {
+            const bool inUse = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            leftover.sameAsFile = !inUse && current >= 0 &&
+                                  StampOfDescriptor(current).size == leftover.stamp.size &&
+                                  SameBytes(fd, current);
+            ::close(fd);
+            if (inUse) continue;
         }
         found.push_back(std::move(leftover));
     }
     ::closedir(dir);
+    if (current >= 0) ::close(current);
     std::sort(found.begin(), found.end(), [](const WriteLeftover& a, const WriteLeftover& b) {
         return a.stamp.modifiedNs != b.stamp.modifiedNs ? a.stamp.modifiedNs < b.stamp.modifiedNs
                                                         : a.path < b.path;
@@ -710,8 +718,13 @@ std::vector<WriteLeftover> FindWriteLeftovers(const char* path) {
 
 int RestoreWriteLeftover(const char* path, const WriteLeftover& leftover) {
     std::string content;
-    if (int error = ReadFile(leftover.path, &content)) return error;
-    if (int error = WriteWholeFile(path, content.data(), content.size())) return error;
+    int error = 0;
+    const int fd = OpenRegular(leftover.path, &error);
+    if (fd < 0) return error;
+    error = ReadAll(fd, &content);
+    ::close(fd);
+    if (error != 0) return error;
+    if ((error = WriteWholeFile(path, content.data(), content.size()))) return error;
     return RemoveWriteLeftover(leftover);
 }
 
