@@ -461,10 +461,11 @@ int Overwrite(int fd, const char* data, size_t size) {
     return 0;
 }
 
-// Whether a failure to create a file in a folder means that the folder takes no new files
-// (rather than that something went wrong).
+// Whether a failure to create a hidden file beside another means that the folder takes no
+// new file (or that the file's name leaves no room for the hidden name's 11 more bytes),
+// rather than that something went wrong.
 bool FolderRefusesNewFiles(int error) {
-    return error == EACCES || error == EPERM || error == EROFS;
+    return error == EACCES || error == EPERM || error == EROFS || error == ENAMETOOLONG;
 }
 
 // Keeps a whole, durable copy of old beside target under the backup name (marked as

@@ -283,6 +283,16 @@ TEST_F(WholeFile, AFolderWithoutWritePermissionHasItsWritableFilesRewrittenInPla
     EXPECT_EQ(Names(), (std::vector<std::string>{"kept.txt", "read-only.txt"}));
 }
 
+TEST_F(WholeFile, ANameWithNoRoomForAHiddenOneBesideIsRewrittenInPlace) {
+    const std::string path = Path(std::string(250, 'x'));  // 255 bytes at most per name
+    Write(path, "old text");
+    const ino_t inode = StampOfFile(path.c_str()).inode;
+    EXPECT_EQ(Save(path, "new"), 0);
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(StampOfFile(path.c_str()).inode, inode);
+    EXPECT_EQ(Names(), std::vector<std::string>{std::string(250, 'x')});
+}
+
 TEST_F(WholeFile, StampsTellAReplacedOrRewrittenFile) {
     const std::string path = Path("stamped.txt");
     Write(path, "one");
