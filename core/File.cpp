@@ -1,17 +1,22 @@
 #include "core/File.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "core/SystemReason.h"
 
@@ -308,12 +313,39 @@ int WriteAll(int fd, const char* data, size_t size) {
     return 0;
 }
 
-// A new file beside target, named after it and hidden, that nobody else has opened.
+WriteStepHook g_writeStepHook = nullptr;
+
+void Reached(WriteStep step) {
+    if (g_writeStepHook) g_writeStepHook(step);
+}
+
+// The folder part of path with its slash ("" for a bare name) and the name after it.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {std::string(), path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// Hidden files beside a file NAME are ".NAME." followed by eight hex digits: a new content
+// being written (renamed over NAME when complete), or with kBackupMark after them, a whole
+// copy of the old content kept while NAME is rewritten in place.
+constexpr int kSuffixDigits = 8;
+constexpr char kBackupMark = '~';
+
+// Makes the folder's entries durable (a new or renamed name survives a crash).
+void SyncFolder(const std::string& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
+}
+
+// A new file beside target, named after it and hidden, that nobody else has opened. It is
+// locked (flock) for as long as the descriptor is open, so that a search for what an
+// interrupted write left passes over a write still going on.
 int CreateSibling(const std::string& target, mode_t mode, std::string* made, int* osError) {
-    const size_t slash = target.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const auto [folder, name] = SplitPath(target);
     static std::mt19937 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[16];
@@ -322,6 +354,7 @@ int CreateSibling(const std::string& target, mode_t mode, std::string* made, int
         int fd =
             ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0) {
+            flock(fd, LOCK_EX | LOCK_NB);
             *made = std::move(candidate);
             return fd;
         }
@@ -334,23 +367,67 @@ int CreateSibling(const std::string& target, mode_t mode, std::string* made, int
     return -1;
 }
 
-// Writes data to a new file beside target, makes it durable and closes it; the file is
-// removed again on failure. 0 or errno.
+bool Unsupported(int error) {
+    return error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// Copies the extended attributes a user keeps on a file (user.*) and its access ACL from
+// from (a path) to the open file to, as cp -a does. A file system that has none or takes
+// none is no failure. 0 or errno.
+int CopyAttributes(const char* from, int to) {
+    std::vector<char> names(1024);
+    ssize_t length;
+    while ((length = ::listxattr(from, names.data(), names.size())) < 0) {
+        if (errno != ERANGE) return Unsupported(errno) ? 0 : errno;
+        const ssize_t needed = ::listxattr(from, nullptr, 0);
+        if (needed < 0) return Unsupported(errno) ? 0 : errno;
+        names.resize(static_cast<size_t>(needed) + 1);
+    }
+    std::vector<char> value(256);  // never empty: a size of 0 asks for the size only
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(&names[at])) + 1) {
+        const char* attribute = &names[at];
+        if (std::strncmp(attribute, "user.", 5) != 0 &&
+            std::strcmp(attribute, "system.posix_acl_access") != 0)
+            continue;
+        ssize_t size;
+        while ((size = ::getxattr(from, attribute, value.data(), value.size())) < 0) {
+            if (errno == ENODATA) break;  // removed meanwhile
+            if (errno != ERANGE) return errno;
+            const ssize_t needed = ::getxattr(from, attribute, nullptr, 0);
+            if (needed < 0) return errno;
+            value.resize(static_cast<size_t>(needed) + 1);
+        }
+        if (size < 0) continue;
+        if (::fsetxattr(to, attribute, value.data(), static_cast<size_t>(size), 0) != 0 &&
+            !Unsupported(errno))
+            return errno;
+    }
+    return 0;
+}
+
+// Writes data to a new file beside target and makes it durable. With owner (the status of
+// the file it replaces), the new file takes that file's mode, owner, group and extended
+// attributes. On success *fd stays open (and locked) for the caller to close after the
+// rename; on failure the file is removed again. 0 or errno.
 int WriteSibling(const std::string& target, const char* data, size_t size, mode_t mode,
-                 const struct stat* owner, std::string* made) {
+                 const struct stat* owner, std::string* made, int* fd) {
     int error = 0;
-    int fd = CreateSibling(target, owner ? 0600 : mode, made, &error);
-    if (fd < 0) return error;
-    error = WriteAll(fd, data, size);
+    *fd = CreateSibling(target, owner ? 0600 : mode, made, &error);
+    if (*fd < 0) return error;
+    error = WriteAll(*fd, data, size);
     // The mode exactly as it was (the creation mask would have cut bits off), the owner
     // and group as they were.
-    if (error == 0 && owner && fchmod(fd, owner->st_mode & 07777) != 0) error = errno;
+    if (error == 0 && owner && fchmod(*fd, owner->st_mode & 07777) != 0) error = errno;
     if (error == 0 && owner && (owner->st_uid != geteuid() || owner->st_gid != getegid()) &&
-        fchown(fd, owner->st_uid, owner->st_gid) != 0)
+        fchown(*fd, owner->st_uid, owner->st_gid) != 0)
         error = errno;
-    if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
-    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-    if (error != 0) ::unlink(made->c_str());
+    if (error == 0 && owner) error = CopyAttributes(target.c_str(), *fd);
+    if (error == 0 && fsync(*fd) != 0 && errno != EINVAL) error = errno;
+    if (error != 0) {
+        ::unlink(made->c_str());
+        ::close(*fd);
+        *fd = -1;
+    }
     return error;
 }
 
@@ -369,32 +446,73 @@ int ReadAll(int fd, std::string* content) {
     }
 }
 
-// Puts data into the open file from its start and cuts it there; 0 or errno.
+// Puts data into the open file from its start, cuts it there and makes it durable; 0 or
+// errno. The room is reserved first where the file system can, so that a full disk is
+// found before the first old byte is overwritten.
 int Overwrite(int fd, const char* data, size_t size) {
+    if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+        !Unsupported(errno) && errno != ENOSYS)
+        return errno;
     if (lseek(fd, 0, SEEK_SET) < 0) return errno;
     if (int error = WriteAll(fd, data, size)) return error;
+    Reached(WriteStep::ContentWritten);
     if (ftruncate(fd, static_cast<off_t>(size)) != 0) return errno;
     if (fsync(fd) != 0 && errno != EINVAL) return errno;
     return 0;
 }
 
-// The file's other names and its owner stay: the file itself takes the new content.
+// Whether a failure to create a hidden file beside another means that the folder takes no
+// new file (or that the file's name leaves no room for the hidden name's 11 more bytes),
+// rather than that something went wrong.
+bool FolderRefusesNewFiles(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENAMETOOLONG;
+}
+
+// Keeps a whole, durable copy of old beside target under the backup name (marked as
+// complete only once it is synced). *backup is empty when the folder takes no new file.
+// 0 or errno.
+int KeepBackup(const std::string& target, const std::string& old, std::string* backup, int* fd) {
+    std::string made;
+    const int error = WriteSibling(target, old.data(), old.size(), 0600, nullptr, &made, fd);
+    if (FolderRefusesNewFiles(error)) return 0;
+    if (error != 0) return error;
+    const std::string complete = made + kBackupMark;
+    if (::rename(made.c_str(), complete.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(made.c_str());
+        ::close(*fd);
+        *fd = -1;
+        return renameError;
+    }
+    SyncFolder(SplitPath(target).first);
+    *backup = complete;
+    return 0;
+}
+
+// The file's other names, owner and attributes stay: the file itself takes the new
+// content. A whole copy of the old content is made durable beside it first and stays
+// there until the new content is durable, so that a kill at any moment leaves either the
+// old file untouched or that copy to restore it from (FindWriteLeftovers). Where the
+// folder takes no new file, there is no such copy: the file is rewritten with both the old
+// and the new content whole in memory, and a failed write puts the old one back.
 int RewriteInPlace(const std::string& target, const char* data, size_t size) {
     int error = 0;
     int fd = OpenWithoutBlocking(target.c_str(), O_RDWR, FileKinds::Regular, &error);
     if (fd < 0) return error;
     std::string old;
     std::string backup;
+    int backupFd = -1;
     error = ReadAll(fd, &old);
-    // The old content is safe beside the file before the file is touched.
-    if (error == 0) error = WriteSibling(target, old.data(), old.size(), 0600, nullptr, &backup);
+    if (error == 0) error = KeepBackup(target, old, &backup, &backupFd);
     if (error == 0) {
+        Reached(WriteStep::BackupKept);
         error = Overwrite(fd, data, size);
         if (error != 0 && Overwrite(fd, old.data(), old.size()) != 0)
             backup.clear();  // the copy is all that is left of the old content: it stays
     }
     ::close(fd);
     if (!backup.empty()) ::unlink(backup.c_str());
+    if (backupFd >= 0) ::close(backupFd);
     return error;
 }
 
@@ -467,6 +585,18 @@ int WriteThrough(const char* path, const WriteTarget& target, const char* data, 
     return error;
 }
 
+// Renames the complete new file made over target and closes it; 0 or errno.
+int RenameOver(const std::string& made, int fd, const std::string& target) {
+    Reached(WriteStep::NewFileWritten);
+    int error = 0;
+    if (::rename(made.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ::unlink(made.c_str());
+    }
+    ::close(fd);
+    return error;
+}
+
 }  // namespace
 
 FileStamp StampOfFile(const char* path) {
@@ -481,6 +611,12 @@ FileStamp StampOfDescriptor(int fd) {
     return StampOf(st);
 }
 
+WriteStepHook SetWriteStepHook(WriteStepHook hook) {
+    WriteStepHook previous = g_writeStepHook;
+    g_writeStepHook = hook;
+    return previous;
+}
+
 int WriteWholeFile(const char* path, const void* data, size_t size, OutputKinds kinds) {
     const char* bytes = static_cast<const char*>(data);
     WriteTarget target;
@@ -490,25 +626,109 @@ int WriteWholeFile(const char* path, const void* data, size_t size, OutputKinds 
         if (kinds == OutputKinds::RegularFiles) return EACCES;
         return WriteThrough(path, target, bytes, size);
     }
+    std::string made;
+    int fd = -1;
     if (!target.exists) {
-        std::string made;
-        int error = WriteSibling(target.path, bytes, size, 0666, nullptr, &made);
-        if (error == 0 && ::rename(made.c_str(), target.path.c_str()) != 0) {
-            error = errno;
-            ::unlink(made.c_str());
-        }
-        return error;
+        const int error = WriteSibling(target.path, bytes, size, 0666, nullptr, &made, &fd);
+        return error != 0 ? error : RenameOver(made, fd, target.path);
     }
     if (target.st.st_nlink > 1) return RewriteInPlace(target.path, bytes, size);
-    std::string made;
-    int error = WriteSibling(target.path, bytes, size, 0666, &target.st, &made);
-    // Another user's file (or group) that this user may write: a new file would be this
-    // user's, so the file itself is rewritten.
-    if (error == EPERM) return RewriteInPlace(target.path, bytes, size);
-    if (error != 0) return error;
-    if (::rename(made.c_str(), target.path.c_str()) != 0) {
-        error = errno;
-        ::unlink(made.c_str());
+    const int error = WriteSibling(target.path, bytes, size, 0666, &target.st, &made, &fd);
+    // Another user's file (or group) that this user may write, whose new file would be this
+    // user's, or a file this user may write in a folder that takes no new file (as a shell's
+    // `>>` would): the file itself is rewritten.
+    if (error == EPERM || FolderRefusesNewFiles(error))
+        return RewriteInPlace(target.path, bytes, size);
+    return error != 0 ? error : RenameOver(made, fd, target.path);
+}
+
+namespace {
+
+bool IsLeftoverSuffix(const std::string& rest) {
+    if (rest.size() != kSuffixDigits &&
+        !(rest.size() == kSuffixDigits + 1 && rest[kSuffixDigits] == kBackupMark))
+        return false;
+    for (int i = 0; i < kSuffixDigits; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(rest[i])) ||
+            std::isupper(static_cast<unsigned char>(rest[i])))
+            return false;
+    return true;
+}
+
+// Opens the regular file at path (no link) for reading; -1 with *osError on failure.
+int OpenRegular(const std::string& path, int* osError) {
+    return OpenWithoutBlocking(path.c_str(), O_RDONLY | O_NOFOLLOW, FileKinds::Regular, osError);
+}
+
+// Whether the two open files hold the same bytes, read side by side in pieces.
+bool SameBytes(int a, int b) {
+    char left[65536];
+    char right[sizeof left];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(a, left, sizeof left, at);
+        if (n < 0 || ::pread(b, right, sizeof right, at) != n) return false;
+        if (n == 0) return true;
+        if (std::memcmp(left, right, static_cast<size_t>(n)) != 0) return false;
+        at += n;
     }
-    return error;
+}
+
+}  // namespace
+
+std::vector<WriteLeftover> FindWriteLeftovers(const char* path) {
+    std::vector<WriteLeftover> found;
+    WriteTarget target;
+    if (FindWriteTarget(path, &target) != 0 || target.throughLink) return found;
+    const auto [folder, name] = SplitPath(target.path);
+    const std::string prefix = "." + name + ".";
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return found;
+    int error = 0;
+    const int current = target.exists ? OpenRegular(target.path, &error) : -1;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (entryName.compare(0, prefix.size(), prefix) != 0 ||
+            !IsLeftoverSuffix(entryName.substr(prefix.size())))
+            continue;
+        WriteLeftover leftover;
+        leftover.path = folder + entryName;
+        struct stat st {};
+        if (::lstat(leftover.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        leftover.kind =
+            entryName.back() == kBackupMark ? WriteLeftover::OldContent : WriteLeftover::NewContent;
+        leftover.stamp = StampOf(st);
+        const int fd = OpenRegular(leftover.path, &error);
+        if (fd >= 0) {
+            const bool inUse = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            leftover.sameAsFile = !inUse && current >= 0 &&
+                                  StampOfDescriptor(current).size == leftover.stamp.size &&
+                                  SameBytes(fd, current);
+            ::close(fd);
+            if (inUse) continue;
+        }
+        found.push_back(std::move(leftover));
+    }
+    ::closedir(dir);
+    if (current >= 0) ::close(current);
+    std::sort(found.begin(), found.end(), [](const WriteLeftover& a, const WriteLeftover& b) {
+        return a.stamp.modifiedNs != b.stamp.modifiedNs ? a.stamp.modifiedNs < b.stamp.modifiedNs
+                                                        : a.path < b.path;
+    });
+    return found;
+}
+
+int RestoreWriteLeftover(const char* path, const WriteLeftover& leftover) {
+    std::string content;
+    int error = 0;
+    const int fd = OpenRegular(leftover.path, &error);
+    if (fd < 0) return error;
+    error = ReadAll(fd, &content);
+    ::close(fd);
+    if (error != 0) return error;
+    if ((error = WriteWholeFile(path, content.data(), content.size()))) return error;
+    return RemoveWriteLeftover(leftover);
+}
+
+int RemoveWriteLeftover(const WriteLeftover& leftover) {
+    return ::unlink(leftover.path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }

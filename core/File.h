@@ -156,15 +156,49 @@ enum class OutputKinds {
 // leaves the old content in place. A link is followed to its file and stays a link; a link
 // whose file is missing makes that file.
 // - a new file, or one that has a single name and whose owner and group the new file can
-//   be given, is replaced by a complete new file renamed over it (mode, owner and group
-//   kept);
-// - a file with several names (hard links), or one whose owner or group a new file could
-//   not take, is rewritten in place, so that every name shows the new text and the file
-//   keeps its owner; a copy of the old content beside it comes first and is removed
-//   once the new content is durable (a failed write puts the old content back);
+//   be given, is replaced by a complete new file renamed over it (mode, owner, group, the
+//   user's extended attributes and the access ACL kept);
+// - a file with several names (hard links), one whose owner or group a new file could not
+//   take, or one in a folder that takes no new file (but that this user may write), is
+//   rewritten in place, so that every name shows the new text and the file keeps its
+//   owner; a whole copy of the old content beside it is made durable first and removed
+//   once the new content is durable (a failed write puts the old content back). Where
+//   the folder takes no new file there is no such copy: both contents are whole in memory
+//   before the file is touched, and only a kill or crash during the write itself can
+//   leave it torn;
 // - with OutputKinds::FilesDevicesAndPipes, a device, a pipe or an open file named by a
 //   link of /proc (/dev/stdout, /dev/fd/N) is written as it is: a FIFO waits for its
 //   reader, and this process's own descriptor is written at its position.
 // A folder is refused (EISDIR). Returns 0, or the errno of the failure.
 int WriteWholeFile(const char* path, const void* data, size_t size,
                    OutputKinds kinds = OutputKinds::RegularFiles);
+
+// The steps of WriteWholeFile at which a kill leaves something to find. The hook, when set,
+// is called at each (tests stop or kill the writer there); returns the one set before.
+enum class WriteStep {
+    NewFileWritten,  // the complete new file is beside the old one, not yet renamed over it
+    BackupKept,      // the copy of the old content is durable, the file not yet touched
+    ContentWritten,  // the new content is in the file, its old tail not yet cut off
+};
+using WriteStepHook = void (*)(WriteStep step);
+WriteStepHook SetWriteStepHook(WriteStepHook hook);
+
+// A hidden file that an interrupted WriteWholeFile left beside the file it wrote.
+struct WriteLeftover {
+    enum Kind {
+        NewContent,  // the content being written; may be incomplete; the file is as it was
+        OldContent,  // a whole copy of the file's old content; the file may be torn
+    };
+    std::string path;
+    Kind kind = NewContent;
+    FileStamp stamp;
+    bool sameAsFile = false;  // holds exactly what the file holds now
+};
+// What interrupted writes of path (its links followed) left beside its file, oldest first.
+// Files that a write still going on holds are passed over.
+std::vector<WriteLeftover> FindWriteLeftovers(const char* path);
+// The file of path takes the leftover's content (as WriteWholeFile writes it) and the
+// leftover is removed. 0 or the errno of the failure.
+int RestoreWriteLeftover(const char* path, const WriteLeftover& leftover);
+// Removes the leftover. 0 or errno.
+int RemoveWriteLeftover(const WriteLeftover& leftover);

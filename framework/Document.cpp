@@ -19,6 +19,7 @@
 #include "framework/Gui.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
+#include "framework/WriteLeftovers.h"
 #include "resources/ResourceIds.h"
 
 qint64 CArchive::GetLength() const {
@@ -234,6 +235,7 @@ void CDocument::OfferReloadIfChangedOnDisk() {
 }
 
 bool CDocument::OnOpenDocument(const QString& path) {
+    OfferWriteLeftovers(path);  // what a save killed halfway left beside the file
     QFile file;
     int error = 0;
     if (!OpenRegularFile(path, &file, &error)) {

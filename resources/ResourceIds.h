@@ -52,6 +52,14 @@ constexpr unsigned IDS_SAVE_UNWRITABLE = 32920;
 // The status bar after such a save with "?": %1 how many.
 constexpr unsigned IDS_SAVED_WITH_QUESTION_MARKS = 32921;
 
+// What an interrupted save left beside a file being opened: %1 the file, %2 the leftover
+// (name, size and time) and the file as it is now.
+constexpr unsigned IDS_LEFTOVER_OLD_CONTENT = 32950;  // restore (yes), remove (no), later
+constexpr unsigned IDS_LEFTOVER_NEW_CONTENT = 32951;  // remove (yes), restore (no), later
+constexpr unsigned IDS_LEFTOVER_DETAILS = 32952;      // %1 name, %2 size, %3 time
+constexpr unsigned IDS_LEFTOVER_FILE_NOW = 32953;     // %1 size, %2 time
+constexpr unsigned IDS_LEFTOVER_FAILED = 32954;       // %1 the leftover's path
+
 // Searching again downwards (F3) and upwards (Shift+F3) from the selection.
 constexpr unsigned ID_EDIT_FIND_NEXT = 32930;
 constexpr unsigned ID_EDIT_FIND_PREVIOUS = 32931;

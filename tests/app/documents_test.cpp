@@ -154,6 +154,8 @@ TEST_F(DocumentsTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_TRUE(QFileInfo(Path("adir")).isDir());
 }
 
+// A file the user may write is saved in a folder that takes no new file (rewritten in
+// place); a new file there cannot be made, and the message says why.
 TEST_F(DocumentsTest, SaveIntoFolderWithoutWritePermission) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
     QDir(Path("")).mkdir("locked");
@@ -163,13 +165,24 @@ TEST_F(DocumentsTest, SaveIntoFolderWithoutWritePermission) {
     Type("new ");
     QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     Main()->SendCommand(ID_FILE_SAVE);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(ReadAll(path), "new old");
+    EXPECT_FALSE(ActiveDoc()->IsModified());
+
+    Type("x");
+    fileAnswers = {Path("locked/copy.txt")};
+    Main()->SendCommand(ID_FILE_SAVE_AS);
     QFile::setPermissions(Path("locked"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_EQ(messages.shown.size(), 1u);
+    const QString copy = Path("locked/copy.txt");
     EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
-              AfxString(AFX_IDP_FILE_ACCESS_DENIED, path) + "\n" + CDocument::SystemReason(EACCES));
-    EXPECT_EQ(ReadAll(path), "old");
+              AfxString(AFX_IDP_FILE_ACCESS_DENIED, copy) + "\n" + CDocument::SystemReason(EACCES));
+    EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_TRUE(ActiveDoc()->IsModified());
+    EXPECT_EQ(
+        QDir(Path("locked")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"file.txt"});
 }
 
 TEST_F(DocumentsTest, SavingAReadOnlyFileAsksForAnotherName) {

@@ -392,7 +392,9 @@ TEST_F(TerminalModesTest, TheDictionaryInUseIsNeverAnOutput) {
 }
 
 // Fails for root, who may write anywhere: an unprivileged run of its own takes it.
-TEST_F(TerminalModesTest, AnOutputInAFolderWithoutWritePermissionIsKept) {
+// An output file this user may write in a folder that takes no new file is written in
+// place, as a shell's redirection writes it; a new output there fails and says why.
+TEST_F(TerminalModesTest, AnOutputInAFolderWithoutWritePermissionIsWrittenInPlace) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
     fs::create_directory(m_dir / "locked");
     std::ofstream(m_dir / "locked" / "out.wav") << "old";
@@ -401,10 +403,12 @@ TEST_F(TerminalModesTest, AnOutputInAFolderWithoutWritePermissionIsKept) {
          {"--wav locked/out.wav '" + kFixture + "'", std::string("--dict-export locked/out.wav")}) {
         SCOPED_TRACE(args);
         Result run = Shell(m_dir, Binary() + " " + args);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find(SystemReason(EACCES)), std::string::npos) << run.err;
-        EXPECT_EQ(ReadAll(m_dir / "locked" / "out.wav"), "old");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(ReadAll(m_dir / "locked" / "out.wav"), "old");
     }
+    Result run = Shell(m_dir, Binary() + " --dict-export locked/new.csv");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(SystemReason(EACCES)), std::string::npos) << run.err;
     fs::permissions(m_dir / "locked", fs::perms(0755));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "locked"), fs::directory_iterator()), 1);
 }
