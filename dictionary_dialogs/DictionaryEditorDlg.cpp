@@ -483,11 +483,7 @@ void CDictionaryEditorDlg::OnOK() {
     const DictionaryImage fresh = FreshImage(m_engine.Speed());
     const bool saved = access.Open(fresh) &&
                        SaveChangedRecords(
-                           access, fresh, *m_opened, m_model->Records(),
-                           [] {
-                               return AfxMessageBox(std::string_view(kDictionaryChangedElsewhere),
-                                                    MB_YESNO | MB_ICONQUESTION) == IDYES;
-                           },
+                           access, fresh, *m_opened, m_model->Records(), AskAboutConflicts,
                            [](DictionaryImage&) {}) == SaveOutcome::kSaved;
     access.Close();
     TellDictionaryFailures(failures);

@@ -263,11 +263,7 @@ void CWordRegisterDlg::OnOK() {
     DictionaryFailures failures;
     DictionaryFileAccess access(m_file, m_store.path, failures);
     const SaveOutcome outcome = SaveChangedRecords(
-        access, FreshImage(m_newFileSpeed), m_opened, m_working,
-        [] {
-            return AfxMessageBox(std::string_view(kDictionaryChangedElsewhere),
-                                 MB_YESNO | MB_ICONQUESTION) == IDYES;
-        },
+        access, FreshImage(m_newFileSpeed), m_opened, m_working, AskAboutConflicts,
         [](DictionaryImage& image) {
             // Every record cleaned; the speed stays as the file holds it now.
             for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {

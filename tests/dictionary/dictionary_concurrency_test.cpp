@@ -343,7 +343,8 @@ TEST(DictionaryConcurrencyTest, WritersKilledInTheMiddleOfASaveNeverTearTheFile)
             StoreDictionaryField(mine->Record(record) + DICTIONARY_READING_OFFSET,
                                  DICTIONARY_READING_SIZE, "\xB1", MAX_READING_BYTES);
             SaveChangedRecords(
-                access, FreshImage(200), *opened, *mine, [] { return true; },
+                access, FreshImage(200), *opened, *mine,
+                [](const std::vector<RecordConflict>&) { return ConflictAnswer::kOverwrite; },
                 [](DictionaryImage&) {});
         };
     };
