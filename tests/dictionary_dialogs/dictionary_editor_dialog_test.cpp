@@ -294,7 +294,8 @@ TEST_F(DictionaryEditorTest, SaveLandsInTheFileThePathNamesNow) {
             ::close(holder);  // lets go of its lock
             holder = -1;
         });
-        CDictionaryEditorDlg dialog(*m_dictionary, retryFile, *m_engine, &m_analyzer.Get(), nullptr);
+        CDictionaryEditorDlg dialog(*m_dictionary, retryFile, *m_engine, &m_analyzer.Get(),
+                                    nullptr);
         CDialog::s_modalHook = [&](CDialog&) {
             Type(dialog, 1, DictionaryTableModel::kWordColumn, "雪");
             Type(dialog, 1, DictionaryTableModel::kReadingColumn, "ﾕｷ");
