@@ -1,6 +1,7 @@
 #include "core/MessageBox.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 MessageBoxHandler* g_handler = nullptr;
@@ -10,6 +11,26 @@ MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* handler) {
     MessageBoxHandler* previous = g_handler;
     g_handler = handler;
     return previous;
+}
+
+int DefaultButtonOf(unsigned type) {
+    std::vector<int> buttons;
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            buttons = {IDOK, IDCANCEL};
+            break;
+        case MB_YESNOCANCEL:
+            buttons = {IDYES, IDNO, IDCANCEL};
+            break;
+        case MB_YESNO:
+            buttons = {IDYES, IDNO};
+            break;
+        default:
+            buttons = {IDOK};
+            break;
+    }
+    const size_t chosen = (type & MB_DEFMASK) >> 8;
+    return buttons[chosen < buttons.size() ? chosen : 0];
 }
 
 int AfxMessageBox(std::string_view text, unsigned type) {

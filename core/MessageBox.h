@@ -18,6 +18,10 @@ enum : unsigned {
     MB_ICONEXCLAMATION = 0x30,
     MB_ICONINFORMATION = 0x40,
     MB_ICONMASK = 0xF0,
+    MB_DEFBUTTON1 = 0x000,  // Enter chooses the first button (as without a flag)
+    MB_DEFBUTTON2 = 0x100,
+    MB_DEFBUTTON3 = 0x200,
+    MB_DEFMASK = 0xF00,
 };
 
 // Results, with the values of the original platform.
@@ -29,6 +33,10 @@ public:
     // text is UTF-8. Returns the id of the button chosen.
     virtual int Show(const std::string& text, unsigned type) = 0;
 };
+
+// The id of the button that Enter chooses in a box of type: the first, or the one that
+// MB_DEFBUTTON2 or MB_DEFBUTTON3 names when the box has that many.
+int DefaultButtonOf(unsigned type);
 
 // Installs handler (not owned); nullptr restores the standard-error fallback.
 // Returns the handler that was installed before.

@@ -115,23 +115,49 @@ bool DictionaryFileAccess::Open(const DictionaryImage& fresh) {
     return false;
 }
 
+bool DictionaryFileAccess::NamesOpenFile(const struct stat& open) const {
+    struct stat named {};
+    if (::stat(m_path.c_str(), &named) == 0)
+        return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+    // No file under the name any more: a writer makes a new one there; a reader reads on
+    // what it has. Another failure says nothing about the name: the open file stays.
+    return errno != ENOENT || m_how == DictionaryOpen::kReadOnly;
+}
+
 bool DictionaryFileAccess::Begin(const DictionaryImage& fresh) {
     m_readWhole = false;
     m_size = -1;
-    if (!m_file.IsOpen()) return false;
-    if (!m_locked) {
-        if (m_file.LockRecord(DICTIONARY_FILE_SIZE, 0) != 0) {
-            Fail(DictionaryFault::kCannotOpen, m_file.LastError() ? m_file.LastError() : EAGAIN);
+    struct stat st {};
+    for (int reopened = 0;; ++reopened) {
+        if (!m_file.IsOpen()) return false;
+        if (!m_locked) {
+            if (m_file.LockRecord(DICTIONARY_FILE_SIZE, 0) != 0) {
+                Fail(DictionaryFault::kCannotOpen,
+                     m_file.LastError() ? m_file.LastError() : EAGAIN);
+                Close();
+                return false;
+            }
+            m_locked = true;
+        }
+        if (::fstat(m_file.Handle(), &st) != 0) {
+            Fail(DictionaryFault::kCannotOpen, errno);
             Close();
             return false;
         }
-        m_locked = true;
-    }
-    struct stat st {};
-    if (::fstat(m_file.Handle(), &st) != 0) {
-        Fail(DictionaryFault::kCannotOpen, errno);
+        // Another program may have put a new file under the name since this one was
+        // opened (a copy renamed over it, as sync and backup tools do): whatever is written
+        // to the old one is then in no file. Under the lock, the name must still give the
+        // open file; if not, the file it gives now is opened and locked instead, and the
+        // caller's read comes from that one.
+        if (NamesOpenFile(st)) break;
+        if (reopened == kMaxReopenings) {
+            Fail(DictionaryFault::kCannotOpen, 0,
+                 "ほかのプログラムが辞書ファイルを置き換え続けています");
+            Close();
+            return false;
+        }
         Close();
-        return false;
+        if (!Open(fresh)) return false;
     }
     std::string refusal;
     if (!S_ISREG(st.st_mode))

@@ -6,6 +6,8 @@
 //
 // The file is always moved whole, as one record of 32768 bytes at index 0, so several
 // running copies can share it: the last writer wins.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -148,8 +150,13 @@ public:
     // The file's size as Begin found it (after filling), or -1.
     int64_t Size() const { return m_size; }
 
+    // Times Begin opens the file again because the name gives another before it gives up.
+    static constexpr int kMaxReopenings = 20;
+
 private:
     void Fail(DictionaryFault fault, int error, std::string cause = std::string());
+    // Whether path still gives the open file whose status is open.
+    bool NamesOpenFile(const struct stat& open) const;
     LockMode Around() const { return m_locked ? LOCK_NONE : LOCK_AROUND; }
     bool WriteWhole(const DictionaryImage& image);
 

@@ -73,11 +73,7 @@ void CleanField(const uint8_t* field, int scan, uint8_t* out, KeepPair keepPair,
 RegisterResult PlaceWords(DictionaryImage& image, const std::vector<WordEntry>& entries) {
     RegisterResult result;
     int next = 0;  // records below it are taken
-    auto isFree = [&](int r) {
-        uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
-        CleanDictionaryRecord(image.Record(r), cleaned);
-        return cleaned[DICTIONARY_WORD_OFFSET] == 0 && cleaned[DICTIONARY_READING_OFFSET] == 0;
-    };
+    auto isFree = [&](int r) { return IsFreeRecord(image.Record(r)); };
     for (const WordEntry& entry : entries) {
         // The row as the dialog stores it, cleaned as 登 録 cleans it.
         uint8_t row[DICTIONARY_RECORD_SIZE] = {};
@@ -104,35 +100,104 @@ RegisterResult PlaceWords(DictionaryImage& image, const std::vector<WordEntry>& 
     return result;
 }
 
-std::vector<int> MergeChangedRecords(DictionaryImage& current, const DictionaryImage& opened,
-                                     const DictionaryImage& mine, bool overwrite) {
-    std::vector<int> conflicts;
-    constexpr size_t kFields = DICTIONARY_SPEED_OFFSET;  // word and reading
-    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
-        if (std::memcmp(mine.Record(r), opened.Record(r), kFields) == 0) continue;
-        if (std::memcmp(current.Record(r), mine.Record(r), kFields) == 0) continue;
-        if (std::memcmp(current.Record(r), opened.Record(r), kFields) != 0) {
-            conflicts.push_back(r);
-            if (!overwrite) continue;
-        }
-        std::memcpy(current.Record(r), mine.Record(r), kFields);
-    }
-    return conflicts;
+bool IsFreeRecord(const uint8_t* record) {
+    uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
+    CleanDictionaryRecord(record, cleaned);
+    return cleaned[DICTIONARY_WORD_OFFSET] == 0 && cleaned[DICTIONARY_READING_OFFSET] == 0;
 }
 
-SaveOutcome SaveChangedRecords(DictionaryFileAccess& access, const DictionaryImage& fresh,
-                               const DictionaryImage& opened, const DictionaryImage& mine,
-                               const std::function<bool()>& overwrite,
-                               const std::function<void(DictionaryImage&)>& finish) {
-    auto current = std::make_unique<DictionaryImage>();
-    for (bool overwriting = false;;) {
-        if (!access.Begin(fresh) || !access.Read(*current)) return SaveOutcome::kFailed;
-        const bool conflicts = !MergeChangedRecords(*current, opened, mine, overwriting).empty();
-        if (conflicts && !overwriting) {
-            access.End();  // nobody waits on the lock while the user thinks
-            if (!overwrite()) return SaveOutcome::kDeclined;
-            overwriting = true;
+namespace {
+
+constexpr size_t kFields = DICTIONARY_SPEED_OFFSET;  // word and reading
+
+bool SameFields(const uint8_t* a, const uint8_t* b) {
+    return std::memcmp(a, b, kFields) == 0;
+}
+
+// Whether image holds record's entry, both cleaned, in some record.
+bool HoldsEntry(const DictionaryImage& image, const uint8_t* record) {
+    uint8_t entry[DICTIONARY_RECORD_SIZE] = {};
+    CleanDictionaryRecord(record, entry);
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
+        uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
+        CleanDictionaryRecord(image.Record(r), cleaned);
+        if (SameFields(cleaned, entry)) return true;
+    }
+    return false;
+}
+
+RecordConflict ConflictAt(const DictionaryImage& current, const DictionaryImage& mine, int r) {
+    RecordConflict conflict;
+    conflict.record = r;
+    std::memcpy(conflict.theirs, current.Record(r), kFields);
+    std::memcpy(conflict.mine, mine.Record(r), kFields);
+    return conflict;
+}
+
+}  // namespace
+
+RecordMerge MergeChangedRecords(DictionaryImage& current, const DictionaryImage& opened,
+                                const DictionaryImage& mine,
+                                const std::vector<RecordConflict>& overwrite) {
+    RecordMerge merge;
+    std::vector<int> newWords;  // typed into records another copy took meanwhile
+    auto conflict = [&](int r) {
+        const RecordConflict found = ConflictAt(current, mine, r);
+        if (std::find(overwrite.begin(), overwrite.end(), found) != overwrite.end())
+            std::memcpy(current.Record(r), mine.Record(r), kFields);
+        else
+            merge.conflicts.push_back(found);
+    };
+    for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
+        if (SameFields(mine.Record(r), opened.Record(r))) continue;
+        if (SameFields(current.Record(r), mine.Record(r))) continue;
+        const bool wasFree = IsFreeRecord(opened.Record(r));
+        const bool mineFree = IsFreeRecord(mine.Record(r));
+        if (SameFields(current.Record(r), opened.Record(r)) || IsFreeRecord(current.Record(r)))
+            std::memcpy(current.Record(r), mine.Record(r), kFields);  // nothing is lost
+        else if (wasFree && mineFree)
+            continue;  // nothing of this copy's there: the other's entry stays
+        else if (wasFree)
+            newWords.push_back(r);
+        else
+            conflict(r);
+    }
+    // After the other records are in, so that the free ones are known.
+    int next = 0;
+    for (const int r : newWords) {
+        if (HoldsEntry(current, mine.Record(r))) continue;  // registered there already
+        while (next < DICTIONARY_RECORD_COUNT && !IsFreeRecord(current.Record(next))) ++next;
+        if (next == DICTIONARY_RECORD_COUNT) {
+            conflict(r);
             continue;
+        }
+        std::memcpy(current.Record(next), mine.Record(r), kFields);
+        merge.moved.emplace_back(r, next);
+    }
+    return merge;
+}
+
+SaveOutcome SaveChangedRecords(
+    DictionaryFileAccess& access, const DictionaryImage& fresh, const DictionaryImage& opened,
+    const DictionaryImage& mine,
+    const std::function<ConflictAnswer(const std::vector<RecordConflict>&)>& ask,
+    const std::function<void(DictionaryImage&)>& finish) {
+    auto current = std::make_unique<DictionaryImage>();
+    std::vector<RecordConflict> asked, overwrite;
+    for (;;) {
+        if (!access.Begin(fresh) || !access.Read(*current)) return SaveOutcome::kFailed;
+        const RecordMerge merge = MergeChangedRecords(*current, opened, mine, overwrite);
+        std::vector<RecordConflict> unasked;
+        for (const RecordConflict& c : merge.conflicts)
+            if (std::find(asked.begin(), asked.end(), c) == asked.end()) unasked.push_back(c);
+        if (!unasked.empty()) {
+            access.End();  // nobody waits on the lock while the user thinks
+            const ConflictAnswer answer = ask(unasked);
+            if (answer == ConflictAnswer::kCancel) return SaveOutcome::kDeclined;
+            asked.insert(asked.end(), unasked.begin(), unasked.end());
+            if (answer == ConflictAnswer::kOverwrite)
+                overwrite.insert(overwrite.end(), unasked.begin(), unasked.end());
+            continue;  // the file may have changed again while the user was asked
         }
         finish(*current);
         return access.Write(*current) ? SaveOutcome::kSaved : SaveOutcome::kFailed;

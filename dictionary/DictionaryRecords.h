@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary/DictionaryFile.h"
@@ -24,26 +25,62 @@ void StoreDictionaryField(uint8_t* field, int size, const std::string& text, int
 // last place counts as a single byte; no cleaned text ends with a lone lead byte.
 void CleanDictionaryRecord(const uint8_t* record, uint8_t* out);
 
+// Whether a record holds no entry: its word and its reading are both empty once cleaned.
+bool IsFreeRecord(const uint8_t* record);
+
+// A record that this copy changed and another copy changed too since it was read: what
+// the file holds there now (lost when it is overwritten) and what this copy has there
+// (not written when the file's is kept). Word and reading, 30 bytes each.
+struct RecordConflict {
+    int record = 0;
+    uint8_t theirs[DICTIONARY_SPEED_OFFSET] = {};
+    uint8_t mine[DICTIONARY_SPEED_OFFSET] = {};
+    bool operator==(const RecordConflict&) const = default;
+};
+
+// What MergeChangedRecords did beside putting records in.
+struct RecordMerge {
+    // Records whose content another copy changed meanwhile and that were kept as they
+    // are now (not in overwrite).
+    std::vector<RecordConflict> conflicts;
+    // New words whose record another copy had taken meanwhile, and the free record each
+    // went into instead: (record typed into, record written).
+    std::vector<std::pair<int, int>> moved;
+};
+
 // Puts into current (the file as it is now) the records that mine changed from opened
 // (the file as it was when mine was taken from it): word and reading, never the speed.
-// Returns the records of those that current holds otherwise than opened did, another
-// copy having changed them meanwhile; they keep current's content unless overwrite.
-std::vector<int> MergeChangedRecords(DictionaryImage& current, const DictionaryImage& opened,
-                                     const DictionaryImage& mine, bool overwrite);
+// A record that current holds as opened did takes mine's. Of the others, another copy
+// having changed them meanwhile:
+// - a new word (the record was free when read) goes into the lowest free record of
+//   current instead, unless current holds that entry already; with no free record left
+//   it is a conflict;
+// - a record current has freed takes mine's (nothing is lost); one that mine leaves
+//   free stays as current has it;
+// - any other is a conflict: it takes mine's when overwrite holds it (the same record
+//   with the same content of current), else it keeps current's and is returned.
+RecordMerge MergeChangedRecords(DictionaryImage& current, const DictionaryImage& opened,
+                                const DictionaryImage& mine,
+                                const std::vector<RecordConflict>& overwrite = {});
 
 // How a save of changed records ended.
 enum class SaveOutcome { kSaved, kDeclined, kFailed };
 
+// The user's answer to conflicts: mine written over them, the file's content kept there
+// (the rest of the changes written), or nothing written.
+enum class ConflictAnswer { kOverwrite, kKeepTheirs, kCancel };
+
 // Saves the records that mine changed from opened into the file that access has open, in
 // one locked transaction: the file read again, the changes merged in
 // (MergeChangedRecords), finish applied to the result, and the result written. When
-// another copy changed one of those records meanwhile, the lock is given back and
-// overwrite is asked; true merges again with the user's records winning, false ends
-// with kDeclined and nothing written.
-SaveOutcome SaveChangedRecords(DictionaryFileAccess& access, const DictionaryImage& fresh,
-                               const DictionaryImage& opened, const DictionaryImage& mine,
-                               const std::function<bool()>& overwrite,
-                               const std::function<void(DictionaryImage&)>& finish);
+// another copy changed some of those records meanwhile, the lock is given back and ask is
+// asked about the ones not asked about before; then the file is read and merged again
+// with its answers. kCancel ends with kDeclined and nothing written.
+SaveOutcome SaveChangedRecords(
+    DictionaryFileAccess& access, const DictionaryImage& fresh, const DictionaryImage& opened,
+    const DictionaryImage& mine,
+    const std::function<ConflictAnswer(const std::vector<RecordConflict>&)>& ask,
+    const std::function<void(DictionaryImage&)>& finish);
 
 // Words written into the free records of the dictionary file.
 struct WordEntry {

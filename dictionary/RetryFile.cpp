@@ -1,10 +1,12 @@
 #include "dictionary/RetryFile.h"
 
+#include <sys/random.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -82,6 +84,18 @@ void CRetryFile::PauseBeforeRetry() const {
 
 namespace {
 
+// 64 bits from the system's random source, as 16 hexadecimal digits.
+std::string RandomSuffix() {
+    uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+        static std::mt19937_64 fallback{std::random_device{}()};
+        bits = fallback();
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
+
 // Open with the error number of a failure kept in file.
 bool OpenKeepingError(CRetryFile& file, const char* path, unsigned mode) {
     CFileException error;
@@ -106,12 +120,17 @@ int CRetryFile::OpenOrCreate(const char* path, const void* record, int size, int
     if (Open(path, kOpenMode)) return 0;
     // The new file is filled under a name of its own in the same folder and then linked
     // to path in one step: no other copy ever opens it half filled, and a fill that
-    // fails leaves nothing behind.
-    static std::atomic<unsigned> serial{0};
-    const std::string temporary =
-        std::string(path) + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    // fails leaves nothing behind. The name is random and made with O_EXCL: nobody can
+    // guess it beforehand, and a name that exists already is passed over.
+    std::string temporary;
     CFileException error;
-    if (!Open(temporary.c_str(), kOpenMode | modeCreate, &error)) {
+    bool made = false;
+    for (int attempt = 0; attempt < kMaxNameAttempts && !made; ++attempt) {
+        temporary = std::string(path) + ".new-" + (m_suffixes ? m_suffixes() : RandomSuffix());
+        made = Open(temporary.c_str(), kOpenMode | modeCreate, &error);
+        if (!made && error.m_lOsError != EEXIST) break;
+    }
+    if (!made) {
         // No folder, or one we may not write in: path may still exist (another process
         // may have created it since the first attempt); open what is there.
         if (OpenKeepingError(*this, path, kOpenMode)) return 0;

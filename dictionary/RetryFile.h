@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core/File.h"
 
@@ -23,6 +24,8 @@ public:
     static constexpr int kRetryPauseMs = 100;
     // Attempts of one read, write or lock before it gives up with -1 (about 5 seconds).
     static constexpr int kMaxAttempts = 50;
+    // Names tried for a new file's temporary before OpenOrCreate gives up.
+    static constexpr int kMaxNameAttempts = 100;
 
     // How the file waits before the next attempt.
     using Pause = std::function<void(std::chrono::milliseconds)>;
@@ -34,7 +37,8 @@ public:
     // Opens an existing file for reading only (transfers that write then fail).
     int OpenReadOnly(const char* path);
     // Opens path or, when no file of that name exists, creates it holding record at
-    // indices 0 to lastIndex: the file appears complete or not at all. A file that
+    // indices 0 to lastIndex: the file appears complete or not at all (it is filled as
+    // path + ".new-" + a random suffix, then linked to path). A file that
     // appears meanwhile is opened and left as it is. *created (if given) tells whether
     // this call created the file. The object is closed after a failure.
     int OpenOrCreate(const char* path, const void* record, int size, int lastIndex,
@@ -53,10 +57,15 @@ public:
     // Replaces the wait between attempts (the thread sleeps by default); tests drive it.
     void SetPause(Pause pause) { m_pause = std::move(pause); }
     void PauseBeforeRetry() const;
+    // Replaces the random suffixes of OpenOrCreate's temporary names (tests).
+    void SetTemporarySuffixes(std::function<std::string()> suffixes) {
+        m_suffixes = std::move(suffixes);
+    }
 
 private:
     int CreateInPlace(const char* path, const void* record, int size, int lastIndex, bool* created);
 
     int m_lastError = 0;
     Pause m_pause;
+    std::function<std::string()> m_suffixes;
 };

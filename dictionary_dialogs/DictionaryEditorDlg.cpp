@@ -481,13 +481,9 @@ void CDictionaryEditorDlg::OnOK() {
     DictionaryFailures failures;
     DictionaryFileAccess access(m_file, m_store.path, failures);
     const DictionaryImage fresh = FreshImage(m_engine.Speed());
-    const bool saved = access.Open(fresh) &&
-                       SaveChangedRecords(
-                           access, fresh, *m_opened, m_model->Records(),
-                           [] {
-                               return AfxMessageBox(std::string_view(kDictionaryChangedElsewhere),
-                                                    MB_YESNO | MB_ICONQUESTION) == IDYES;
-                           },
+    const bool saved =
+        access.Open(fresh) &&
+        SaveChangedRecords(access, fresh, *m_opened, m_model->Records(), AskAboutConflicts,
                            [](DictionaryImage&) {}) == SaveOutcome::kSaved;
     access.Close();
     TellDictionaryFailures(failures);

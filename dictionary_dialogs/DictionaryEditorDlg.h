@@ -8,9 +8,10 @@
 // the engine, stepped by the dialog's own timer. CSV files are imported into free records
 // (an edit that undoes and saves like the others) and the table as it stands is exported.
 // 「保存」 reads the file again and writes the records changed here, under the lock, so that
-// what other copies wrote to other records or the speed stays; when another copy changed
-// one of those records since the editor opened, the user is asked first. After OK the
-// caller reloads the dictionary.
+// what other copies wrote to other records or the speed stays; a new word whose record
+// another copy took meanwhile goes into a free one, and when another copy changed a
+// record edited here, the user is asked first (いいえ, keeping that copy's word, is the
+// default). After OK the caller reloads the dictionary.
 //
 // A reading typed in kana is stored in half-width katakana, and the note says what else
 // an edit dropped. Leaving the editor (閉じる, Escape, the close box, the program ending)

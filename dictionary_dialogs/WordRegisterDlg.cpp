@@ -262,20 +262,16 @@ void CWordRegisterDlg::OnOK() {
     TellDropped();
     DictionaryFailures failures;
     DictionaryFileAccess access(m_file, m_store.path, failures);
-    const SaveOutcome outcome = SaveChangedRecords(
-        access, FreshImage(m_newFileSpeed), m_opened, m_working,
-        [] {
-            return AfxMessageBox(std::string_view(kDictionaryChangedElsewhere),
-                                 MB_YESNO | MB_ICONQUESTION) == IDYES;
-        },
-        [](DictionaryImage& image) {
-            // Every record cleaned; the speed stays as the file holds it now.
-            for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
-                uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
-                CleanDictionaryRecord(image.Record(r), cleaned);
-                std::memcpy(image.Record(r), cleaned, DICTIONARY_SPEED_OFFSET);
-            }
-        });
+    const SaveOutcome outcome =
+        SaveChangedRecords(access, FreshImage(m_newFileSpeed), m_opened, m_working,
+                           AskAboutConflicts, [](DictionaryImage& image) {
+                               // Every record cleaned; the speed stays as the file holds it now.
+                               for (int r = 0; r < DICTIONARY_RECORD_COUNT; ++r) {
+                                   uint8_t cleaned[DICTIONARY_RECORD_SIZE] = {};
+                                   CleanDictionaryRecord(image.Record(r), cleaned);
+                                   std::memcpy(image.Record(r), cleaned, DICTIONARY_SPEED_OFFSET);
+                               }
+                           });
     if (outcome == SaveOutcome::kDeclined) return;  // nothing written; the dialog stays open
     access.Close();
     TellDictionaryFailures(failures);

@@ -2,8 +2,10 @@
 // The word registration dialog (template 133): the 1024 records of the dictionary file,
 // five at a time as numbered rows of word and reading. It works on its own copy of the
 // whole file, which it holds open while it is shown. 登 録 reads the file again under the
-// lock, puts in the records the user changed (asking first when another copy changed one
-// of them meanwhile), cleans every record and writes the file back, all under the lock,
+// lock (the file the path names then, should another program have put a new one there),
+// puts in the records the user changed (a new word whose record another copy took
+// meanwhile into a free one; asking first, いいえ the default, when another copy changed
+// a word edited here), cleans every record and writes the file back, all under the lock,
 // so that whatever others wrote to other records or the speed stays; anything else
 // writes nothing. After OK the caller reloads the dictionary.
 //

@@ -65,7 +65,9 @@ int QtMessageBoxHandler::Show(const std::string& text, unsigned type) {
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const ButtonDef& def : buttons)
         made.emplace_back(box.addButton(QString::fromUtf8(def.text), def.role), def.result);
-    box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+    const int chosen = DefaultButtonOf(type);
+    for (auto& [button, result] : made)
+        if (result == chosen) box.setDefaultButton(static_cast<QPushButton*>(button));
     // Escape answers Cancel where there is one, otherwise the only button.
     for (auto& [button, result] : made)
         if (result == IDCANCEL) box.setEscapeButton(button);

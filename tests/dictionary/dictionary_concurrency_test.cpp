@@ -1,5 +1,6 @@
 // Several running copies on one MURM.DIC at once, each in a process of its own: whole
 // images only, and nobody told of a failure that is only another copy's work.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -281,6 +282,66 @@ TEST(DictionaryConcurrencyTest, EveryWordReportedRegisteredIsKept) {
     std::printf("trials %d, words reported registered %d, found %d\n", trials, reported, found);
 }
 
+// Copies registering words while another program replaces the file again and again, as
+// sync and backup tools do (under the lock: a copy of the file renamed over it): every
+// word that was reported registered is in the file the path names at the end.
+TEST(DictionaryConcurrencyTest, WordsReportedRegisteredSurviveTheFileBeingReplaced) {
+    const int trials = 3 * Scale(), registrars = 4, singles = 30, replacements = 40;
+    int reported = 0, found = 0, replaced = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE(trial);
+        ScratchDir dir;
+        const std::string path = dir.File("MURM.DIC");
+        WriteBytes(path, ImageBuilder().Speed(200).Take());
+        std::vector<std::function<int()>> bodies;
+        for (int c = 0; c < registrars; ++c) {
+            bodies.push_back([&, c] {
+                MessageRecorder recorder;
+                for (int i = 0; i < singles; ++i)
+                    if (!RegisterReporting(
+                            path, {{"r" + std::to_string(c) + "_" + std::to_string(i), "\xB1"}},
+                            dir.File("reported-r" + std::to_string(c))))
+                        return 1;
+                return 0;
+            });
+        }
+        bodies.push_back([&] {
+            const std::string copy = dir.File("copy");
+            for (int i = 0; i < replacements; ++i) {
+                const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+                struct flock lock {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                lock.l_len = DICTIONARY_FILE_SIZE;
+                if (fd < 0 || fcntl(fd, F_OFD_SETLKW, &lock) != 0) return 2;
+                WriteBytes(copy, ReadBytes(path));
+                if (std::rename(copy.c_str(), path.c_str()) != 0) return 3;
+                ::close(fd);
+                usleep(2000);  // the tool's own work before the next round
+            }
+            return 0;
+        });
+        for (int code : RunTogether(bodies))
+            EXPECT_EQ(code, 0) << "1: a registration failed, 2, 3: a replacement";
+        replaced += replacements;
+        const std::set<std::string> kept = WordsIn(path);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().rfind("reported-", 0) != 0) continue;
+            std::ifstream in(entry.path());
+            for (std::string word; std::getline(in, word);) {
+                ++reported;
+                if (kept.count(word))
+                    ++found;
+                else
+                    ADD_FAILURE() << word << " was reported registered and is gone";
+            }
+        }
+    }
+    EXPECT_EQ(reported, trials * registrars * singles);
+    std::printf("trials %d, replacements %d, words reported registered %d, found %d\n", trials,
+                replaced, reported, found);
+}
+
 namespace {
 
 // Starts body in a process of its own that runs it again and again until it is killed,
@@ -343,7 +404,8 @@ TEST(DictionaryConcurrencyTest, WritersKilledInTheMiddleOfASaveNeverTearTheFile)
             StoreDictionaryField(mine->Record(record) + DICTIONARY_READING_OFFSET,
                                  DICTIONARY_READING_SIZE, "\xB1", MAX_READING_BYTES);
             SaveChangedRecords(
-                access, FreshImage(200), *opened, *mine, [] { return true; },
+                access, FreshImage(200), *opened, *mine,
+                [](const std::vector<RecordConflict>&) { return ConflictAnswer::kOverwrite; },
                 [](DictionaryImage&) {});
         };
     };

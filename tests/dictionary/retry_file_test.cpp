@@ -3,11 +3,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "DictionaryTestSupport.h"
 #include "dictionary/RetryFile.h"
@@ -113,6 +120,82 @@ TEST(RetryFileTest, OpenOrCreateWritesRecordUpToAndIncludingLastIndex) {
     std::vector<uint8_t> expected;
     for (int i = 0; i < 3; ++i) expected.insert(expected.end(), record.begin(), record.end());
     EXPECT_EQ(ReadBytes(path), expected);
+}
+
+// The new file is filled under a temporary name beside it: one that exists already (another
+// user's, say) is passed over, never opened or removed.
+TEST(RetryFileTest, OpenOrCreatePassesOverTemporaryNamesThatExist) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> suffixes;  // given one after the other, the last again
+        int result;
+    };
+    const Case cases[] = {
+        {"the first name is taken", {"taken", "free"}, 0},
+        {"every name is taken", {"taken"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::string path = dir.File("d");
+        const std::string taken = path + ".new-taken";
+        WriteBytes(taken, {7, 7});
+        CRetryFile file;
+        size_t next = 0;
+        file.SetTemporarySuffixes([&] {
+            const std::string suffix = c.suffixes[std::min(next, c.suffixes.size() - 1)];
+            ++next;
+            return suffix;
+        });
+        std::vector<uint8_t> record = Pattern(8, 1);
+        EXPECT_EQ(file.OpenOrCreate(path.c_str(), record.data(), 8, 0), c.result);
+        file.CloseFile();
+        EXPECT_EQ(ReadBytes(taken), (std::vector<uint8_t>{7, 7}));
+        EXPECT_EQ(std::filesystem::exists(path), c.result == 0);
+        if (c.result == 0) EXPECT_EQ(ReadBytes(path), record);
+        if (c.result != 0) EXPECT_EQ(file.LastError(), EEXIST);
+        int entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+            ++entries;
+        EXPECT_EQ(entries, c.result == 0 ? 2 : 1);
+    }
+}
+
+// Names another user could make beforehand (the process id and a count) are not the ones
+// used: each temporary's name ends in 16 random hexadecimal digits, never the same twice.
+TEST(RetryFileTest, TemporaryNamesCannotBeForeseen) {
+    ScratchDir dir;
+    const std::string path = dir.File("d");
+    for (int n = 0; n < 100; ++n)
+        WriteBytes(path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(n), {});
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
+    std::vector<uint8_t> record = Pattern(8, 1);
+    for (int i = 0; i < 3; ++i) {
+        CRetryFile file;
+        ASSERT_EQ(file.OpenOrCreate(path.c_str(), record.data(), 8, 0), 0);
+        file.CloseFile();
+        ::unlink(path.c_str());
+    }
+    std::set<std::string> names;
+    alignas(struct inotify_event) char events[4096];
+    const ssize_t got = read(watch, events, sizeof events);
+    close(watch);
+    for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+        const std::string name = event->name;
+        if (name != "d") names.insert(name);
+        at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+    }
+    ASSERT_EQ(names.size(), 3u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(name.rfind("d.new-", 0), 0u);
+        const std::string suffix = name.substr(6);
+        EXPECT_EQ(suffix.size(), 16u);
+        EXPECT_EQ(suffix.find_first_not_of("0123456789abcdef"), std::string::npos);
+    }
 }
 
 TEST(RetryFileTest, OpenFailuresGiveMinusOne) {

@@ -3,6 +3,9 @@
 // speed (asking first when another copy changed the file), 試聴 on the engine beside the
 // views' runs, and CSV import and export through the file dialogs; the table against the
 // records after random steps; the question on leaving with changes; a resizable window.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -16,6 +19,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "DictionaryFileFixture.h"
+#include "EnterPresser.h"
 #include "core/Cp932.h"
 #include "dictionary/DictionaryRecords.h"
 #include "dictionary/SpeechSettings.h"
@@ -183,42 +188,136 @@ TEST_F(DictionaryEditorTest, SearchSortAndSuggestKeepRowsWithTheirRecords) {
     EXPECT_EQ(FileBytes(), before);  // closed without saving
 }
 
-// 保存 writes only the records edited here: another copy's records and speed stay. A
-// record that both changed is only overwritten when the user says so.
+// 保存 writes only the records edited here: another copy's records and speed stay. A new
+// word typed into a record another copy took goes to a free record; a record that both
+// changed is asked about, the question naming what would be lost, and Enter (いいえ) keeps
+// the other copy's word.
 TEST_F(DictionaryEditorTest, AFileChangedSinceOpeningIsMergedAndOnlyOverwrittenWhenTheUserSaysSo) {
+    constexpr int kEnter = 0;
     struct Case {
         const char* name;
-        int peerRecord;  // the record another copy writes meanwhile
-        int answer;
+        int typedRecord;           // where 雪 ﾕｷ is typed
+        int peerRecord;            // where another copy writes 海 ｳﾐ meanwhile
+        std::vector<int> answers;  // to the question (and to the one on closing); else Enter
         bool asked, ends;
         std::vector<std::pair<int, const char*>> words;  // afterwards, by record
     } cases[] = {
-        {"another record", 2, IDNO, false, true, {{0, "山"}, {1, "雪"}, {2, "海"}}},
-        {"the same record, kept", 1, IDNO, true, false, {{0, "山"}, {1, "海"}}},
-        {"the same record, overwritten", 1, IDYES, true, true, {{0, "山"}, {1, "雪"}}},
+        {"another record", 1, 2, {}, false, true, {{0, "山"}, {1, "雪"}, {2, "海"}}},
+        {"a new word into the record taken meanwhile goes to a free one",
+         1,
+         1,
+         {},
+         false,
+         true,
+         {{0, "山"}, {1, "海"}, {2, "雪"}}},
+        {"an edited word changed meanwhile, Enter: the other copy's kept",
+         0,
+         0,
+         {},
+         true,
+         true,
+         {{0, "海"}, {1, ""}}},
+        {"... はい: overwritten", 0, 0, {IDYES}, true, true, {{0, "雪"}}},
+        {"... キャンセル: nothing written, the editor stays",
+         0,
+         0,
+         {IDCANCEL, IDNO},
+         true,
+         false,
+         {{0, "海"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteDictionary({{0, "山", "ﾔﾏ"}}, 200);
-        m_messages.shown.clear();
-        m_messages.answer = c.answer;
+        EnterPresser enter;
+        enter.answers.assign(c.answers.begin(), c.answers.end());
         Edit([&](CDictionaryEditorDlg& d) {
-            Type(d, 1, DictionaryTableModel::kWordColumn, "雪");
-            Type(d, 1, DictionaryTableModel::kReadingColumn, "ﾕｷ");
-            WriteDictionary({{0, "山", "ﾔﾏ"}, {c.peerRecord, "海", "ｳﾐ"}}, 300);
+            Type(d, c.typedRecord, DictionaryTableModel::kWordColumn, "雪");
+            Type(d, c.typedRecord, DictionaryTableModel::kReadingColumn, "ﾕｷ");
+            if (c.peerRecord == 0)
+                WriteDictionary({{0, "海", "ｳﾐ"}}, 300);
+            else
+                WriteDictionary({{0, "山", "ﾔﾏ"}, {c.peerRecord, "海", "ｳﾐ"}}, 300);
             d.PressButton(IDOK);
             EXPECT_EQ(d.IsEnded(), c.ends);
             if (!d.IsEnded()) d.PressButton(IDCANCEL);
         });
         // Declined, the editor stays; closed, it asks about the changes (いいえ).
-        ASSERT_EQ(m_messages.shown.size(), (c.asked ? 1u : 0u) + (c.ends ? 0u : 1u));
+        ASSERT_EQ(enter.shown.size(), (c.asked ? 1u : 0u) + (c.ends ? 0u : 1u));
         if (c.asked) {
-            EXPECT_NE(m_messages.shown[0].text.find("上書きしますか"), std::string::npos);
+            EXPECT_EQ(enter.shown[0].type, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+            EXPECT_NE(enter.shown[0].text.find("1 行目: ほかで 「海」(ｳﾐ)、ここでは 「雪」(ﾕｷ)"),
+                      std::string::npos)
+                << enter.shown[0].text;
         }
         const Bytes file = FileBytes();
         for (const auto& [record, word] : c.words)
-            EXPECT_EQ(file[DICTIONARY_RECORD_SIZE * record], static_cast<uint8_t>(Cp932(word)[0]));
+            EXPECT_EQ(file[DICTIONARY_RECORD_SIZE * record], static_cast<uint8_t>(Cp932(word)[0]))
+                << "record " << record;
         EXPECT_EQ(file[DICTIONARY_SPEED_OFFSET], 300 & 0xFF);  // the other copy's speed
+    }
+}
+
+// 保存 opens the file, then waits for another program's lock; meanwhile that program puts
+// a new file under the name (a copy renamed over it) or removes it. What is saved lands in
+// the file the path names.
+TEST_F(DictionaryEditorTest, SaveLandsInTheFileThePathNamesNow) {
+    struct Case {
+        const char* name;
+        bool removed;
+        std::vector<std::pair<int, const char*>> words;  // afterwards, by record
+    } cases[] = {
+        {"replaced by a copy with a word more", false, {{0, "山"}, {1, "雪"}, {2, "海"}}},
+        {"removed", true, {{0, ""}, {1, "雪"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDictionary({{0, "山", "ﾔﾏ"}}, 200);
+        const std::string path = m_dictionary->path;
+        int holder = -1;
+        CRetryFile retryFile;
+        retryFile.SetPause([&](std::chrono::milliseconds) {
+            if (holder < 0) return;
+            if (c.removed) {
+                std::remove(path.c_str());
+            } else {
+                Bytes copy = FileBytes();
+                const std::string sea = Cp932("海"), reading = Cp932("ｳﾐ");
+                std::memcpy(copy.data() + 2 * DICTIONARY_RECORD_SIZE, sea.data(), sea.size());
+                std::memcpy(copy.data() + 2 * DICTIONARY_RECORD_SIZE + DICTIONARY_READING_OFFSET,
+                            reading.data(), reading.size());
+                std::ofstream(path + ".sync", std::ios::binary)
+                    .write(reinterpret_cast<const char*>(copy.data()),
+                           static_cast<std::streamsize>(copy.size()));
+                std::rename((path + ".sync").c_str(), path.c_str());
+            }
+            ::close(holder);  // lets go of its lock
+            holder = -1;
+        });
+        CDictionaryEditorDlg dialog(*m_dictionary, retryFile, *m_engine, &m_analyzer.Get(),
+                                    nullptr);
+        CDialog::s_modalHook = [&](CDialog&) {
+            Type(dialog, 1, DictionaryTableModel::kWordColumn, "雪");
+            Type(dialog, 1, DictionaryTableModel::kReadingColumn, "ﾕｷ");
+            holder = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_len = DICTIONARY_FILE_SIZE;
+            ASSERT_EQ(fcntl(holder, F_OFD_SETLK, &lock), 0);
+            dialog.PressButton(IDOK);
+            EXPECT_TRUE(dialog.IsEnded());
+            EXPECT_EQ(holder, -1);  // the save did wait for the lock
+        };
+        dialog.DoModal();
+        CDialog::s_modalHook = nullptr;
+        EXPECT_TRUE(m_messages.shown.empty());
+        const Bytes file = FileBytes();
+        ASSERT_EQ(file.size(), static_cast<size_t>(DICTIONARY_FILE_SIZE));
+        for (const auto& [record, word] : c.words)
+            EXPECT_EQ(file[DICTIONARY_RECORD_SIZE * record],
+                      std::string(word).empty() ? 0 : static_cast<uint8_t>(Cp932(word)[0]))
+                << "record " << record;
     }
 }
 

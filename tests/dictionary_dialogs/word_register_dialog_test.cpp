@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "EnterPresser.h"
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
 #include "dictionary_dialogs/DictionaryEditorDlg.h"
@@ -515,42 +516,134 @@ TEST_F(WordRegisterDlgTest, ClearedFieldDropsTheEntryFromTheNextLoad) {
 // copy wrote meanwhile to other records and to the speed stays. A record both changed is
 // only overwritten when the user says so; otherwise nothing is written and the dialog
 // stays open.
+// 登 録 after another copy wrote the file meanwhile: its records stay. A new word typed
+// into a record it took goes to a free record; a word edited here that it changed too is
+// asked about, the question naming what would be lost, and Enter (いいえ) keeps its word.
 TEST_F(WordRegisterDlgTest, WhatAnotherCopyWroteMeanwhileIsKept) {
+    constexpr int kEnter = 0;
     struct Case {
         const char* name;
-        int editedRow;  // -1: no edit
-        int answer;
+        std::vector<std::tuple<int, const char*, const char*>> typed;  // row, word, reading
+        bool peerChangesRecord3;  // else it adds 月 in record 4
+        int answer;               // to the question; kEnter: its default button
         bool asked, ends;
         std::vector<std::pair<int, std::string>> words;  // afterwards, by record
-        int speed;
     } cases[] = {
-        {"no edit", -1, IDNO, false, true, {{1, ""}, {3, ""}, {4, "月"}}, 500},
-        {"another record edited", 1, IDNO, false, true, {{1, "雨"}, {3, ""}, {4, "月"}}, 500},
-        {"the same record, kept", 4, IDNO, true, false, {{3, ""}, {4, "月"}}, 500},
-        {"the same record, overwritten", 4, IDYES, true, true, {{3, ""}, {4, "雨"}}, 500},
+        {"no edit", {}, false, kEnter, false, true, {{1, ""}, {3, "雪"}, {4, "月"}}},
+        {"another record edited",
+         {{1, "雨", "ｱﾒ"}},
+         false,
+         kEnter,
+         false,
+         true,
+         {{1, "雨"}, {3, "雪"}, {4, "月"}}},
+        {"a new word into the record taken meanwhile goes to a free one",
+         {{4, "雨", "ｱﾒ"}},
+         false,
+         kEnter,
+         false,
+         true,
+         {{0, "雨"}, {3, "雪"}, {4, "月"}}},
+        {"an edited word changed meanwhile, Enter: the other copy's kept, the rest written",
+         {{3, "雨", "ｱﾒ"}, {1, "雲", "ｸﾓ"}},
+         true,
+         kEnter,
+         true,
+         true,
+         {{1, "雲"}, {3, "霜"}}},
+        {"... はい: overwritten",
+         {{3, "雨", "ｱﾒ"}, {1, "雲", "ｸﾓ"}},
+         true,
+         IDYES,
+         true,
+         true,
+         {{1, "雲"}, {3, "雨"}}},
+        {"... キャンセル: nothing written, the dialog stays",
+         {{3, "雨", "ｱﾒ"}, {1, "雲", "ｸﾓ"}},
+         true,
+         IDCANCEL,
+         true,
+         false,
+         {{1, ""}, {3, "霜"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDictionary({{3, Sjis("雪"), Sjis("ﾕｷ")}}, 300);
+        EnterPresser enter;
+        if (c.answer != kEnter) enter.answers = {c.answer};
+        CWordRegisterDlg dlg(store);
+        Run(dlg, [&](CWordRegisterDlg& d) {
+            for (const auto& [row, word, reading] : c.typed) {
+                Type(d, IDC_WORD_ROW_WORD[row], word);
+                Type(d, IDC_WORD_ROW_READING[row], reading);
+            }
+            // Another copy writes the file meanwhile.
+            if (c.peerChangesRecord3)
+                WriteDictionary({{3, Sjis("霜"), Sjis("ｼﾓ")}}, 500);
+            else
+                WriteDictionary({{3, Sjis("雪"), Sjis("ﾕｷ")}, {4, Sjis("月"), Sjis("ﾂｷ")}}, 500);
+            d.PressButton(IDOK);
+            EXPECT_EQ(d.IsEnded(), c.ends);
+            if (!d.IsEnded()) d.PressButton(IDCANCEL);
+        });
+        ASSERT_EQ(enter.shown.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(enter.shown[0].type, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+            const std::string& text = enter.shown[0].text;
+            EXPECT_NE(text.find("4 行目: ほかで 「霜」(ｼﾓ)、ここでは 「雨」(ｱﾒ)"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find("上書きしますか"), std::string::npos);
+            EXPECT_EQ(text.find("2 行目"), std::string::npos);  // no conflict there
+        }
+        const Bytes file = FileBytes();
+        for (const auto& [record, word] : c.words)
+            EXPECT_EQ(Word(file, record), Sjis(word.c_str())) << "record " << record;
+        EXPECT_EQ(Speed(file), 500);
+    }
+}
+
+// Another program puts a new file under the name while the dialog is open (a copy renamed
+// over it, or the file removed): 登 録 writes into the file the path names.
+TEST_F(WordRegisterDlgTest, RegistrationLandsInTheFileThePathNamesNow) {
+    struct Case {
+        const char* name;
+        bool removed;
+        std::vector<std::pair<int, std::string>> words;  // afterwards, by record
+    } cases[] = {
+        {"replaced by a copy with a word more", false, {{0, "山川"}, {3, "雪"}, {4, "月"}}},
+        {"removed", true, {{0, "山川"}, {3, ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteDictionary({{3, Sjis("雪"), Sjis("ﾕｷ")}}, 300);
         messages.shown.clear();
-        messages.answer = c.answer;
         CWordRegisterDlg dlg(store);
         Run(dlg, [&](CWordRegisterDlg& d) {
-            if (c.editedRow >= 0) {
-                Type(d, IDC_WORD_ROW_WORD[c.editedRow], "雨");
-                Type(d, IDC_WORD_ROW_READING[c.editedRow], "ｱﾒ");
+            Type(d, IDC_WORD_ROW_WORD[0], "山川");
+            Type(d, IDC_WORD_ROW_READING[0], "ﾔﾏｶﾜ");
+            const std::string other = Path() + ".sync";
+            if (c.removed) {
+                ASSERT_EQ(std::remove(Path().c_str()), 0);
+            } else {
+                Bytes copy = FileBytes();
+                const std::string moon = Sjis("月"), reading = Sjis("ﾂｷ");
+                std::memcpy(copy.data() + 4 * DICTIONARY_RECORD_SIZE, moon.data(), moon.size());
+                std::memcpy(copy.data() + 4 * DICTIONARY_RECORD_SIZE + DICTIONARY_READING_OFFSET,
+                            reading.data(), reading.size());
+                std::ofstream(other, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(copy.data()),
+                           static_cast<std::streamsize>(copy.size()));
+                ASSERT_EQ(std::rename(other.c_str(), Path().c_str()), 0);
             }
-            // Another copy replaces the file meanwhile.
-            WriteDictionary({{4, Sjis("月"), Sjis("ﾂｷ")}}, 500);
             d.PressButton(IDOK);
-            EXPECT_EQ(d.IsEnded(), c.ends);
-            if (!d.IsEnded()) d.PressButton(IDCANCEL);
+            EXPECT_TRUE(d.IsEnded());
         });
-        EXPECT_EQ(messages.shown.size(), c.asked ? 1u : 0u);
+        EXPECT_TRUE(messages.shown.empty());
         const Bytes file = FileBytes();
+        ASSERT_EQ(file.size(), static_cast<size_t>(DICTIONARY_FILE_SIZE));
         for (const auto& [record, word] : c.words)
-            EXPECT_EQ(Word(file, record), Sjis(word.c_str()));
-        EXPECT_EQ(Speed(file), c.speed);
+            EXPECT_EQ(Word(file, record), Sjis(word.c_str())) << "record " << record;
     }
 }
 

@@ -55,6 +55,10 @@ TEST(MessageBoxKeys, MnemonicsEnterAndEscape) {
         {"Alt+N", MB_YESNOCANCEL, Qt::Key_N, Qt::AltModifier, IDNO},
         {"Alt+Y yes/no", MB_YESNO, Qt::Key_Y, Qt::AltModifier, IDYES},
         {"Enter: the first button", MB_YESNOCANCEL, Qt::Key_Return, Qt::NoModifier, IDYES},
+        {"Enter: the second when it is the default", MB_YESNOCANCEL | MB_DEFBUTTON2, Qt::Key_Return,
+         Qt::NoModifier, IDNO},
+        {"Enter: the second of yes/no", MB_YESNO | MB_DEFBUTTON2, Qt::Key_Return, Qt::NoModifier,
+         IDNO},
         {"Escape: Cancel", MB_YESNOCANCEL, Qt::Key_Escape, Qt::NoModifier, IDCANCEL},
         {"Escape: the only button", MB_OK, Qt::Key_Escape, Qt::NoModifier, IDOK},
     };
