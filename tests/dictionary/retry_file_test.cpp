@@ -152,8 +152,11 @@ TEST(RetryFileTest, OpenOrCreatePassesOverTemporaryNamesThatExist) {
         file.CloseFile();
         EXPECT_EQ(ReadBytes(taken), (std::vector<uint8_t>{7, 7}));
         EXPECT_EQ(std::filesystem::exists(path), c.result == 0);
-        if (c.result == 0) EXPECT_EQ(ReadBytes(path), record);
-        if (c.result != 0) EXPECT_EQ(file.LastError(), EEXIST);
+        if (c.result == 0) {
+            EXPECT_EQ(ReadBytes(path), record);
+        } else {
+            EXPECT_EQ(file.LastError(), EEXIST);
+        }
         int entries = 0;
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
             ++entries;

@@ -193,7 +193,6 @@ TEST_F(DictionaryEditorTest, SearchSortAndSuggestKeepRowsWithTheirRecords) {
 // changed is asked about, the question naming what would be lost, and Enter (いいえ) keeps
 // the other copy's word.
 TEST_F(DictionaryEditorTest, AFileChangedSinceOpeningIsMergedAndOnlyOverwrittenWhenTheUserSaysSo) {
-    constexpr int kEnter = 0;
     struct Case {
         const char* name;
         int typedRecord;           // where 雪 ﾕｷ is typed
