@@ -515,9 +515,16 @@ int FinishOutput() {
     return 1;
 }
 
+int UnknownOptionError(const std::string& option) {
+    std::fprintf(stderr, "murmo: %s というオプションはありません\n", option.c_str());
+    return UsageError();
+}
+
 int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location,
                     const std::string& mecabDictionary) {
-    if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return -1;
+    // "--" ends the options: what follows is the window's file.
+    if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0 || std::strcmp(argv[1], "--") == 0)
+        return -1;
     // --auto-kanji and --pronounce before a speaking mode, in either order: the readings
     // of 「漢字を自動で読む」 and 「発音どおりに読む」.
     ReadingChoices choices;
