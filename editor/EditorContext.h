@@ -16,4 +16,7 @@ struct EditorContext {
     ViewSettings& settings;
     SharedMorphAnalyzer& analyzer;
     SharedLatinWords* latin = nullptr;  // null: Latin words only as the analyser reads them
+    // Whether the box saying that nothing sounds has been shown (once for all views);
+    // null: at every run that does not sound.
+    bool* noSoundTold = nullptr;
 };

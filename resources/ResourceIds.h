@@ -46,6 +46,8 @@ constexpr unsigned IDS_FONT_SAMPLE = 32906;
 constexpr unsigned IDS_RUN_CUT_NOTE = 32907;
 // Said when a run ends because the output lost its sound device or server.
 constexpr unsigned IDS_LOST_DEVICE = 32908;
+// Said when a run's samples do not sound at all (no sound server, no device).
+constexpr unsigned IDS_NO_SOUND = 32909;
 
 // Searching again downwards (F3) and upwards (Shift+F3) from the selection.
 constexpr unsigned ID_EDIT_FIND_NEXT = 32930;

@@ -59,6 +59,9 @@ constexpr StringDef kStrings[] = {
     {IDS_LOST_DEVICE,
      "音声の出力先が失われたため、読み上げを中止しました。\n"
      "サウンドサーバーが終了したか、サウンドデバイスが外されました。"},
+    {IDS_NO_SOUND,
+     "音声を再生できません (サウンドサーバーもサウンドデバイスも使えません)。"
+     "読んでいる位置だけを表示します。"},
     {ID_EDIT_FIND_NEXT, "前回の文字列を下へ検索\n次を検索"},
     {ID_EDIT_FIND_PREVIOUS, "前回の文字列を上へ検索\n前を検索"},
     {AFX_IDS_APP_TITLE, "MURMO"},
