@@ -29,6 +29,36 @@ int PrintVersion(const std::string& mecabDictionary) {
     return FinishOutput();
 }
 
+// The options QApplication takes from the command line itself (with one dash or two).
+bool IsQtOption(const QString& option) {
+    static const char* const kQtOptions[] = {"platform",      "platformpluginpath",
+                                             "platformtheme", "plugin",
+                                             "qmljsdebugger", "qwindowgeometry",
+                                             "qwindowicon",   "qwindowtitle",
+                                             "reverse",       "session",
+                                             "style",         "stylesheet",
+                                             "widgetcount",   "display",
+                                             "geometry",      "title",
+                                             "icon",          "name",
+                                             "visual",        "ncols",
+                                             "cmap",          "nograb",
+                                             "dograb",        "sync",
+                                             "dialogs",       "fontengine",
+                                             "testability"};
+    QString name = option.mid(option.startsWith(QLatin1String("--")) ? 2 : 1);
+    name = name.left(name.indexOf(QLatin1Char('=')));
+    for (const char* known : kQtOptions)
+        if (name == QLatin1String(known)) return true;
+    return false;
+}
+
+// The first switch of the command line that the window does not know, or empty.
+QString UnknownSwitch(int argc, char** argv) {
+    CCommandLineInfo parsed;
+    CWinApp::ParseArguments(CWinApp::Arguments(argc, argv), parsed);
+    return parsed.m_strUnknownSwitch;
+}
+
 bool HasPrintSwitch(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -69,6 +99,11 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A switch that is neither the window's nor Qt's is refused before Qt needs a display;
+    // what Qt leaves of its own options is looked at again below.
+    if (const QString unknown = UnknownSwitch(argc, argv);
+        !unknown.isEmpty() && !IsQtOption(unknown))
+        return UnknownOptionError(unknown.toStdString());
     QApplication app(argc, argv);
     StandardErrorMessages standardError;
     const QString platform = QGuiApplication::platformName();
@@ -77,10 +112,8 @@ int main(int argc, char** argv) {
         SetMessageBoxHandler(&standardError);
     // What is left after Qt took its own options: a switch the window does not know is
     // refused, as the terminal modes refuse theirs.
-    CCommandLineInfo parsed;
-    CWinApp::ParseArguments(CWinApp::Arguments(argc, argv), parsed);
-    if (!parsed.m_strUnknownSwitch.isEmpty())
-        return UnknownOptionError(parsed.m_strUnknownSwitch.toStdString());
+    if (const QString unknown = UnknownSwitch(argc, argv); !unknown.isEmpty())
+        return UnknownOptionError(unknown.toStdString());
     // Qt's own dialogs (files, fonts, printing) and context menus in Japanese, like the rest.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_ja"),
