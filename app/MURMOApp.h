@@ -55,7 +55,9 @@ private:
     ViewSettings m_viewSettings{};
     SharedMorphAnalyzer m_analyzer;
     SharedLatinWords m_latin;  // reads its dictionaries at the first Latin word
-    EditorContext m_context{m_engine, m_dictionary, m_viewSettings, m_analyzer, &m_latin};
+    bool m_noSoundTold = false;
+    EditorContext m_context{m_engine,   m_dictionary, m_viewSettings,
+                            m_analyzer, &m_latin,     &m_noSoundTold};
     std::string m_recoveryFolder;
     std::shared_ptr<RecoveryStore> m_recovery;  // documents share it: it goes with the last
     std::unique_ptr<TerminationSignals> m_signals;

@@ -295,6 +295,7 @@ FileStamp StampOf(const struct stat& st) {
     stamp.inode = st.st_ino;
     stamp.size = st.st_size;
     stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return stamp;
 }
 

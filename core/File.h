@@ -139,6 +139,8 @@ struct FileStamp {
     ino_t inode = 0;
     off_t size = 0;
     int64_t modifiedNs = 0;  // modification time, nanoseconds since the epoch
+    // Status change time: a rewrite that puts the modification time back still moves it.
+    int64_t changedNs = 0;
 
     bool operator==(const FileStamp&) const = default;
 };

@@ -33,10 +33,18 @@ int DefaultButtonOf(unsigned type) {
     return buttons[chosen < buttons.size() ? chosen : 0];
 }
 
+int StandardErrorMessages::Show(const std::string& text, unsigned type) {
+    std::fprintf(stderr, "murmo: %s\n", text.c_str());
+    return UnattendedAnswer(type);
+}
+
 int AfxMessageBox(std::string_view text, unsigned type) {
     if (g_handler) return g_handler->Show(std::string(text), type);
     std::fprintf(stderr, "MURMO: %.*s\n", static_cast<int>(text.size()), text.data());
-    // Without a user to ask, take the answer that loses nothing.
+    return UnattendedAnswer(type);
+}
+
+int UnattendedAnswer(unsigned type) {
     switch (type & MB_TYPEMASK) {
         case MB_YESNOCANCEL:
         case MB_OKCANCEL:

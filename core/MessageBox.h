@@ -42,5 +42,15 @@ int DefaultButtonOf(unsigned type);
 // Returns the handler that was installed before.
 MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* handler);
 
+// The answer where no user can be asked: the one that loses nothing (cancel, no, OK).
+int UnattendedAnswer(unsigned type);
+
+// Shows text (UTF-8) on standard error after "murmo: " and takes the unattended answer:
+// for runs that have no window to show a box in (the print switches without a display).
+class StandardErrorMessages : public MessageBoxHandler {
+public:
+    int Show(const std::string& text, unsigned type) override;
+};
+
 // Shows text (UTF-8) and returns the chosen button's id.
 int AfxMessageBox(std::string_view text, unsigned type = MB_OK);

@@ -19,6 +19,24 @@ int FieldLength(const uint8_t* field, int size) {
     return zero ? static_cast<int>(static_cast<const uint8_t*>(zero) - field) : size;
 }
 
+// Why path did not open: what stands there when it is nothing to open (a folder, a pipe,
+// a link to nothing), else the system's reason. An open that lost to a name that exists
+// keeps no error number of its own, so the path itself is asked.
+std::string WhyNotOpened(const char* path, int error) {
+    struct stat st {};
+    if (::stat(path, &st) != 0) {
+        const int statError = errno;
+        struct stat link {};
+        if (statError == ENOENT && ::lstat(path, &link) == 0 && S_ISLNK(link.st_mode))
+            return "リンク先のファイルがありません";
+        return SystemReason(error != 0 ? error : statError);
+    }
+    if (S_ISDIR(st.st_mode)) return SystemReason(EISDIR);
+    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode))
+        return "通常のファイルではありません";
+    return error != 0 ? SystemReason(error) : std::string();
+}
+
 }  // namespace
 
 int16_t DictionaryImage::Speed() const {
@@ -98,7 +116,8 @@ bool DictionaryFileAccess::Open(const DictionaryImage& fresh) {
     m_writable = false;
     if (m_how == DictionaryOpen::kReadOnly) {
         if (m_file.OpenReadOnly(path) == 0) return true;
-        if (m_file.LastError() != ENOENT) Fail(DictionaryFault::kCannotOpen, m_file.LastError());
+        if (m_file.LastError() != ENOENT)
+            Fail(DictionaryFault::kCannotOpen, 0, WhyNotOpened(path, m_file.LastError()));
         return false;
     }
     m_writable = true;
@@ -111,7 +130,7 @@ bool DictionaryFileAccess::Open(const DictionaryImage& fresh) {
     if (m_file.OpenOrCreate(path, fresh.bytes, DICTIONARY_FILE_SIZE, 0) == 0) return true;
     const int error = m_file.LastError();
     m_file.CloseFile();
-    Fail(DictionaryFault::kCannotOpen, error);
+    Fail(DictionaryFault::kCannotOpen, 0, WhyNotOpened(path, error));
     return false;
 }
 
@@ -241,15 +260,12 @@ bool UpdateDictionary(CRetryFile& file, const std::string& path, int32_t newSpee
                       DictionaryFailures& failures, DictionaryOpen how) {
     DictionaryFileAccess access(file, path, failures, how);
     const DictionaryImage fresh = FreshImage(newSpeed);
-    const size_t before = failures.size();
-    if (access.Open(fresh)) {
-        // Reading only, an empty file is no more than a missing one.
-        if (access.Begin(fresh) && how == DictionaryOpen::kReadOnly && access.Size() == 0) {
-            access.Close();
-            return false;
-        }
-    } else if (failures.size() == before) {
-        return false;  // read only, and no file: nothing to read, nothing wrong
+    // A file that did not open or was refused has been told of once: it is not read.
+    if (!access.Open(fresh) || !access.Begin(fresh)) return false;
+    // Reading only, an empty file is no more than a missing one.
+    if (how == DictionaryOpen::kReadOnly && access.Size() == 0) {
+        access.Close();
+        return false;
     }
     bool ok = access.Read(image);
     if (ok && change(image)) ok = access.Write(image);

@@ -173,6 +173,7 @@ void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, boo
     m_runLength = static_cast<int>(text.size());
     m_runFromCaret = fromCaret;
     m_runCut = base + m_runLength < (end < 0 ? GetEditCtrl()->GetByteLength() : end);
+    if (!continuing) m_runSoundKnown = false;
     m_context.engine.UseReadingAids(PlacedReadings(text));
     if (continuing)
         m_run.Continue(text.data(), text.size());
@@ -328,6 +329,17 @@ void CMURMOView::TellLostDevice() {
     AfxMessageBox(message, MB_OK);
 }
 
+void CMURMOView::TellNoSound() {
+    m_runSoundKnown = true;
+    const QString message = AfxString(IDS_NO_SOUND);
+    if (CMDIFrameWnd* main = AfxGetMainWnd()) main->SetMessageText(message);
+    if (m_context.noSoundTold != nullptr) {
+        if (*m_context.noSoundTold) return;
+        *m_context.noSoundTold = true;
+    }
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CMURMOView::ClearSpoken() {
     EditControl* edit = GetEditCtrl();
     if (edit == nullptr) return;
@@ -363,6 +375,12 @@ void CMURMOView::OnTimer(unsigned id) {
 }
 
 void CMURMOView::AfterStep(const SpeechStepResult& step) {
+    if (step.sample != nullptr && !m_runSoundKnown) {
+        if (step.played)
+            m_runSoundKnown = true;
+        else
+            TellNoSound();
+    }
     const bool continues = m_runFromCaret && m_context.settings.continueReading != 0;
     if (!step.endRun) {
         ShowSpokenWhenHeard(step.span);

@@ -115,6 +115,9 @@ private:
     void ClearSpoken();
     // The sound device went away during the run, which has ended: tells the user.
     void TellLostDevice();
+    // No sample of the run has sounded (no sound server, no device): the run goes on in
+    // silence, showing where it reads; the status bar says so, a box once per process.
+    void TellNoSound();
 
     const EditorContext m_context;
     SpeechRun m_run;                   // on the window timer SPEECH_TIMER_ID
@@ -123,8 +126,9 @@ private:
     int m_runLength = 0;               // bytes of the run's text
     unsigned m_runNumber = 0;          // counts runs begun and ended (for late highlights)
     bool m_runFromCaret = false;
-    bool m_runCut = false;        // the run speaks less than its text (MAX_SPOKEN_TEXT bytes)
-    bool m_userScrolled = false;  // the user scrolled during the run: the view stays put
-    bool m_scrolling = false;     // the view itself is scrolling to the spoken text
+    bool m_runCut = false;         // the run speaks less than its text (MAX_SPOKEN_TEXT bytes)
+    bool m_runSoundKnown = false;  // a sample of the run sounded, or its silence was told
+    bool m_userScrolled = false;   // the user scrolled during the run: the view stays put
+    bool m_scrolling = false;      // the view itself is scrolling to the spoken text
     QMetaObject::Connection m_scrollWatch[2];  // ended with the view, before its widget
 };

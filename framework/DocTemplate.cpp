@@ -4,6 +4,7 @@
 #include <QMdiArea>
 
 #include "framework/Document.h"
+#include "framework/FileName.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
 #include "framework/View.h"
@@ -44,7 +45,7 @@ void CDocTemplate::RemoveDocument(CDocument* doc) {
 }
 
 CDocument* CDocTemplate::FindDocument(const QString& path) const {
-    QString wanted = QFileInfo(path).absoluteFilePath();
+    QString wanted = AbsoluteFileName(path);
     for (const auto& doc : m_docList)
         if (!doc->GetPathName().isEmpty() && doc->GetPathName() == wanted) return doc.get();
     return nullptr;

@@ -15,6 +15,7 @@
 
 #include "core/SystemReason.h"
 #include "framework/DocTemplate.h"
+#include "framework/FileName.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
 #include "framework/View.h"
@@ -66,9 +67,8 @@ void CDocument::SetTitle(const QString& title) {
 }
 
 void CDocument::SetPathName(const QString& path, bool addToMru) {
-    QFileInfo info(path);
-    m_strPathName = info.absoluteFilePath();
-    SetTitle(info.fileName());
+    m_strPathName = AbsoluteFileName(path);
+    SetTitle(QFileInfo(m_strPathName).fileName());
     if (addToMru)
         if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
 }
@@ -155,8 +155,8 @@ unsigned FileErrorId(const QString& path, int osError, bool opening) {
 
 // Opens path for reading when it is a regular file (never waiting on a pipe or device).
 bool OpenRegularFile(const QString& path, QFile* file, int* osError) {
-    int fd = OpenWithoutBlocking(QFile::encodeName(path).constData(), O_RDONLY, FileKinds::Regular,
-                                 osError);
+    int fd =
+        OpenWithoutBlocking(FileNameBytes(path).constData(), O_RDONLY, FileKinds::Regular, osError);
     if (fd < 0) return false;
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -185,7 +185,7 @@ void CDocument::ReportSaveError(const QString& path, int osError) {
 
 bool CDocument::SaveFileWhole(const QString& path, const char* data, qint64 size) {
     const int error =
-        WriteWholeFile(QFile::encodeName(path).constData(), data, static_cast<size_t>(size));
+        WriteWholeFile(FileNameBytes(path).constData(), data, static_cast<size_t>(size));
     if (error != 0) ReportSaveError(path, error);
     return error == 0;
 }
@@ -198,7 +198,7 @@ void CDocument::RememberDiskState(const FileStamp& stamp, const QByteArray& dige
 
 bool CDocument::FileChangedOnDisk() {
     if (m_strPathName.isEmpty() || !m_diskStamp.exists) return false;
-    const QByteArray name = QFile::encodeName(m_strPathName);
+    const QByteArray name = FileNameBytes(m_strPathName);
     const FileStamp now = StampOfFile(name.constData());
     if (!now.exists) return false;
     const bool timeInDoubt = m_stampTakenNs - m_diskStamp.modifiedNs < kTimeDoubtNs;
@@ -223,7 +223,7 @@ bool CDocument::ReloadFromDisk() {
 
 void CDocument::OfferReloadIfChangedOnDisk() {
     if (m_offeringReload || !FileChangedOnDisk()) return;
-    const FileStamp now = StampOfFile(QFile::encodeName(m_strPathName).constData());
+    const FileStamp now = StampOfFile(FileNameBytes(m_strPathName).constData());
     if (now == m_offeredStamp) return;  // asked about this change already
     m_offeredStamp = now;
     QString text = AfxString(IDS_FILE_CHANGED_RELOAD, QDir::toNativeSeparators(m_strPathName));
@@ -283,7 +283,7 @@ bool CDocument::OnSaveDocument(const QString& path) {
     // The old file is replaced only by a complete new one (or, for a file with several
     // names, rewritten after a copy of it), so a failed save leaves it as it was.
     const QByteArray& bytes = buffer.data();
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes(path);
     const int error =
         WriteWholeFile(name.constData(), bytes.constData(), static_cast<size_t>(bytes.size()));
     if (error != 0) {

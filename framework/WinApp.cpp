@@ -5,6 +5,7 @@
 
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
+#include "framework/FileName.h"
 #include "framework/Font.h"
 #include "framework/Frame.h"
 #include "framework/Gui.h"
@@ -35,6 +36,8 @@ void CCommandLineInfo::ParseParam(const QString& param, bool isFlag, bool isLast
             m_nShellCommand = FilePrintTo;
         else if (flag == QLatin1String("p"))
             m_nShellCommand = FilePrint;
+        else if (!param.isEmpty() && m_strUnknownSwitch.isEmpty())
+            m_strUnknownSwitch = QLatin1Char('-') + param;
     } else if (m_strFileName.isEmpty()) {
         m_strFileName = param;
     } else if (m_nShellCommand == FilePrintTo) {
@@ -50,21 +53,41 @@ void CCommandLineInfo::ParseParam(const QString& param, bool isFlag, bool isLast
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
-    for (int i = 0; i < m_args.size(); ++i) {
-        QString arg = m_args[i];
-        bool last = i + 1 == m_args.size();
+    ParseArguments(m_args, info);
+}
+
+void CWinApp::ParseArguments(const QStringList& args, CCommandLineInfo& info) {
+    struct Param {
+        QString text;
+        bool flag;
+    };
+    std::vector<Param> params;
+    bool switches = true;
+    for (const QString& arg : args) {
+        if (switches && arg == QLatin1String("--")) {
+            switches = false;
+            continue;
+        }
         // "-x" is a switch. A word starting with "/" is a switch only when it is one of
         // the known ones: on this system it is usually an absolute path.
         bool flag = false;
-        if (arg.size() > 1 && arg[0] == QLatin1Char('-')) {
+        if (switches && arg.size() > 1 && arg[0] == QLatin1Char('-')) {
             flag = true;
-        } else if (arg.size() > 1 && arg[0] == QLatin1Char('/')) {
+        } else if (switches && arg.size() > 1 && arg[0] == QLatin1Char('/')) {
             QString rest = arg.mid(1).toLower();
             flag = rest == QLatin1String("p") || rest == QLatin1String("pt");
         }
-        info.ParseParam(flag ? arg.mid(1) : arg, flag, last);
+        params.push_back({flag ? arg.mid(1) : arg, flag});
     }
-    if (m_args.isEmpty()) info.ParseParam(QString(), true, true);
+    for (size_t i = 0; i < params.size(); ++i)
+        info.ParseParam(params[i].text, params[i].flag, i + 1 == params.size());
+    if (params.empty()) info.ParseParam(QString(), true, true);
+}
+
+QStringList CWinApp::Arguments(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args.append(FileNameFromBytes(QByteArray(argv[i])));
+    return args;
 }
 
 // ---------------------------------------------------------------------------------
@@ -198,8 +221,7 @@ int CWinApp::ExitInstance() {
 }
 
 int CWinApp::Run(int argc, char** argv) {
-    m_args.clear();
-    for (int i = 1; i < argc; ++i) m_args.append(QString::fromLocal8Bit(argv[i]));
+    m_args = Arguments(argc, argv);
     if (m_pszAppName.isEmpty()) m_pszAppName = LoadString(AFX_IDS_APP_TITLE);
     // Message boxes go to windows unless someone (a test) already takes them.
     if (MessageBoxHandler* installed = SetMessageBoxHandler(nullptr))

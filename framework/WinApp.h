@@ -14,7 +14,9 @@ class CMDIFrameWnd;
 class QPrinter;
 
 // Command line: switches "p" and "pt" after "/" or "-", the first other word is the
-// file name (further words are the printer, driver and port of "pt").
+// file name (further words are the printer, driver and port of "pt"). "--" ends the
+// switches: every word after it is a word, "-x.txt" a file name. Any other switch is
+// kept in m_strUnknownSwitch (the first one), for the caller to refuse.
 class CCommandLineInfo {
 public:
     enum Shell { FileNew, FileOpen, FilePrint, FilePrintTo, FileNothing };
@@ -26,6 +28,7 @@ public:
     QString m_strPrinterName;
     QString m_strDriverName;
     QString m_strPortName;
+    QString m_strUnknownSwitch;  // as given, with its "-"
 
 private:
     int m_paramsAfterFile = 0;
@@ -83,6 +86,10 @@ public:
     void SetPreviewPages(int n) { m_nNumPreviewPages = n; }
 
     void ParseCommandLine(CCommandLineInfo& info);
+    static void ParseArguments(const QStringList& args, CCommandLineInfo& info);
+    // The words of a command line after the program's name, file names kept byte for
+    // byte (FileNameFromBytes).
+    static QStringList Arguments(int argc, char** argv);
     bool ProcessShellCommand(CCommandLineInfo& info);
     void SetArguments(const QStringList& args) { m_args = args; }
 

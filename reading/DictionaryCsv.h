@@ -2,6 +2,7 @@
 // The dictionary file as CSV text: one entry a line, word and reading, in UTF-8 or code
 // page 932. Export writes the records that hold an entry in record order; import
 // checks every line and gives the entries to register and the lines refused, with why.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "dictionary/DictionaryRecords.h"
 
 enum class CsvEncoding { Utf8, Cp932 };
+
+// The longest CSV an import reads: a dictionary of 1024 records never needs a tenth of it,
+// and an endless or huge input is refused before it fills the memory.
+constexpr size_t kMaxDictionaryCsvBytes = size_t{16} * 1024 * 1024;
 
 // "word,reading\n" for every record whose word and reading are both non-empty; a field
 // with a comma or a double quote is quoted ("" for a quote).

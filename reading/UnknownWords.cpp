@@ -167,12 +167,13 @@ bool IsSilentWordCharacter(unsigned char lead, unsigned char trail) {
     return true;  // Cyrillic, box drawing, the NEC and IBM signs, every kanji
 }
 
-std::vector<UnknownWord> FindUnknownWords(std::string_view text, const WordTable& table,
-                                          WordIndex& index, const MorphAnalyzer* analyzer,
-                                          const std::vector<PlacedReading>* author) {
+namespace {
+
+void CollectUnknownWords(Collector& collector, std::string_view text, const WordTable& table,
+                         WordIndex& index, const MorphAnalyzer* analyzer,
+                         const std::vector<PlacedReading>* author) {
     const std::vector<bool> covered = BytesReadByWords(text, table, index, author);
     const std::vector<bool> unknown = UnknownCharacterStarts(text, covered);
-    Collector collector(table);
     if (analyzer != nullptr && analyzer->Available()) {
         for (const MorphToken& token : analyzer->Tokenize(text)) {
             if (!HasUnknown(unknown, token.start, token.start + token.length)) continue;
@@ -191,6 +192,28 @@ std::vector<UnknownWord> FindUnknownWords(std::string_view text, const WordTable
             AddPieces(collector, text, unknown, p, std::min(end, text.size()), {}, nullptr);
             p = end;
         }
+    }
+}
+
+}  // namespace
+
+std::vector<UnknownWord> FindUnknownWords(std::string_view text, const WordTable& table,
+                                          WordIndex& index, const MorphAnalyzer* analyzer,
+                                          const std::vector<PlacedReading>* author) {
+    Collector collector(table);
+    CollectUnknownWords(collector, text, table, index, analyzer, author);
+    return collector.Result();
+}
+
+std::vector<UnknownWord> FindUnknownWordsInPieces(const NextTextPiece& next, const WordTable& table,
+                                                  WordIndex& index, const MorphAnalyzer* analyzer,
+                                                  const PieceReadings& author) {
+    Collector collector(table);
+    std::string piece;
+    while (next(piece)) {
+        const std::vector<PlacedReading> placed =
+            author ? author(piece) : std::vector<PlacedReading>();
+        CollectUnknownWords(collector, piece, table, index, analyzer, author ? &placed : nullptr);
     }
     return collector.Result();
 }

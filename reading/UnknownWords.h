@@ -3,6 +3,7 @@
 // characters that neither a word of the table nor a rule of the conversion reads, split
 // at the analyser's token boundaries and cut to what a dictionary word can hold.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,3 +47,15 @@ bool IsSilentWordCharacter(unsigned char lead, unsigned char trail);
 std::vector<UnknownWord> FindUnknownWords(std::string_view text, const WordTable& table,
                                           WordIndex& index, const MorphAnalyzer* analyzer,
                                           const std::vector<PlacedReading>* author = nullptr);
+
+// As FindUnknownWords, for a text that comes in pieces, so that a text of any length is
+// listed in memory that grows with its words, not with its length. next puts the next
+// piece into its argument and returns false when there is none; author, when given,
+// gives the author's readings of a piece (offsets in the piece). Words, ruby and the
+// analyser's tokens never reach over a line end, so pieces that end at line ends give
+// the list of the whole text.
+using NextTextPiece = std::function<bool(std::string& piece)>;
+using PieceReadings = std::function<std::vector<PlacedReading>(std::string_view piece)>;
+std::vector<UnknownWord> FindUnknownWordsInPieces(const NextTextPiece& next, const WordTable& table,
+                                                  WordIndex& index, const MorphAnalyzer* analyzer,
+                                                  const PieceReadings& author = {});

@@ -59,6 +59,8 @@ constexpr unsigned IDS_LEFTOVER_NEW_CONTENT = 32951;  // remove (yes), restore (
 constexpr unsigned IDS_LEFTOVER_DETAILS = 32952;      // %1 name, %2 size, %3 time
 constexpr unsigned IDS_LEFTOVER_FILE_NOW = 32953;     // %1 size, %2 time
 constexpr unsigned IDS_LEFTOVER_FAILED = 32954;       // %1 the leftover's path
+// Said when a run's samples do not sound at all (no sound server, no device).
+constexpr unsigned IDS_NO_SOUND = 32909;
 
 // Searching again downwards (F3) and upwards (Shift+F3) from the selection.
 constexpr unsigned ID_EDIT_FIND_NEXT = 32930;

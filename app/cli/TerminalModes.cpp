@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/DefaultAudioOutput.h"
+#include "core/Cp932.h"
 #include "core/File.h"
 #include "core/SystemReason.h"
 #include "dictionary/DictionaryFile.h"
@@ -93,8 +94,8 @@ constexpr ModeEntry kModes[] = {
     {"murmo --dict-export CSV [utf-8|cp932]", "辞書 MURM.DIC の単語を CSV (語,読み) に書き出す",
      ModeKind::DictExport, "--dict-export"},
     {"murmo --dict-import CSV",
-     "CSV (UTF-8 かコードページ 932) の単語を辞書の空き行に\n"
-     "登録する。登録できない行は理由と一緒に表示する",
+     "CSV (UTF-8 かコードページ 932、16 MB まで) の単語を辞書の\n"
+     "空き行に登録する。登録できない行は理由と一緒に表示する",
      ModeKind::DictImport, "--dict-import"},
     {"murmo --help", "この説明を表示する", ModeKind::Help, "--help"},
     {"murmo --version", "版を表示する"},
@@ -169,29 +170,85 @@ int UsageError() {
     return 2;
 }
 
+bool IsStandardInput(const char* path) {
+    return path == nullptr || std::strcmp(path, "-") == 0;
+}
+
+void TellUnreadable(const char* path, int error) {
+    std::fprintf(stderr, "murmo: %s を読み込めません: %s\n",
+                 IsStandardInput(path) ? "標準入力" : path, SystemReason(error).c_str());
+}
+
+// The input at path, or standard input when path is null or "-"; null (and told) when the
+// file does not open.
+std::FILE* OpenInput(const char* path) {
+    std::FILE* file = IsStandardInput(path) ? stdin : std::fopen(path, "rb");
+    if (file == nullptr) TellUnreadable(path, errno);
+    return file;
+}
+
+void CloseInput(const char* path, std::FILE* file) {
+    if (!IsStandardInput(path)) std::fclose(file);
+}
+
 // What is spoken of path, or of standard input when path is null or "-": its first
 // limit bytes. Nothing past them is read, so an endless input costs no more.
 bool ReadInput(const char* path, std::string* text, size_t limit = MAX_SPOKEN_TEXT) {
-    const bool useStdin = path == nullptr || std::strcmp(path, "-") == 0;
-    std::FILE* file = useStdin ? stdin : std::fopen(path, "rb");
-    int error = 0;
-    if (file == nullptr) {
-        error = errno;
-    } else {
-        char buffer[MAX_SPOKEN_TEXT];
-        size_t got;
-        while (text->size() < limit &&
-               (got = std::fread(buffer, 1, std::min(sizeof buffer, limit - text->size()), file)) >
-                   0)
-            text->append(buffer, got);
-        if (std::ferror(file)) error = errno != 0 ? errno : EIO;
-        if (!useStdin) std::fclose(file);
+    std::FILE* file = OpenInput(path);
+    if (file == nullptr) return false;
+    char buffer[MAX_SPOKEN_TEXT];
+    size_t got;
+    while (text->size() < limit &&
+           (got = std::fread(buffer, 1, std::min(sizeof buffer, limit - text->size()), file)) > 0)
+        text->append(buffer, got);
+    const int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+    CloseInput(path, file);
+    if (error != 0) TellUnreadable(path, error);
+    return error == 0;
+}
+
+// The whole of path, refused with a message when it is longer than limit bytes (read no
+// further than one byte past it, so that an endless input is not read to its end).
+bool ReadWholeInput(const char* path, std::string* text, size_t limit) {
+    if (!ReadInput(path, text, limit + 1)) return false;
+    if (text->size() <= limit) return true;
+    std::fprintf(stderr, "murmo: %s は %zu MB を超えているため読み込めません\n",
+                 IsStandardInput(path) ? "標準入力" : path, limit / (1024 * 1024));
+    text->clear();
+    return false;
+}
+
+// The size of the pieces in which --unknown reads its input.
+constexpr size_t kUnknownPieceBytes = size_t{1} << 20;
+
+// The next piece of file for the unknown words: whole lines, about kUnknownPieceBytes of
+// them, after what carry holds; a line longer than that is cut at a character's start.
+// Line ends are never the trail byte of a code page 932 character. False at the end of
+// the input or on a read error (error then holds its number).
+bool NextPiece(std::FILE* file, std::string& carry, std::string& piece, int& error) {
+    static char buffer[64 * 1024];
+    bool end = false;
+    while (carry.size() < kUnknownPieceBytes) {
+        const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        if (got == 0) {
+            if (std::ferror(file)) error = errno != 0 ? errno : EIO;
+            end = true;
+            break;
+        }
+        carry.append(buffer, got);
     }
-    if (error != 0) {
-        std::fprintf(stderr, "murmo: %s を読み込めません: %s\n", useStdin ? "標準入力" : path,
-                     SystemReason(error).c_str());
-        return false;
+    if (error != 0 || carry.empty()) return false;
+    size_t cut = carry.size();
+    if (!end) {
+        const size_t lineEnd = carry.find_last_of("\r\n");
+        cut = lineEnd != std::string::npos
+                  ? lineEnd + 1
+                  : cp932::CutAtCharacter(reinterpret_cast<const uint8_t*>(carry.data()),
+                                          carry.size(), kUnknownPieceBytes);
+        if (cut == 0) cut = carry.size();
     }
+    piece.assign(carry, 0, cut);
+    carry.erase(0, cut);
     return true;
 }
 
@@ -355,14 +412,27 @@ int RunSpeak(SpeechEngine& engine, const std::string& text) {
     return 0;
 }
 
-// The unknown words of the whole text, one a line: word, count and suggested reading,
-// TAB separated. Without MeCab the list has no readings, which is said once.
-int RunUnknown(SpeechEngine& engine, const std::string& text, SharedMorphAnalyzer& analyzer) {
+// The unknown words of the whole input, one a line: word, count and suggested reading,
+// TAB separated. Without MeCab the list has no readings, which is said once. The input is
+// read in pieces, so that its length costs no memory; nothing is listed when it cannot be
+// read to its end.
+int RunUnknown(SpeechEngine& engine, const char* path, SharedMorphAnalyzer& analyzer) {
+    std::FILE* file = OpenInput(path);
+    if (file == nullptr) return 1;
+    std::string carry;
+    int error = 0;
     WordIndex index;
-    // A base that has ruby is read by its ruby, not unknown.
-    const std::vector<PlacedReading> notation = AozoraNotation(text);
-    for (const UnknownWord& w :
-         FindUnknownWords(text, engine.Words(), index, &analyzer.Get(), &notation))
+    const std::vector<UnknownWord> words = FindUnknownWordsInPieces(
+        [&](std::string& piece) { return NextPiece(file, carry, piece, error); }, engine.Words(),
+        index, &analyzer.Get(),
+        // A base that has ruby is read by its ruby, not unknown.
+        [](std::string_view piece) { return AozoraNotation(piece); });
+    CloseInput(path, file);
+    if (error != 0) {
+        TellUnreadable(path, error);
+        return 1;
+    }
+    for (const UnknownWord& w : words)
         std::printf("%s\t%d\t%s\n", w.word.c_str(), w.count, w.reading.c_str());
     return FinishOutput();
 }
@@ -412,7 +482,7 @@ int RunDictExport(int argc, char** argv, const DictionaryLocation& location) {
 int RunDictImport(int argc, char** argv, const DictionaryLocation& location) {
     if (argc != 3 || IsOption(argv[2])) return UsageError();
     std::string csv;
-    if (!ReadInput(argv[2], &csv, SIZE_MAX)) return 1;
+    if (!ReadWholeInput(argv[2], &csv, kMaxDictionaryCsvBytes)) return 1;
     DictionaryStore store;
     store.path = location.path;
     MakeDictionaryFolder(location);
@@ -445,9 +515,16 @@ int FinishOutput() {
     return 1;
 }
 
+int UnknownOptionError(const std::string& option) {
+    std::fprintf(stderr, "murmo: %s というオプションはありません\n", option.c_str());
+    return UsageError();
+}
+
 int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location,
                     const std::string& mecabDictionary) {
-    if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return -1;
+    // "--" ends the options: what follows is the window's file.
+    if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0 || std::strcmp(argv[1], "--") == 0)
+        return -1;
     // --auto-kanji and --pronounce before a speaking mode, in either order: the readings
     // of 「漢字を自動で読む」 and 「発音どおりに読む」.
     ReadingChoices choices;
@@ -487,9 +564,9 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location,
     if (path != nullptr && IsOption(path)) return UsageError();
 
     std::string text;
-    // The unknown words are those of the whole text.
+    // The unknown words are those of the whole input, which that mode reads itself.
     const bool unknown = speaking->kind == ModeKind::Unknown;
-    if (!ReadInput(path, &text, unknown ? SIZE_MAX : MAX_SPOKEN_TEXT)) return 1;
+    if (!unknown && !ReadInput(path, &text)) return 1;
 
     // Only the speak mode sounds; the others step the run on an output that plays nothing.
     const bool speak = speaking->kind == ModeKind::Speak;
@@ -528,7 +605,7 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location,
         case ModeKind::Trace:
             return RunTrace(*engine, text);
         case ModeKind::Unknown:
-            return RunUnknown(*engine, text, analyzer);
+            return RunUnknown(*engine, path, analyzer);
         case ModeKind::Wav:
             return RunWav(*engine, argv[2], text, location);
         default:

@@ -15,3 +15,6 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& dictionary,
 // Flushes standard output and returns 0, or tells why it could not be written (a full
 // device, a closed pipe) on standard error and returns 1.
 int FinishOutput();
+
+// Tells that option is none of murmo's, with the usage, on standard error; returns 2.
+int UnknownOptionError(const std::string& option);

@@ -1,11 +1,15 @@
 // What another program did to a document's file is kept: a change on disk is never
 // overwritten unasked, a file's other names (hard links), owner and group stay.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
+#include <thread>
 
 #include "AppFixture.h"
 #include "resources/ResourceIds.h"
@@ -236,4 +240,43 @@ TEST_F(DiskChangesTest, EveryOutsideChangeBeforeASaveIsNoticedAndNoOtherIs) {
     }
     EXPECT_EQ(asked, changes);
     std::printf("%d changes on disk in 200 saves, %d noticed\n", changes, asked);
+}
+
+// A rewrite of the same size whose modification time is put back (as `touch -r` or a
+// restoring copy does), long after the load, is still a change: its status change time
+// moved. A file only touched in its status (chmod) with the same text is none.
+TEST_F(DiskChangesTest, ARewriteWithItsTimePutBackIsAChange) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char* name;
+        QByteArray onDisk;
+        bool asked;
+    } cases[] = {
+        {"same size, time put back", "OLD", true},
+        {"same text, mode changed", "old", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromUtf8(c.name) + ".txt");
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_TRUE(WriteAll(path, "old"));
+        // An hour old: the load's stamp is not in doubt.
+        const struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), hourAgo, 0), 0);
+        ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+        Type("x");
+        // The file system stamps in coarse ticks: let one pass, so that the status change
+        // time of the rewrite differs from that of the load.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(WriteAll(path, c.onDisk));
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), hourAgo, 0), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0600), 0);
+        messages.shown.clear();
+        messages.answers = {IDCANCEL};
+        Main()->SendCommand(ID_FILE_SAVE);
+        EXPECT_EQ(messages.shown.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(ReadAll(path), c.asked ? c.onDisk : QByteArray("xold"));
+        ActiveDoc()->SetModifiedFlag(false);
+        ActiveDoc()->OnCloseDocument();
+    }
 }

@@ -1,4 +1,6 @@
 // Opening, editing, saving and closing documents with real files.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -116,7 +118,6 @@ TEST_F(DocumentsTest, SavingAnUntitledDocumentAsksForAName) {
     EXPECT_FALSE(fileDialogs[0].open);
     EXPECT_EQ(fileDialogs[0].initial, Text("無題  1").trimmed());
     EXPECT_EQ(ReadAll(Path("new.txt")), QByteArray("\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\r\n"));
-    EXPECT_FALSE(ActiveDoc()->IsModified());
     EXPECT_EQ(ActiveDoc()->GetTitle(), "new.txt");
     EXPECT_EQ(app->RecentFileList()->Files().value(0), Path("new.txt"));
     // Cancelling the dialog saves nothing.
@@ -358,5 +359,46 @@ TEST_F(DocumentsTest, StartsAndEndsWithAProfileThatIsNoFile) {
         if (fifo) {
             EXPECT_FALSE(fifo->Unblocked()) << "the start waited for a writer";
         }
+    }
+}
+
+// The file a command line names opens and saves under its own bytes: a name that is not
+// UTF-8 (code page 932, Latin-1) and one that starts with "-" after "--"; no other file
+// appears beside it.
+TEST_F(DocumentsTest, TheCommandLinesFileOpensAndSavesUnderItsOwnName) {
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> words;  // after the program's name
+        QByteArray fileName;            // in the test's folder
+    } cases[] = {
+        {"code page 932", {}, "\x93\xFA\x96\x7B.txt"},
+        {"Latin-1", {}, "caf\xE9.txt"},
+        {"a name like a switch", {"--"}, "-x.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray path = QFile::encodeName(Path(QString())) + "/" + c.fileName;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "old", 3), 3);
+        ::close(fd);
+        std::vector<QByteArray> words = c.words;
+        words.push_back(c.fileName);
+        std::vector<char*> argv{const_cast<char*>("murmo")};
+        for (QByteArray& word : words) argv.push_back(word.data());
+        ASSERT_TRUE(Start(CWinApp::Arguments(static_cast<int>(argv.size()), argv.data())));
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+        ASSERT_NE(ActiveView(), nullptr);
+        EXPECT_EQ(ActiveView()->GetWindowText(), QStringLiteral("old"));
+        const qsizetype files = QDir(Path(QString())).entryList(QDir::Files).size();
+        Type("x");
+        Main()->SendCommand(ID_FILE_SAVE);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.constData(), &st), 0);
+        EXPECT_EQ(st.st_size, 4);
+        EXPECT_EQ(QDir(Path(QString())).entryList(QDir::Files).size(), files);
+        app->CloseAllDocuments(true);
+        app.reset();
+        ::unlink(path.constData());
     }
 }

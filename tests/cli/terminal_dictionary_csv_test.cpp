@@ -8,6 +8,7 @@
 #include "core/Cp932.h"
 #include "dictionary/DictionaryTestSupport.h"
 #include "gtest/gtest.h"
+#include "reading/DictionaryCsv.h"
 
 using namespace dicttest;
 
@@ -22,7 +23,7 @@ CsvRun Murmo(const ScratchDir& dir, const std::string& args) {
     const std::string err = dir.File("stderr");
     const std::string line = "cd '" + dir.path() +
                              "' && env -u MURMO_DICTIONARY HOME=\"$PWD/home\" "
-                             "XDG_DATA_HOME=\"$PWD/home/.local/share\" '" +
+                             "XDG_DATA_HOME=\"$PWD/home/.local/share\" timeout 60 '" +
                              MURMO_BINARY + "' " + args + " >/dev/null 2>'" + err + "'";
     CsvRun run;
     const int raw = std::system(line.c_str());
@@ -123,4 +124,44 @@ TEST(TerminalDictionaryCsvTest, AnImportThatCannotPlaceItsWordsSaysWhy) {
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_EQ(ReadBytes(dir.File("MURM.DIC")), c.dictionary);
     }
+}
+
+// An import reads no more than its stated size: an endless input, a file or a pipe past
+// it is refused with a message before it fills the memory, and the dictionary stays.
+TEST(TerminalDictionaryCsvTest, AnInputPastTheLimitIsRefusedUnread) {
+    const std::string limit = std::to_string(kMaxDictionaryCsvBytes / (1024 * 1024)) + " MB";
+    ScratchDir dir;
+    const std::vector<uint8_t> dictionary = ImageBuilder().Entry(0, Sjis("山"), Sjis("ﾔﾏ")).Take();
+    WriteBytes(dir.File("MURM.DIC"), dictionary);
+    // A word, then empty lines up to one byte more than the limit.
+    std::string big = "雪,ﾕｷ\n";
+    big.resize(kMaxDictionaryCsvBytes + 1, '\n');
+    WriteBytes(dir.File("big.csv"), std::vector<uint8_t>(big.begin(), big.end()));
+    struct Case {
+        const char* name;
+        std::string args;
+        const char* source;  // as the message names it
+    } cases[] = {
+        {"an endless device", "--dict-import /dev/zero", "/dev/zero"},
+        {"a file one byte past", "--dict-import big.csv", "big.csv"},
+        {"a pipe that never ends", "--dict-import - < /dev/zero", "標準入力"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvRun run = Murmo(dir, c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "murmo: " + std::string(c.source) + " は " + limit +
+                               " を超えているため読み込めません\n");
+        EXPECT_EQ(ReadBytes(dir.File("MURM.DIC")), dictionary);
+    }
+    // The limit itself is read; --help states it.
+    big.resize(kMaxDictionaryCsvBytes);
+    WriteBytes(dir.File("big.csv"), std::vector<uint8_t>(big.begin(), big.end()));
+    const CsvRun atLimit = Murmo(dir, "--dict-import big.csv");
+    EXPECT_EQ(atLimit.status, 0) << atLimit.err;
+    const std::string help = dir.File("help");
+    ASSERT_EQ(std::system(("'" + std::string(MURMO_BINARY) + "' --help > '" + help + "'").c_str()),
+              0);
+    const std::vector<uint8_t> helpText = ReadBytes(help);
+    EXPECT_NE(std::string(helpText.begin(), helpText.end()).find(limit), std::string::npos);
 }

@@ -216,8 +216,11 @@ TEST_F(TerminalModesTest, UnreadableFileIsReported) {
 }
 
 TEST_F(TerminalModesTest, BadArgumentsGiveUsage) {
-    for (const char* args : {"--bogus", "--", "--wav", "--wav --steps", "--steps a b",
-                             "--reading --x", "--wav out.wav a b", "--help extra"}) {
+    // ("--" alone is no mode: it ends the options of the window.)
+    for (const char* args : {"--bogus", "--wav", "--wav --steps", "--steps a b", "--reading --x",
+                             "--wav out.wav a b", "--help extra",
+                             // A switch the window does not know, before Qt needs a display.
+                             "-x.txt", "/p a.txt -q"}) {
         SCOPED_TRACE(args);
         Result run = Murmo(args);
         EXPECT_EQ(run.status, 2);

@@ -164,3 +164,40 @@ TEST(TerminalUnknownTest, PronounceAndAozoraBunkoNotation) {
     EXPECT_EQ(unknown.out.find(Sjis("小供")), std::string::npos) << unknown.out;
     EXPECT_EQ(unknown.out.substr(0, Sjis("円").size()), Sjis("円")) << unknown.out;
 }
+
+// The input is read in pieces of whole lines: a text of many pieces, with and without
+// MeCab, lists each word as often as it stands (a base with ruby not at all), in the
+// order and with the readings one copy of it gives.
+TEST(TerminalUnknownTest, ALongInputIsListedAsItsLinesAre) {
+    ScratchDir dir;
+    const std::vector<uint8_t> fixture = ReadBytes(std::string(MURMO_TEST_DATA_DIR) + "/kanji.txt");
+    const std::string one =
+        std::string(fixture.begin(), fixture.end()) + Sjis("\r\n｜雪国《ゆきぐに》の駅。\r\n");
+    const int copies = static_cast<int>(3'000'000 / one.size()) + 1;
+    std::string many;
+    for (int i = 0; i < copies; ++i) many += one;
+    WriteBytes(dir.File("one.txt"), std::vector<uint8_t>(one.begin(), one.end()));
+    WriteBytes(dir.File("many.txt"), std::vector<uint8_t>(many.begin(), many.end()));
+    for (const char* env : {"", "MURMO_MECAB_DICTIONARY=/nonexistent/mecab-dic"}) {
+        SCOPED_TRACE(env);
+        const UnknownRun single = Murmo(dir, "--unknown one.txt", env);
+        ASSERT_EQ(single.status, 0) << single.err;
+        ASSERT_EQ(single.out.find(Sjis("雪国")), std::string::npos);
+        // Each line of the single list with its count multiplied.
+        std::string expected;
+        for (size_t at = 0; at < single.out.size();) {
+            const size_t end = single.out.find('\n', at);
+            const std::string line = single.out.substr(at, end - at);
+            const size_t tab = line.find('\t');
+            const size_t tab2 = line.find('\t', tab + 1);
+            expected += line.substr(0, tab + 1) +
+                        std::to_string(std::stoi(line.substr(tab + 1, tab2 - tab - 1)) * copies) +
+                        line.substr(tab2) + "\n";
+            at = end + 1;
+        }
+        EXPECT_NE(expected, "");
+        const UnknownRun run = Murmo(dir, "--unknown - < many.txt", env);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+    }
+}

@@ -526,3 +526,38 @@ TEST(DictionaryFileTest, ReloadedWordsReachTheReadingConversion) {
         EXPECT_EQ(std::string(state.reading, state.readingLength), c.expected);
     }
 }
+
+// A MURM.DIC that is nothing to open (a link to nothing, a folder, a pipe) is told of
+// once, with what stands there, by a load and by a locked transaction alike: no second
+// "cannot read" line follows the "cannot open" one.
+TEST(DictionaryFileTest, AnOpenFailureIsToldOnceWithItsCause) {
+    ScratchDir dir;
+    std::filesystem::create_directory_symlink(dir.File("nowhere"), dir.File("dangling"));
+    std::filesystem::create_directory(dir.File("folder"));
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        const char* cause;
+    } cases[] = {
+        {"dangling", "リンク先のファイルがありません"},
+        {"folder", "フォルダです"},
+        {"fifo", "通常のファイルではありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestStore t(dir.File(c.name));
+        const DictionaryLoad load = LoadDictionary(*t.store, 200);
+        ASSERT_EQ(load.failures.size(), 1u);
+        EXPECT_EQ(load.failures[0].fault, DictionaryFault::kCannotOpen);
+        EXPECT_EQ(load.failures[0].cause, c.cause);
+        DictionaryFailures failures;
+        auto image = std::make_unique<DictionaryImage>();
+        EXPECT_FALSE(UpdateDictionary(
+            t.file, dir.File(c.name), 200, *image, [](DictionaryImage&) { return true; },
+            failures));
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].fault, DictionaryFault::kCannotOpen);
+        EXPECT_EQ(failures[0].cause, c.cause);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+}

@@ -58,8 +58,9 @@ void EditorFixture::SetUp() {
         IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
         [] { return std::make_unique<CChildFrame>(); },
         [this] {
-            return std::make_unique<CMURMOView>(
-                EditorContext{*m_engine, *m_dictionary, m_viewSettings, m_analyzer, m_latin.get()});
+            return std::make_unique<CMURMOView>(EditorContext{*m_engine, *m_dictionary,
+                                                              m_viewSettings, m_analyzer,
+                                                              m_latin.get(), &m_noSoundTold});
         }));
     auto main = std::make_unique<CMainFrame>();
     main->SetDocumentMenu(IDR_MURMOTYPE);

@@ -59,6 +59,7 @@ protected:
     SharedMorphAnalyzer m_analyzer;
     // The views' reader of Latin words, none unless a test sets one before making views.
     std::unique_ptr<SharedLatinWords> m_latin;
+    bool m_noSoundTold = false;  // shared by the views, as the application's
     std::unique_ptr<CWinApp> m_app;
     QTemporaryDir m_dir;
 };

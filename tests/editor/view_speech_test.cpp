@@ -14,8 +14,10 @@
 #include "EditorFixture.h"
 #include "dictionary/SpeechSettings.h"
 #include "framework/CmdTarget.h"
+#include "framework/ControlBars.h"
 #include "framework/EditControl.h"
 #include "framework/Frame.h"
+#include "framework/Gui.h"
 #include "resources/ResourceIds.h"
 #include "speech/SpeechSequencer.h"
 #include "speech/SpeechState.h"
@@ -221,6 +223,47 @@ TEST_F(ViewSpeech, ASilentOrFailedSampleIsASilentStep) {
     EXPECT_EQ(m_audio.Attempts(), 2);
     EXPECT_FALSE(view->HasTimer(SPEECH_TIMER_ID));
     EXPECT_TRUE(SpeakEnabledIn(view));
+}
+
+// With nothing that sounds (no sound server, no device) a run goes on in silence and
+// shows where it reads; the status bar says why at every such run, a box only at the
+// first in the process, whichever view speaks. A run that sounds says nothing.
+TEST_F(ViewSpeech, ARunThatCannotSoundSaysSoOnce) {
+    const QString told = AfxString(IDS_NO_SOUND);
+    const auto status = [this] { return Main()->GetStatusBar()->MessageText(); };
+    m_audio.SetFailing(true);
+    CMURMOView* first = ViewWith("あい");
+    CMURMOView* second = ViewWith("かき");
+    struct Run {
+        const char* name;
+        CMURMOView* view;
+        bool failing;
+        size_t boxes;  // shown in the process so far
+        bool toldInStatus;
+    } runs[] = {
+        {"the first silent run", first, true, 1, true},
+        {"the next, in another view", second, true, 1, true},
+        {"again in the first", first, true, 1, true},
+        {"a run that sounds", second, false, 1, false},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        m_audio.SetFailing(r.failing);
+        Main()->SetMessageText(QString());
+        Activate(r.view);
+        ASSERT_TRUE(Send(ID_SPEAK));
+        Tick(r.view);
+        int start = 0, end = 0;
+        r.view->GetSpokenSpan(start, end);
+        EXPECT_EQ(end - start, 1);  // the first syllable is shown, heard or not
+        Tick(r.view);
+        EXPECT_TRUE(r.view->HasTimer(SPEECH_TIMER_ID));
+        EXPECT_EQ(m_messages.shown.size(), r.boxes);
+        EXPECT_EQ(status() == told, r.toldInStatus) << status().toStdString();
+        for (int i = 0; i < 2; ++i) Tick(r.view);
+    }
+    ASSERT_FALSE(m_messages.shown.empty());
+    EXPECT_EQ(m_messages.shown[0].text, told.toStdString());
 }
 
 TEST_F(ViewSpeech, DeactivationStopsLikeTheStopCommand) {

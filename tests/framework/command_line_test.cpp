@@ -5,6 +5,7 @@
 
 #include "TestFiles.h"
 #include "framework/CmdTarget.h"
+#include "framework/FileName.h"
 #include "framework/Profile.h"
 #include "framework/WinApp.h"
 
@@ -15,6 +16,7 @@ TEST(CommandLineTest, ParsesSwitchesAndTheFileName) {
         S shell;
         QString file;
         QString printer;
+        QString unknown = {};  // the switch to refuse
     };
     const std::vector<Case> cases = {
         {{}, S::FileNew, "", ""},
@@ -27,8 +29,18 @@ TEST(CommandLineTest, ParsesSwitchesAndTheFileName) {
         {{"/pt", "a.txt", "lp0", "driver", "port"}, S::FilePrintTo, "a.txt", "lp0"},
         {{"-PT", "a.txt"}, S::FilePrintTo, "a.txt", ""},
         {{"a.txt", "b.txt"}, S::FileOpen, "a.txt", ""},
-        {{"-x", "a.txt"}, S::FileOpen, "a.txt", ""},
+        {{"-x", "a.txt"}, S::FileOpen, "a.txt", "", "-x"},
+        {{"-x.txt"}, S::FileNew, "", "", "-x.txt"},
+        {{"a.txt", "--pt", "-q"}, S::FileOpen, "a.txt", "", "--pt"},
         {{"/pp", "a.txt"}, S::FileOpen, "/pp", ""},
+        {{"-"}, S::FileOpen, "-", ""},
+        // "--" ends the switches.
+        {{"--", "-x.txt"}, S::FileOpen, "-x.txt", ""},
+        {{"--", "/p", "-p"}, S::FileOpen, "/p", ""},
+        {{"/p", "--", "-x.txt"}, S::FilePrint, "-x.txt", ""},
+        {{"-pt", "--", "-x.txt", "--"}, S::FilePrintTo, "-x.txt", "--"},
+        {{"a.txt", "--"}, S::FileOpen, "a.txt", ""},
+        {{"--"}, S::FileNew, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -39,6 +51,38 @@ TEST(CommandLineTest, ParsesSwitchesAndTheFileName) {
         EXPECT_EQ(info.m_nShellCommand, c.shell);
         EXPECT_EQ(info.m_strFileName, c.file);
         EXPECT_EQ(info.m_strPrinterName, c.printer);
+        EXPECT_EQ(info.m_strUnknownSwitch, c.unknown);
+    }
+}
+
+// A file name is kept byte for byte, UTF-8 or not: the bytes that start no UTF-8
+// character come back as they were, and no UTF-8 name turns into another.
+TEST(CommandLineTest, FileNamesKeepTheirBytes) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;  // as the window holds it; empty: not to be compared
+    } cases[] = {
+        {"ASCII", "a.txt", "a.txt"},
+        {"UTF-8", "\xE6\x97\xA5\xE6\x9C\xAC.txt", QString::fromUtf8("日本.txt")},
+        {"beyond the BMP", "\xF0\x9F\x98\x80", QString::fromUtf8("\xF0\x9F\x98\x80")},
+        {"code page 932", "\x93\xFA\x96\x7B.txt", {}},
+        {"Latin-1", "caf\xE9", {}},
+        {"overlong slash", "\xC0\xAF", {}},
+        {"encoded surrogate", "\xED\xB3\xBF", {}},
+        {"cut short at the end", "a\xE6\x97", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray arg = c.bytes;
+        char* argv[] = {const_cast<char*>("murmo"), arg.data()};
+        const QStringList args = CWinApp::Arguments(2, argv);
+        ASSERT_EQ(args.size(), 1);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(args[0], c.text);
+        }
+        EXPECT_EQ(FileNameBytes(args[0]), c.bytes);
+        EXPECT_FALSE(args[0].contains(QChar::ReplacementCharacter));
     }
 }
 
