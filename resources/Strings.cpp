@@ -59,6 +59,9 @@ constexpr StringDef kStrings[] = {
     {IDS_LOST_DEVICE,
      "音声の出力先が失われたため、読み上げを中止しました。\n"
      "サウンドサーバーが終了したか、サウンドデバイスが外されました。"},
+    {IDS_NO_SOUND,
+     "音声を再生できません (サウンドサーバーもサウンドデバイスも使えません)。"
+     "読んでいる位置だけを表示します。"},
     {IDS_SAVE_UNWRITABLE,
      "ｼﾌﾄJIS にない文字が %2 個あります (最初は %3 行目)。UTF-8 で保存しますか?\n%1\n\n"
      "はい: UTF-8 で保存します。\n"
@@ -66,9 +69,6 @@ constexpr StringDef kStrings[] = {
      "キャンセル: 保存しません。\n\n"
      "どれを選んでも、画面の文字は変わりません。"},
     {IDS_SAVED_WITH_QUESTION_MARKS, "ｼﾌﾄJIS にない文字 %1 個を「?」にして保存しました。"},
-    {IDS_NO_SOUND,
-     "音声を再生できません (サウンドサーバーもサウンドデバイスも使えません)。"
-     "読んでいる位置だけを表示します。"},
     {ID_EDIT_FIND_NEXT, "前回の文字列を下へ検索\n次を検索"},
     {ID_EDIT_FIND_PREVIOUS, "前回の文字列を上へ検索\n前を検索"},
     {IDS_RECOVERY_OFFER,
