@@ -487,6 +487,7 @@ TEST_F(ViewPrint, FontDialogsAreTitledShowASampleAndListEachStyleOnce) {
         QString title;
         QString sample;
         bool sampleFits = false;
+        QStringList cutAt;  // sizes at which the sample is not seen whole
         QStringList repeated;
     };
     for (const auto& [command, title] : {std::pair{ID_FONT_SETTING, "フォントの設定"},
@@ -497,11 +498,20 @@ TEST_F(ViewPrint, FontDialogsAreTitledShowASampleAndListEachStyleOnce) {
             auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             seen.title = dialog->windowTitle();
-            for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
-                if (!group->isVisible()) continue;
-                for (QLineEdit* sample : group->findChildren<QLineEdit*>()) {
-                    seen.sample = sample->text();
-                    seen.sampleFits = sample->height() >= 2 * sample->fontMetrics().height();
+            if (auto* sample = dialog->findChild<QLabel*>(QStringLiteral("fontSample"))) {
+                seen.sample = sample->text();
+                seen.sampleFits = sample->isVisible();
+                // Whole at every size the dialog lists, and at its own size while it fits.
+                for (int points : {8, 12, 16, 20, 28, 36, 48, 72}) {
+                    QFont font(QStringLiteral("Noto Sans CJK JP"));
+                    font.setPointSize(points);
+                    dialog->setCurrentFont(font);
+                    QApplication::processEvents();
+                    const QRect box = sample->contentsRect();
+                    const QRect text = QFontMetrics(sample->font())
+                                           .boundingRect(box, Qt::AlignCenter, sample->text());
+                    if (!box.contains(text)) seen.cutAt << QString::number(points);
+                    if (points == 8 && sample->font().pointSize() != 8) seen.cutAt << "8 shrunk";
                 }
             }
             for (QListView* list : dialog->findChildren<QListView*>()) {
@@ -518,6 +528,7 @@ TEST_F(ViewPrint, FontDialogsAreTitledShowASampleAndListEachStyleOnce) {
         EXPECT_EQ(seen.title, QString::fromUtf8(title));
         EXPECT_EQ(seen.sample, QStringLiteral("あア亜 ｱｲｳ AaBb 123"));
         EXPECT_TRUE(seen.sampleFits);
+        EXPECT_TRUE(seen.cutAt.isEmpty()) << seen.cutAt.join(' ').toStdString();
         EXPECT_TRUE(seen.repeated.isEmpty()) << seen.repeated.join(' ').toStdString();
     }
     QCoreApplication::removeTranslator(&qtTexts);
