@@ -723,6 +723,45 @@ TEST_F(ViewPrint, TwoPagePreviewShowsThePairItsLabelNames) {
     preview->Close();
 }
 
+TEST_F(ViewPrint, LandscapePagesSitSideBySideAsPortraitOnes) {
+    UsePdfPrinter(QStringLiteral("preview.pdf"));
+    m_app->Printer().setPageOrientation(QPageLayout::Landscape);
+    const struct Case {
+        const char* name;
+        int pagesShown;
+        QSize window;
+        int pagesOfText;  // portrait pages of text
+        const char* label;
+        std::vector<int> pages;
+    } cases[] = {
+        {"two of one page", 2, {1200, 800}, 1, "1 ﾍﾟｰｼﾞ / 1", {1}},
+        {"two of many", 2, {1200, 800}, 3, "1 - 2 ﾍﾟｰｼﾞ / ", {1, 2}},
+        {"two in a tall window", 2, {700, 1000}, 3, "1 - 2 ﾍﾟｰｼﾞ / ", {1, 2}},
+        {"one in a tall window", 1, {700, 1000}, 3, "1 ﾍﾟｰｼﾞ / ", {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->SetPreviewPages(c.pagesShown);
+        CMURMOView* view = NewDocument();
+        view->SetWindowText(PagesOfText(c.pagesOfText));
+        ASSERT_TRUE(Send(ID_FILE_PRINT_PREVIEW));
+        PrintPreview* preview = view->GetPrintPreview();
+        ASSERT_NE(preview, nullptr);
+        preview->Widget()->resize(c.window);
+        QApplication::processEvents();
+        EXPECT_TRUE(PreviewLabel(*preview).startsWith(QString::fromUtf8(c.label)))
+            << PreviewLabel(*preview).toStdString();
+        EXPECT_EQ(PagesInSight(*preview), c.pages);
+        // Zoomed, the preview has the whole area again.
+        preview->ZoomIn();
+        QApplication::processEvents();
+        EXPECT_EQ(preview->PreviewWidget()->height(),
+                  preview->PreviewWidget()->parentWidget()->height());
+        preview->Close();
+        ASSERT_TRUE(Send(ID_FILE_CLOSE));
+    }
+}
+
 TEST_F(ViewPrint, ClosingTheWindowWithThePreviewOpen) {
     UsePdfPrinter(QStringLiteral("preview.pdf"));
     CMURMOView* view = NewDocument();
