@@ -114,6 +114,14 @@ CRect PageRect(const CDC& dc) {
     return {0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)};
 }
 
+CRect PaperMargins(const QPrinter& printer) {
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    auto units = [](double d) { return std::max(0, qRound(d)); };
+    return {units(page.left() - paper.left()), units(page.top() - paper.top()),
+            units(paper.right() - page.right()), units(paper.bottom() - page.bottom())};
+}
+
 }  // namespace
 
 bool HasPrinter(const QPrinter& printer) {
@@ -279,6 +287,7 @@ PrintResult RunPrintJob(CView& view, bool direct) {
     QPrinter& printer = info.m_pPrinter ? *info.m_pPrinter : JobPrinter();
     printer.setResolution(kPrintResolution);
     printer.setDocName(DocumentTitle(view));
+    info.m_paperMargins = PaperMargins(printer);
 
     CDC dc(&printer, nullptr);
     dc.m_bPrinting = true;
@@ -497,6 +506,7 @@ void PrintPreview::RenderPages(QPrinter* printer) {
     if (!painter.begin(printer)) return;
     CDC dc(printer, &painter);
     dc.m_bPrinting = true;
+    m_info->m_paperMargins = PaperMargins(*printer);
     const unsigned shown = m_info->m_nCurPage;
     // Every page, whatever the range of the last print.
     m_info->m_nFromPage = 1;
