@@ -178,7 +178,7 @@ void ShowSample(QFontDialog& dialog) {
         for (QLineEdit* edit : group->findChildren<QLineEdit*>()) {
             if (!group->layout()) continue;
             auto* sample = new FontSample(AfxString(IDS_FONT_SAMPLE), group);
-            sample->setMinimumHeight(3 * edit->fontMetrics().height());
+            sample->setMinimumHeight(4 * edit->fontMetrics().height());
             sample->setMinimumWidth(edit->sizeHint().width());
             edit->hide();
             group->layout()->addWidget(sample);
