@@ -51,7 +51,7 @@ void CMURMOView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const QString title = doc ? doc->GetTitle() : QString();
     // h comes from the context's own font: the body font is selected only inside the base.
     const int h = pDC->GetTextMetrics().tmHeight;
-    const CRect page = pInfo->m_rectDraw;
+    const CRect page = DecoratedPageRect(pInfo->m_rectDraw, pInfo->m_paperMargins, h);
     const PageItems items = ItemsFromSettings(m_context.settings);
     DrawPageHeader(*pDC, page, title, ThePrintTimestamp(), items);
     pInfo->m_rectDraw = PageBodyRect(page, h);

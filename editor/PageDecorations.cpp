@@ -38,6 +38,16 @@ int PageMargin(int h) {
     return h + 2 * (h / 4);
 }
 
+CRect DecoratedPageRect(const CRect& page, const CRect& paperMargins, int h) {
+    const int m = PageMargin(h);
+    auto in = [m](int margin) { return std::max(0, m - margin); };
+    CRect r{page.left + in(paperMargins.left), page.top + in(paperMargins.top),
+            page.right - in(paperMargins.right), page.bottom - in(paperMargins.bottom)};
+    // A page too small for the margins keeps what it has.
+    if (r.right <= r.left || r.bottom <= r.top) return page;
+    return r;
+}
+
 CRect PageBodyRect(const CRect& page, int h) {
     const int m = PageMargin(h);
     return {page.left + m, page.top + m, page.right, page.bottom - m};
@@ -62,5 +72,8 @@ void DrawPageHeader(CDC& dc, const CRect& page, const QString& title, const Prin
 
 void DrawPageFooter(CDC& dc, const CRect& page, int h, unsigned pageNumber,
                     const PageItems& items) {
-    if (items.pageNumber) dc.TextOut(page.right / 2, page.bottom - h, FormatPageNumber(pageNumber));
+    // From the middle of the page: page.right / 2 on a page that starts at the left edge.
+    if (items.pageNumber)
+        dc.TextOut(page.left + (page.right - page.left) / 2, page.bottom - h,
+                   FormatPageNumber(pageNumber));
 }

@@ -42,6 +42,11 @@ constexpr int kDateOffsetFromRight = 330;  // device units, whatever the resolut
 
 // h + 2 × (h / 4), h being the header font's height without external leading.
 int PageMargin(int h);
+// The page the header, the body and the footer share: the printable area, moved in
+// where it lies nearer than the margin to an edge of the paper (paperMargins: how far
+// each of its edges lies from the paper's), so that nothing prints at the very edge of
+// a paper that is printable to its edges.
+CRect DecoratedPageRect(const CRect& page, const CRect& paperMargins, int h);
 // The body's rectangle: page moved in by the margin on top, bottom and left.
 CRect PageBodyRect(const CRect& page, int h);
 // Where the date begins: kDateOffsetFromRight from the right edge, or further left by what

@@ -1,13 +1,15 @@
 #include "framework/Font.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTranslator>
+#include <algorithm>
 #include <cstring>
 
 #include "core/Cp932.h"
@@ -121,18 +123,68 @@ public:
     }
 };
 
-// The sample box: its own text, whatever the chosen script, and room to show it (with
-// the effects group hidden the layout squeezed it below one line of text).
+// The sample box: the program's own text, whatever the chosen script, centred in the
+// chosen font. A size too large for the box is drawn as large as the box holds, so that
+// the sample is always seen whole (the toolkit's own box scrolled its first characters
+// out of sight).
+class FontSample : public QLabel {
+public:
+    FontSample(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setAlignment(Qt::AlignCenter);
+        setFrameShape(QFrame::StyledPanel);
+        setFrameShadow(QFrame::Sunken);
+        setTextFormat(Qt::PlainText);
+        setObjectName(QStringLiteral("fontSample"));
+    }
+
+    void SetSampleFont(const QFont& font) {
+        m_chosen = font;
+        Fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    bool Fits(const QFont& font) const {
+        const QRect box = contentsRect();
+        return box.contains(QFontMetrics(font).boundingRect(box, Qt::AlignCenter, text()));
+    }
+
+    void Fit() {
+        QFont font = m_chosen;
+        const bool points = font.pointSizeF() > 0;
+        double size = points ? font.pointSizeF() : font.pixelSize();
+        // Smaller by a tenth at a time: a handful of steps from 72 points to the box.
+        while (size > 1 && !Fits(font)) {
+            size = std::max(1.0, size * 0.9);
+            if (points)
+                font.setPointSizeF(size);
+            else
+                font.setPixelSize(static_cast<int>(size));
+        }
+        setFont(font);
+    }
+
+    QFont m_chosen;
+};
+
 void ShowSample(QFontDialog& dialog) {
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
         if (!group->findChildren<QCheckBox*>().isEmpty()) continue;
-        for (QLineEdit* sample : group->findChildren<QLineEdit*>()) {
-            const QString text = AfxString(IDS_FONT_SAMPLE);
-            sample->setText(text);
-            sample->setMinimumHeight(3 * sample->fontMetrics().height());
-            for (QComboBox* script : dialog.findChildren<QComboBox*>())
-                QObject::connect(script, &QComboBox::currentIndexChanged, sample,
-                                 [sample, text] { sample->setText(text); });
+        for (QLineEdit* edit : group->findChildren<QLineEdit*>()) {
+            if (!group->layout()) continue;
+            auto* sample = new FontSample(AfxString(IDS_FONT_SAMPLE), group);
+            sample->setMinimumHeight(4 * edit->fontMetrics().height());
+            sample->setMinimumWidth(edit->sizeHint().width());
+            edit->hide();
+            group->layout()->addWidget(sample);
+            sample->SetSampleFont(dialog.currentFont());
+            QObject::connect(&dialog, &QFontDialog::currentFontChanged, sample,
+                             [sample](const QFont& font) { sample->SetSampleFont(font); });
         }
     }
 }

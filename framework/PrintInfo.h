@@ -32,8 +32,11 @@ public:
     unsigned m_nCurPage = 1;          // counted from 1
     unsigned m_nNumPreviewPages = 0;  // pages the preview shows at once (0: the default)
     CRect m_rectDraw;                 // the printable area of the current page
-    QPrinter* m_pPrinter = nullptr;   // the printer the job goes to
-    QString m_strPageDesc;            // preview's page description format
+    // How far the printable area lies from each edge of the paper (right and bottom
+    // from the right and the bottom edge); all 0 where the whole paper is printable.
+    CRect m_paperMargins;
+    QPrinter* m_pPrinter = nullptr;  // the printer the job goes to
+    QString m_strPageDesc;           // preview's page description format
 
     unsigned m_nMinPage = 1;
     unsigned m_nMaxPage = kUnknownMaxPage;

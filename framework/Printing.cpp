@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPalette>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -110,6 +112,14 @@ QString FormatPages(const QString& format, std::initializer_list<unsigned> numbe
 
 CRect PageRect(const CDC& dc) {
     return {0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)};
+}
+
+CRect PaperMargins(const QPrinter& printer) {
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    auto units = [](double d) { return std::max(0, qRound(d)); };
+    return {units(page.left() - paper.left()), units(page.top() - paper.top()),
+            units(paper.right() - page.right()), units(paper.bottom() - page.bottom())};
 }
 
 }  // namespace
@@ -277,6 +287,7 @@ PrintResult RunPrintJob(CView& view, bool direct) {
     QPrinter& printer = info.m_pPrinter ? *info.m_pPrinter : JobPrinter();
     printer.setResolution(kPrintResolution);
     printer.setDocName(DocumentTitle(view));
+    info.m_paperMargins = PaperMargins(printer);
 
     CDC dc(&printer, nullptr);
     dc.m_bPrinting = true;
@@ -385,8 +396,14 @@ bool PrintPreview::Start() {
     bar->addWidget(m_description);
     bar->addStretch();
 
-    m_widget = new QPrintPreviewWidget(printer, m_container);
-    layout->addWidget(m_widget, 1);
+    m_pageArea = new QWidget(m_container);
+    m_pageArea->setAutoFillBackground(true);
+    QPalette gray = m_pageArea->palette();
+    gray.setColor(QPalette::Window, Qt::gray);  // the preview's own background
+    m_pageArea->setPalette(gray);
+    m_pageArea->installEventFilter(this);
+    layout->addWidget(m_pageArea, 1);
+    m_widget = new QPrintPreviewWidget(printer, m_pageArea);
     QObject::connect(m_widget, &QPrintPreviewWidget::paintRequested, this,
                      [this](QPrinter* p) { RenderPages(p); });
     QObject::connect(m_widget, &QPrintPreviewWidget::previewChanged, this,
@@ -403,6 +420,7 @@ bool PrintPreview::Start() {
                                             : QPrintPreviewWidget::SinglePageView);
     m_widget->setZoomMode(QPrintPreviewWidget::FitInView);
     m_widget->updatePreview();
+    PlacePages();
     ShowPage(static_cast<int>(startPage));
 
     if (main) {
@@ -437,7 +455,38 @@ void PrintPreview::PlaceOverClientArea() {
     m_container->setGeometry(main->centralWidget()->geometry());
 }
 
+// The preview fits the pages in sight to its width or its height. Fitted to the width
+// (landscape pages, or two of them, in a tall window) it would show the rows above and
+// below as well, the blank before page 1 among them: the preview is then made only as
+// high as the pages in sight, in the middle of the area.
+void PrintPreview::PlacePages() {
+    if (!m_pageArea || !m_widget) return;
+    const QRect area = m_pageArea->rect();
+    QRect place = area;
+    const QPrinter* printer = m_info->m_pPrinter;
+    if (printer && m_widget->zoomMode() == QPrintPreviewWidget::FitInView) {
+        const QSizeF paper = printer->pageLayout().fullRect(QPageLayout::Point).size();
+        const int scrollBar = m_widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const double width = m_pagesShown * paper.width();
+        if (width > 0 && paper.height() > 0) {
+            // A little lower than exact, so that the fit is by the height.
+            const int high =
+                static_cast<int>(0.96 * (area.width() - scrollBar - 8) * paper.height() / width) +
+                8;
+            if (high < area.height()) {
+                place.setHeight(std::max(1, high));
+                place.moveTop((area.height() - place.height()) / 2);
+            }
+        }
+    }
+    if (m_widget->geometry() != place) m_widget->setGeometry(place);
+}
+
 bool PrintPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pageArea) {
+        if (event->type() == QEvent::Resize) PlacePages();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move) PlaceOverClientArea();
     return QObject::eventFilter(watched, event);
 }
@@ -457,6 +506,7 @@ void PrintPreview::RenderPages(QPrinter* printer) {
     if (!painter.begin(printer)) return;
     CDC dc(printer, &painter);
     dc.m_bPrinting = true;
+    m_info->m_paperMargins = PaperMargins(*printer);
     const unsigned shown = m_info->m_nCurPage;
     // Every page, whatever the range of the last print.
     m_info->m_nFromPage = 1;
@@ -520,6 +570,7 @@ void PrintPreview::SetPagesShown(int pages) {
     m_widget->setViewMode(m_pagesShown == 2 ? QPrintPreviewWidget::FacingPagesView
                                             : QPrintPreviewWidget::SinglePageView);
     m_widget->setZoomMode(QPrintPreviewWidget::FitInView);
+    PlacePages();
     m_widget->updatePreview();  // with or without the blank page
     // Two pages begin at an odd page, so that the pair is the one the label names.
     ShowPage(m_pagesShown == 2 && current % 2 == 0 ? current - 1 : current);
@@ -528,10 +579,12 @@ void PrintPreview::SetPagesShown(int pages) {
 
 void PrintPreview::ZoomIn() {
     m_widget->zoomIn();
+    PlacePages();  // a zoomed preview has the whole area
 }
 
 void PrintPreview::ZoomOut() {
     m_widget->zoomOut();
+    PlacePages();
 }
 
 void PrintPreview::Print() {

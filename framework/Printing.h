@@ -101,12 +101,14 @@ private:
     void ShowPage(int page);
     void UpdateControls();
     void PlaceOverClientArea();
+    void PlacePages();
     void RestoreFrame();
 
     CView& m_view;
     std::unique_ptr<CPrintInfo> m_info;
     std::unique_ptr<CDC> m_dc;
     QPointer<QWidget> m_container;
+    QWidget* m_pageArea = nullptr;  // holds m_widget, as high as the pages in sight need
     QPrintPreviewWidget* m_widget = nullptr;
     QPushButton* m_next = nullptr;
     QPushButton* m_prev = nullptr;

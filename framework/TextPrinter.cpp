@@ -11,6 +11,41 @@ TextPageLayout MeasureTextLayout(const CDC& dc) {
 
 namespace {
 
+// Characters a wrapped line may not begin with: closing brackets and quotes, the
+// punctuation that follows what it belongs to, the iteration and prolonged sound marks
+// and the small kana, full and half width.
+const QString& NoLineStart() {
+    static const QString chars = QStringLiteral(
+        "、。，．・：；？！゛゜ヽヾゝゞ々ー‐〜）〕］｝〉》」』】’”"
+        "ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+        "｡｣､･ｰｧｨｩｪｫｬｭｮｯﾞﾟ,.:;?!)]}");
+    return chars;
+}
+
+// Characters a wrapped line may not end with: opening brackets and quotes.
+const QString& NoLineEnd() {
+    static const QString chars = QStringLiteral("（〔［｛〈《「『【‘“｢([{");
+    return chars;
+}
+
+}  // namespace
+
+int KinsokuBreak(const QString& text, int lineStart, int breakAt) {
+    const int size = static_cast<int>(text.size());
+    if (breakAt <= lineStart || breakAt >= size) return breakAt;
+    auto fits = [&](int b) {
+        return !NoLineStart().contains(text[b]) && !NoLineEnd().contains(text[b - 1]) &&
+               !text[b].isLowSurrogate();
+    };
+    // The characters that may not stay behind move to the next line with the one before
+    // them; a line that would be left empty keeps its break where it was.
+    for (int b = breakAt; b > lineStart; --b)
+        if (fits(b)) return b;
+    return breakAt;
+}
+
+namespace {
+
 // Prints one line of the page from pos and returns where the next one starts. A line
 // that does not fit ends before the character that would cross the right edge, but it
 // always holds at least one character.
@@ -31,7 +66,11 @@ int PrintLine(CDC& dc, const QString& text, int pos, const CRect& rect, int y,
         const int next =
             tab ? rect.left + ((runRight - rect.left) / layout.tabWidth + 1) * layout.tabWidth
                 : runRight;
-        if (wrap && next > rect.right && i > pos) break;
+        if (wrap && next > rect.right && i > pos) {
+            // Text before a tab is drawn already: the break moves back no further.
+            i = KinsokuBreak(text, runStart, i);
+            break;
+        }
         if (tab) {
             if (i > runStart) dc.TextOut(runX, y, text.mid(runStart, i - runStart));
             runStart = i + 1;

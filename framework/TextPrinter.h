@@ -22,6 +22,12 @@ TextPageLayout MeasureTextLayout(const CDC& dc);
 // without, it is cut at rect.right. Nothing is drawn while dc's output is off.
 int PrintInsideRect(CDC& dc, const QString& text, int start, const CRect& rect, bool wrap);
 
+// Where a line broken before breakAt breaks so that the next line does not begin with a
+// closing bracket, punctuation, a small kana or a prolonged sound mark and the line does
+// not end with an opening bracket: breakAt or further back, never at lineStart (a line
+// that cannot break well breaks at breakAt).
+int KinsokuBreak(const QString& text, int lineStart, int breakAt);
+
 // The page (counted from 1) that holds byte offset in a page-start table: the last page
 // whose start is not beyond it.
 unsigned PageOfOffset(const std::vector<int>& pageStarts, int offset);

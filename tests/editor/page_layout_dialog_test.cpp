@@ -3,6 +3,9 @@
 // between OK and ｷｬﾝｾﾙ.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <functional>
 #include <vector>
@@ -92,6 +95,52 @@ TEST_F(PageLayoutDlgTest, ButtonsOkAndCancel) {
         EXPECT_EQ(result, static_cast<int>(c.end));
         EXPECT_EQ(out, c.out);
     }
+}
+
+// The mean lightness of a button as drawn, 0 to 255.
+int Lightness(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    long long sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) sum += QColor(image.pixel(x, y)).lightness();
+    const long long n = static_cast<long long>(image.width()) * image.height();
+    return n > 0 ? static_cast<int>(sum / n) : 0;
+}
+
+TEST_F(PageLayoutDlgTest, TheButtonDownIsPlainToSeeAndToAScreenReader) {
+    Switches out{};
+    Run({1, 0, 1}, out, [](CDialog& d) {
+        d.GetSafeHwnd()->show();
+        QApplication::processEvents();
+        const struct Pair {
+            unsigned down, up;
+        } pairs[] = {{IDC_FILENAME_ON, IDC_FILENAME_OFF},
+                     {IDC_DATE_OFF, IDC_DATE_ON},
+                     {IDC_PAGE_ON, IDC_PAGE_OFF}};
+        for (const Pair& p : pairs) {
+            SCOPED_TRACE(p.down);
+            QWidget* down = d.GetDlgItem(p.down);
+            QWidget* up = d.GetDlgItem(p.up);
+            // Far apart, not a shade: a quarter of the whole range at least.
+            EXPECT_GE(std::abs(Lightness(down) - Lightness(up)), 64)
+                << Lightness(down) << " " << Lightness(up);
+            for (auto [button, checked] : {std::pair{down, true}, std::pair{up, false}}) {
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+                ASSERT_NE(a, nullptr);
+                EXPECT_EQ(a->role(), QAccessible::RadioButton);
+                EXPECT_TRUE(a->state().checkable);
+                EXPECT_EQ(static_cast<bool>(a->state().checked), checked);
+            }
+        }
+        // Pressing the other button moves the look with the check.
+        const int before = Lightness(d.GetDlgItem(IDC_DATE_ON));
+        d.PressButton(IDC_DATE_ON);
+        QApplication::processEvents();
+        EXPECT_GE(std::abs(Lightness(d.GetDlgItem(IDC_DATE_ON)) - before), 64);
+        EXPECT_TRUE(
+            QAccessible::queryAccessibleInterface(d.GetDlgItem(IDC_DATE_ON))->state().checked);
+        d.PressButton(IDCANCEL);
+    });
 }
 
 TEST_F(PageLayoutDlgTest, AGroupWithNoButtonDownPrintsNothing) {

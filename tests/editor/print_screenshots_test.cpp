@@ -2,13 +2,16 @@
 // runs only when MURMO_SHOTS_DIR names a folder (under a real display, e.g. Xvfb).
 #include <QApplication>
 #include <QDir>
+#include <QFontDialog>
 #include <QLibraryInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
 #include "EditorFixture.h"
+#include "editor/PageLayoutDlg.h"
 #include "editor/ViewSettings.h"
 #include "framework/EditControl.h"
 #include "framework/Frame.h"
@@ -97,6 +100,45 @@ TEST_F(PrintScreenshots, DialogsAndPreview) {
         return false;
     };
     ASSERT_TRUE(Send(ID_FILE_PRINT_SETUP));
+    CPrintSetupDialog::s_hook = nullptr;
+
+    // Landscape pages two at a time.
+    printer.setPageOrientation(QPageLayout::Landscape);
+    m_app->SetPreviewPages(2);
+    view->GetEditCtrl()->SetSel(0, 0);
+    ASSERT_TRUE(Send(ID_FILE_PRINT_PREVIEW));
+    ASSERT_NE(view->GetPrintPreview(), nullptr);
+    Shot(Main(), "print-preview-landscape-two-pages.png");
+    view->GetPrintPreview()->Close();
+    printer.setPageOrientation(QPageLayout::Portrait);
+
+    // The printer font's sample at 16 and at 72 points.
+    for (const auto& [points, name] : {std::pair{16, "printer-font-sample-16pt.png"},
+                                       std::pair{72, "printer-font-sample-72pt.png"}}) {
+        QTimer::singleShot(0, [this, points, name] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            QFont font = dialog->currentFont();
+            font.setPointSize(points);
+            dialog->setCurrentFont(font);
+            Shot(dialog, name);
+            dialog->reject();
+        });
+        ASSERT_TRUE(Send(ID_PRINTER_FONT));
+    }
+}
+
+TEST_F(PrintScreenshots, PageLayoutSwitches) {
+    CPageLayoutDlg dialog;
+    dialog.m_printFileName = 1;
+    dialog.m_printDate = 0;
+    dialog.m_printPageNumber = 1;
+    CDialog::s_modalHook = [this](CDialog& d) {
+        Shot(d.GetSafeHwnd(), "page-layout-dialog-switches.png");
+        d.PressButton(IDCANCEL);
+    };
+    dialog.DoModal();
+    CDialog::s_modalHook = nullptr;
 }
 
 }  // namespace

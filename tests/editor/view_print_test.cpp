@@ -63,12 +63,16 @@ protected:
         EditorFixture::TearDown();
     }
 
-    // A job as the framework runs it, on a recording context of 300 dots per inch.
-    static std::unique_ptr<CRecordingDC> Record(CMURMOView* view, bool preview = false) {
+    // A job as the framework runs it, on a recording context of 300 dots per inch whose
+    // printable area lies paperMargins from the paper's edges (by default, none: the
+    // whole paper is printable).
+    static std::unique_ptr<CRecordingDC> Record(CMURMOView* view, bool preview = false,
+                                                const CRect& paperMargins = {}) {
         auto dc = std::make_unique<CRecordingDC>(300, kWidth, kHeight);
         dc->m_bPrinting = true;
         CPrintInfo info;
         info.m_bPreview = preview;
+        info.m_paperMargins = paperMargins;
         view->OnBeginPrinting(dc.get(), &info);
         PrintPages(*view, *dc, info);
         view->OnEndPrinting(dc.get(), &info);
@@ -80,11 +84,13 @@ protected:
         CRecordingDC dc(300, kWidth, kHeight);
         return dc.GetTextMetrics().tmHeight;
     }
-    // Lines of body text on one page in the default font.
+    // Lines of body text on one page in the default font, the whole paper printable: the
+    // header and footer keep the margin from the paper's edges, the body the margin from
+    // them.
     static int LinesPerPage() {
         CRecordingDC dc(300, kWidth, kHeight);
         const int m = PageMargin(HeaderHeight());
-        return (kHeight - 2 * m) / MeasureTextLayout(dc).lineHeight;
+        return (kHeight - 4 * m) / MeasureTextLayout(dc).lineHeight;
     }
     // Numbered lines, CR LF, for pages pages (the last one half full).
     static QByteArray PagesOfText(int pages) {
@@ -120,36 +126,54 @@ TEST_F(ViewPrint, HeaderAndFooterOfPageTwo) {
     CMURMOView* view = NewDocument();
     view->SetWindowText(PagesOfText(3));
     const QString title = view->GetDocument()->GetTitle();
-    auto dc = Record(view);
-    ASSERT_EQ(dc->pages, 3);
-    const Texts page = dc->Page(2);
     const int h = HeaderHeight();
     const int m = h + 2 * (h / 4);
-
-    const auto* name = Find(page, title);
-    ASSERT_NE(name, nullptr) << title.toStdString();
-    EXPECT_EQ(name->x, 0);
-    EXPECT_EQ(name->y, 0);
-    const auto* date = Find(page, QStringLiteral("97/01/03 15:04:5"));
-    ASSERT_NE(date, nullptr);
-    // The default font's date is wider than 330 units: it ends at the right edge.
-    CRecordingDC header(300, kWidth, kHeight);
-    ASSERT_GT(header.GetTextExtent(date->text), 330);
-    EXPECT_EQ(date->x, kWidth - header.GetTextExtent(date->text));
-    EXPECT_EQ(date->y, 0);
-    const auto* number = Find(page, QStringLiteral("-2-"));
-    ASSERT_NE(number, nullptr);
-    EXPECT_EQ(number->x, kWidth / 2);
-    EXPECT_EQ(number->y, kHeight - h);
-    // The body starts m in from the top and the left and ends m above the bottom.
-    const Texts body = Body(page);
-    ASSERT_FALSE(body.empty());
-    EXPECT_EQ(body.front().text, QStringLiteral("line %1").arg(LinesPerPage()));
-    EXPECT_EQ(body.front().x, m);
-    EXPECT_EQ(body.front().y, m);
     CRecordingDC measure(300, kWidth, kHeight);
-    EXPECT_LE(body.back().y + MeasureTextLayout(measure).lineHeight, kHeight - m);
-    EXPECT_EQ(static_cast<int>(body.size()), LinesPerPage());
+    const int lineHeight = MeasureTextLayout(measure).lineHeight;
+    const struct Case {
+        const char* name;
+        CRect paperMargins;
+        CRect page;  // where the header, the body and the footer lie
+    } cases[] = {
+        // The whole paper printable: nothing nearer than the margin to its edges.
+        {"printable to the edges", {}, {m, m, kWidth - m, kHeight - m}},
+        // The printer's own margins are wide enough: the printable area as it is.
+        {"the printer's margins", {m, m + 10, m, m + 1}, {0, 0, kWidth, kHeight}},
+        // Narrower ones: moved in by what they lack.
+        {"narrow margins", {m - 20, 0, m, m / 2}, {20, m, kWidth, kHeight - (m - m / 2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dc = Record(view, false, c.paperMargins);
+        const Texts page = dc->Page(2);
+        ASSERT_FALSE(page.empty());
+        const auto* name = Find(page, title);
+        ASSERT_NE(name, nullptr) << title.toStdString();
+        EXPECT_EQ(name->x, c.page.left);
+        EXPECT_EQ(name->y, c.page.top);
+        const auto* date = Find(page, QStringLiteral("97/01/03 15:04:5"));
+        ASSERT_NE(date, nullptr);
+        // The default font's date is wider than 330 units: it ends at the page's right.
+        ASSERT_GT(measure.GetTextExtent(date->text), 330);
+        EXPECT_EQ(date->x, c.page.right - measure.GetTextExtent(date->text));
+        EXPECT_EQ(date->y, c.page.top);
+        const auto* number = Find(page, QStringLiteral("-2-"));
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->x, c.page.left + (c.page.right - c.page.left) / 2);
+        EXPECT_EQ(number->y, c.page.bottom - h);
+        // The body starts m in from the page's top and left and ends m above its bottom,
+        // nothing past its right.
+        const Texts body = Body(page);
+        ASSERT_FALSE(body.empty());
+        EXPECT_EQ(body.front().x, c.page.left + m);
+        EXPECT_EQ(body.front().y, c.page.top + m);
+        EXPECT_LE(body.back().y + lineHeight, c.page.bottom - m);
+        EXPECT_EQ(static_cast<int>(body.size()), (c.page.Height() - 2 * m) / lineHeight);
+        for (const auto& t : page) EXPECT_LE(t.x + measure.GetTextExtent(t.text), c.page.right);
+    }
+    // With the whole paper printable, page 2 begins where page 1's lines end.
+    EXPECT_EQ(Body(Record(view)->Page(2)).front().text,
+              QStringLiteral("line %1").arg(LinesPerPage()));
 }
 
 TEST_F(ViewPrint, TheDateStaysInsideThePrintableWidth) {
@@ -487,6 +511,7 @@ TEST_F(ViewPrint, FontDialogsAreTitledShowASampleAndListEachStyleOnce) {
         QString title;
         QString sample;
         bool sampleFits = false;
+        QStringList cutAt;  // sizes at which the sample is not seen whole
         QStringList repeated;
     };
     for (const auto& [command, title] : {std::pair{ID_FONT_SETTING, "フォントの設定"},
@@ -497,11 +522,20 @@ TEST_F(ViewPrint, FontDialogsAreTitledShowASampleAndListEachStyleOnce) {
             auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             seen.title = dialog->windowTitle();
-            for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
-                if (!group->isVisible()) continue;
-                for (QLineEdit* sample : group->findChildren<QLineEdit*>()) {
-                    seen.sample = sample->text();
-                    seen.sampleFits = sample->height() >= 2 * sample->fontMetrics().height();
+            if (auto* sample = dialog->findChild<QLabel*>(QStringLiteral("fontSample"))) {
+                seen.sample = sample->text();
+                seen.sampleFits = sample->isVisible();
+                // Whole at every size the dialog lists, and at its own size while it fits.
+                for (int points : {8, 12, 16, 20, 28, 36, 48, 72}) {
+                    QFont font(QStringLiteral("Noto Sans CJK JP"));
+                    font.setPointSize(points);
+                    dialog->setCurrentFont(font);
+                    QApplication::processEvents();
+                    const QRect box = sample->contentsRect();
+                    const QRect text = QFontMetrics(sample->font())
+                                           .boundingRect(box, Qt::AlignCenter, sample->text());
+                    if (!box.contains(text)) seen.cutAt << QString::number(points);
+                    if (points == 8 && sample->font().pointSize() != 8) seen.cutAt << "8 shrunk";
                 }
             }
             for (QListView* list : dialog->findChildren<QListView*>()) {
@@ -518,6 +552,7 @@ TEST_F(ViewPrint, FontDialogsAreTitledShowASampleAndListEachStyleOnce) {
         EXPECT_EQ(seen.title, QString::fromUtf8(title));
         EXPECT_EQ(seen.sample, QStringLiteral("あア亜 ｱｲｳ AaBb 123"));
         EXPECT_TRUE(seen.sampleFits);
+        EXPECT_TRUE(seen.cutAt.isEmpty()) << seen.cutAt.join(' ').toStdString();
         EXPECT_TRUE(seen.repeated.isEmpty()) << seen.repeated.join(' ').toStdString();
     }
     QCoreApplication::removeTranslator(&qtTexts);
@@ -710,6 +745,45 @@ TEST_F(ViewPrint, TwoPagePreviewShowsThePairItsLabelNames) {
     EXPECT_EQ(PreviewLabel(*preview), QStringLiteral("3 - 4 ﾍﾟｰｼﾞ / 5"));
     EXPECT_EQ(PagesInSight(*preview), (std::vector<int>{3, 4}));
     preview->Close();
+}
+
+TEST_F(ViewPrint, LandscapePagesSitSideBySideAsPortraitOnes) {
+    UsePdfPrinter(QStringLiteral("preview.pdf"));
+    m_app->Printer().setPageOrientation(QPageLayout::Landscape);
+    const struct Case {
+        const char* name;
+        int pagesShown;
+        QSize window;
+        int pagesOfText;  // portrait pages of text
+        const char* label;
+        std::vector<int> pages;
+    } cases[] = {
+        {"two of one page", 2, {1200, 800}, 1, "1 ﾍﾟｰｼﾞ / 1", {1}},
+        {"two of many", 2, {1200, 800}, 3, "1 - 2 ﾍﾟｰｼﾞ / ", {1, 2}},
+        {"two in a tall window", 2, {700, 1000}, 3, "1 - 2 ﾍﾟｰｼﾞ / ", {1, 2}},
+        {"one in a tall window", 1, {700, 1000}, 3, "1 ﾍﾟｰｼﾞ / ", {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->SetPreviewPages(c.pagesShown);
+        CMURMOView* view = NewDocument();
+        view->SetWindowText(PagesOfText(c.pagesOfText));
+        ASSERT_TRUE(Send(ID_FILE_PRINT_PREVIEW));
+        PrintPreview* preview = view->GetPrintPreview();
+        ASSERT_NE(preview, nullptr);
+        preview->Widget()->resize(c.window);
+        QApplication::processEvents();
+        EXPECT_TRUE(PreviewLabel(*preview).startsWith(QString::fromUtf8(c.label)))
+            << PreviewLabel(*preview).toStdString();
+        EXPECT_EQ(PagesInSight(*preview), c.pages);
+        // Zoomed, the preview has the whole area again.
+        preview->ZoomIn();
+        QApplication::processEvents();
+        EXPECT_EQ(preview->PreviewWidget()->height(),
+                  preview->PreviewWidget()->parentWidget()->height());
+        preview->Close();
+        ASSERT_TRUE(Send(ID_FILE_CLOSE));
+    }
 }
 
 TEST_F(ViewPrint, ClosingTheWindowWithThePreviewOpen) {

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <functional>
 #include <string>
 #include <vector>
@@ -406,6 +407,35 @@ TEST_F(EditControlTest, WrapSwitchKeepsTextCaretUndoModifiedAndTopLine) {
     bytes.erase(500, 1);
     EXPECT_EQ(edit.GetBytes(), bytes);
     EXPECT_FALSE(edit.IsModified());
+}
+
+TEST_F(EditControlTest, WrappedLinesKeepTheJapaneseLineBreakRules) {
+    // Every width breaks the text somewhere else; no line may begin with closing
+    // punctuation, a small kana or the prolonged sound mark, nor end with an opening
+    // bracket.
+    const QString noStart =
+        QStringLiteral("、。，．」』）】ーぁぃぅぇぉっゃゅょァィゥェォッャュョ！？");
+    const QString noEnd = QStringLiteral("「『（【");
+    const QString text = QStringLiteral(
+        "「きょうは、ケーキ（ショートケーキ）を食べよう。」と言った。ちょっと待って！"
+        "『ゆっくり』でいいよ？「ええ」。");
+    edit.SetWrap(true);
+    edit.setPlainText(text + text + text);
+    for (int width = 120; width <= 400; width += 9) {
+        SCOPED_TRACE(width);
+        edit.resize(width, 300);
+        QApplication::processEvents();
+        const QTextBlock block = edit.document()->begin();
+        const QString line = block.text();
+        QTextLayout* layout = block.layout();
+        ASSERT_NE(layout, nullptr);
+        ASSERT_GT(layout->lineCount(), 1);
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            const int start = layout->lineAt(i).textStart();
+            EXPECT_FALSE(noStart.contains(line[start])) << line.mid(start, 3).toStdString();
+            EXPECT_FALSE(noEnd.contains(line[start - 1])) << line.mid(start - 3, 3).toStdString();
+        }
+    }
 }
 
 TEST_F(EditControlTest, MirrorAndByteCountFollowEveryKindOfEdit) {

@@ -2,6 +2,8 @@
 // an offset.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "framework/DC.h"
 #include "framework/TextPrinter.h"
 
@@ -88,6 +90,50 @@ TEST_F(TextPrinterTest, LongLinesBreakAtTheRightEdgeOrAreCutThere) {
     ASSERT_EQ(dc.texts.size(), 2u);
     EXPECT_EQ(dc.texts[0].text, line.left(40));
     EXPECT_EQ(dc.texts[1].y, layout.lineHeight);
+}
+
+TEST_F(TextPrinterTest, WrappedLinesKeepTheJapaneseLineBreakRules) {
+    // Lines of ten あ wide; each text would break after its tenth character.
+    const int right = 100 + dc.GetTextExtent(QString(10, QChar(0x3042))) + 1;
+    const QString nine(9, QChar(0x3042));
+    struct Case {
+        QString text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        // Nothing to keep: the break stays after the tenth.
+        {nine + QStringLiteral("いう"), {nine + QStringLiteral("い"), QStringLiteral("う")}},
+        // Closing punctuation, brackets, small kana and the prolonged sound mark take the
+        // character before them to the next line.
+        {nine + QStringLiteral("い。"), {nine, QStringLiteral("い。")}},
+        {nine + QStringLiteral("い、"), {nine, QStringLiteral("い、")}},
+        {nine + QStringLiteral("い」"), {nine, QStringLiteral("い」")}},
+        {nine + QStringLiteral("い）"), {nine, QStringLiteral("い）")}},
+        {nine + QStringLiteral("きょ"), {nine, QStringLiteral("きょ")}},
+        {nine + QStringLiteral("カッ"), {nine, QStringLiteral("カッ")}},
+        {nine + QStringLiteral("ケー"), {nine, QStringLiteral("ケー")}},
+        {nine + QStringLiteral("か！"), {nine, QStringLiteral("か！")}},
+        {nine + QStringLiteral("いｯ"), {nine, QStringLiteral("いｯ")}},
+        // Two in a row move back past both.
+        {QString(8, QChar(0x3042)) + QStringLiteral("い」。"),
+         {QString(8, QChar(0x3042)), QStringLiteral("い」。")}},
+        // An opening bracket never ends a line: it goes on with what it opens.
+        {nine + QStringLiteral("「い"), {nine, QStringLiteral("「い")}},
+        {nine + QStringLiteral("（い"), {nine, QStringLiteral("（い")}},
+        // A line of nothing but characters that cannot begin one breaks at the edge.
+        {QString(12, QChar(0x3002)), {QString(10, QChar(0x3002)), QString(2, QChar(0x3002))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        dc.texts.clear();
+        EXPECT_EQ(PrintInsideRect(dc, c.text, 0, Rect(100, 0, right, 20), true), c.text.size());
+        QStringList lines;
+        for (const auto& t : dc.texts) {
+            lines << t.text;
+            EXPECT_LE(100 + dc.GetTextExtent(t.text), right);
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 TEST_F(TextPrinterTest, EveryPageMovesOnAndTheEndOfTheTextEndsTheJob) {
