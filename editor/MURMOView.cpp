@@ -267,8 +267,11 @@ void CMURMOView::GoBy(TextUnit unit, bool forward) {
     const int length = static_cast<int>(text.size());
     const bool running = IsStepping() && m_context.engine.CanSpeak() == false;
     // Where the reading is: the text of its last step, or where it began.
-    const int from = running ? edit->PositionOfByteOffset(std::max(m_spokenFrom, m_runBase))
-                             : edit->textCursor().position();
+    int from = running ? edit->PositionOfByteOffset(std::max(m_spokenFrom, m_runBase))
+                       : edit->textCursor().position();
+    // A step's text begins with the line ends it passed over: it is read after them.
+    if (running)
+        while (from < length && text.at(from) == u'\n') ++from;
     int target;
     if (forward) {
         target = NextUnitStart(text, from, unit);
