@@ -113,6 +113,10 @@ CMURMOView::CMURMOView(const EditorContext& context)
 }
 
 CMURMOView::~CMURMOView() {
+    // A window closed while it reads: its file keeps the place reached.
+    if (m_spokenTo >= 0) {
+        if (const EditControl* edit = GetEditCtrl()) RememberPlace(SpokenEndPosition(*edit));
+    }
     for (const QMetaObject::Connection& watch : m_scrollWatch) QObject::disconnect(watch);
     m_printerFont.DeleteObject();
     m_screenFont.DeleteObject();
@@ -517,15 +521,23 @@ void CMURMOView::NoteStep(const SpeechStepResult& step) {
     m_spokenTo = m_runBase + step.span.end;
 }
 
+int CMURMOView::SpokenEndPosition(const EditControl& edit) const {
+    return std::clamp(edit.PositionOfByteOffset(m_spokenTo), 0,
+                      static_cast<int>(edit.GetText().size()));
+}
+
+void CMURMOView::RememberPlace(int position) {
+    if (const CMURMODoc* doc = GetDocument(); doc != nullptr && !doc->GetPathName().isEmpty())
+        RememberResumePlace(m_context.settings, doc->GetPathName(), position);
+}
+
 void CMURMOView::PlaceCaretAfterSpoken() {
     EditControl* edit = GetEditCtrl();
     if (m_spokenTo < 0 || edit == nullptr) return;
-    const int length = static_cast<int>(edit->GetText().size());
-    const int position = std::clamp(edit->PositionOfByteOffset(m_spokenTo), 0, length);
+    const int position = SpokenEndPosition(*edit);
     m_spokenTo = -1;
     m_resume = position;
-    if (const CMURMODoc* doc = GetDocument(); doc != nullptr && !doc->GetPathName().isEmpty())
-        RememberResumePlace(m_context.settings, doc->GetPathName(), position);
+    RememberPlace(position);
     QTextCursor caret = edit->textCursor();
     if (m_runOfSelection && m_runFinished && caret.hasSelection()) return;
     // A view the user scrolled away from the reading stays where the user put it.

@@ -15,6 +15,7 @@
 #include "speech/SpeechRun.h"
 
 class CMURMODoc;
+class EditControl;
 
 class CMURMOView : public CEditView {
 public:
@@ -113,6 +114,10 @@ private:
     // remembered for the document's file. A run of the selection read to its end keeps
     // the selection.
     void PlaceCaretAfterSpoken();
+    // The character after the last one spoken, in the control's characters.
+    int SpokenEndPosition(const EditControl& edit) const;
+    // Keeps position as the document file's place (an untitled document has none).
+    void RememberPlace(int position);
     // Loads the dictionary file into the engine's words and speed; tells what failed.
     void LoadDictionary();
     // Begins a run on the control's bytes from byte offset base on. fromCaret: a run

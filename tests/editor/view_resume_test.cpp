@@ -133,6 +133,16 @@ TEST_F(ViewResume, TheFilesPlaceIsOfferedWhenItIsOpenedAgain) {
     EXPECT_FALSE(Enabled(view, ID_SPEAK_RESUME));
 }
 
+TEST_F(ViewResume, AWindowClosedWhileReadingKeepsItsFilesPlace) {
+    const QString path = WriteFile(QStringLiteral("closed.txt"), Sjis("あいうえお"));
+    CMURMOView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Send(ID_SPEAK));
+    Tick(view, 3);
+    CloseWindow(view);
+    EXPECT_EQ(ResumePlaceOf(Settings(), path), 3);
+}
+
 // Sentences start at 0 (あ), 3 (う), 7 (か) and 12 (く); paragraphs at 0, 7 and 12.
 const char kSentences[] = "あい。うえ。\r\nかき。\r\n\r\nくけ。";
 
