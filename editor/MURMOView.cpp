@@ -90,6 +90,12 @@ CMURMOView::CMURMOView(const EditorContext& context)
     OnUpdateCommandUI(ID_SPEAK_SELECTION, this, &CMURMOView::OnUpdateSpeakSelection);
     OnCommand(ID_SPEAK_CONTINUE, this, &CMURMOView::OnSpeakContinue);
     OnUpdateCommandUI(ID_SPEAK_CONTINUE, this, &CMURMOView::OnUpdateSpeakContinue);
+    OnCommand(ID_SPEAK_RESUME, this, &CMURMOView::OnSpeakResume);
+    OnUpdateCommandUI(ID_SPEAK_RESUME, this, &CMURMOView::OnUpdateSpeakResume);
+    OnCommand(ID_NEXT_SENTENCE, [this] { GoBy(TextUnit::Sentence, true); });
+    OnCommand(ID_PREV_SENTENCE, [this] { GoBy(TextUnit::Sentence, false); });
+    OnCommand(ID_NEXT_PARAGRAPH, [this] { GoBy(TextUnit::Paragraph, true); });
+    OnCommand(ID_PREV_PARAGRAPH, [this] { GoBy(TextUnit::Paragraph, false); });
     OnCommand(ID_AUTO_KANJI, this, &CMURMOView::OnAutoKanji);
     OnUpdateCommandUI(ID_AUTO_KANJI, this, &CMURMOView::OnUpdateAutoKanji);
     OnCommand(ID_PRONOUNCE, this, &CMURMOView::OnPronounce);
@@ -107,6 +113,10 @@ CMURMOView::CMURMOView(const EditorContext& context)
 }
 
 CMURMOView::~CMURMOView() {
+    // A window closed while it reads: its file keeps the place reached.
+    if (m_spokenTo >= 0) {
+        if (const EditControl* edit = GetEditCtrl()) RememberPlace(SpokenEndPosition(*edit));
+    }
     for (const QMetaObject::Connection& watch : m_scrollWatch) QObject::disconnect(watch);
     m_printerFont.DeleteObject();
     m_screenFont.DeleteObject();
@@ -158,6 +168,23 @@ int CMURMOView::OnCreate(const CREATESTRUCT& cs) {
     return 0;
 }
 
+void CMURMOView::OnInitialUpdate() {
+    CEditView::OnInitialUpdate();
+    CMURMODoc* doc = GetDocument();
+    // Only the first window of a document: another one on it keeps its own caret.
+    if (doc == nullptr || doc->GetPathName().isEmpty() || doc->GetFirstView() != this) return;
+    EditControl* edit = GetEditCtrl();
+    const int place = ResumePlaceOf(m_context.settings, doc->GetPathName());
+    if (place <= 0 || place >= static_cast<int>(edit->GetText().size())) return;
+    m_resume = place;
+    QTextCursor caret = edit->textCursor();
+    caret.setPosition(place);
+    edit->setTextCursor(caret);
+    edit->EnsurePositionVisible(place);
+    if (CMDIFrameWnd* main = AfxGetMainWnd())
+        main->SetMessageText(AfxString(IDS_RESUME_OFFER).arg(caret.blockNumber() + 1));
+}
+
 void CMURMOView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
     if (!activate) OnSpeakStop();
     CEditView::OnActivateView(activate, activateView, deactiveView);
@@ -172,7 +199,13 @@ void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, boo
     m_runBase = base;
     m_runLength = static_cast<int>(text.size());
     m_runFromCaret = fromCaret;
+    m_runLimit = end;
+    m_runFinished = false;
     m_runCut = base + m_runLength < (end < 0 ? GetEditCtrl()->GetByteLength() : end);
+    if (!continuing) {
+        m_spokenFrom = base;
+        m_spokenTo = -1;
+    }
     if (!continuing) m_runSoundKnown = false;
     m_context.engine.UseReadingAids(PlacedReadings(text));
     if (continuing)
@@ -185,6 +218,7 @@ void CMURMOView::BeginRun(int base, const std::string& text, bool fromCaret, boo
 
 void CMURMOView::OnSpeak() {
     m_userScrolled = false;
+    m_runOfSelection = false;
     BeginRun(0, SpeechText(*GetEditCtrl()), false);
 }
 
@@ -192,6 +226,7 @@ void CMURMOView::OnSpeakFromCaret() {
     const EditControl* edit = GetEditCtrl();
     const int caret = edit->textCursor().position();
     m_userScrolled = false;
+    m_runOfSelection = false;
     BeginRun(edit->ByteOffsetOfPosition(caret),
              SpokenBytes(*edit, caret, static_cast<int>(edit->GetText().size())), true);
 }
@@ -201,6 +236,7 @@ void CMURMOView::OnSpeakSelection() {
     const QTextCursor c = edit->textCursor();
     if (!c.hasSelection()) return;
     m_userScrolled = false;
+    m_runOfSelection = true;
     BeginRun(edit->ByteOffsetOfPosition(c.selectionStart()),
              SpokenBytes(*edit, c.selectionStart(), c.selectionEnd()), false, false,
              edit->ByteOffsetOfPosition(c.selectionEnd()));
@@ -211,6 +247,64 @@ std::string CMURMOView::RunText() const {
     const QTextCursor c = edit->textCursor();
     if (c.hasSelection()) return SpokenBytes(*edit, c.selectionStart(), c.selectionEnd());
     return SpeechText(*edit);
+}
+
+void CMURMOView::OnSpeakResume() {
+    const EditControl* edit = GetEditCtrl();
+    const int length = static_cast<int>(edit->GetText().size());
+    if (m_resume < 0 || m_resume >= length) return;
+    m_userScrolled = false;
+    m_runOfSelection = false;
+    BeginRun(edit->ByteOffsetOfPosition(m_resume), SpokenBytes(*edit, m_resume, length), true);
+}
+
+void CMURMOView::OnUpdateSpeakResume(CCmdUI* pCmdUI) {
+    const EditControl* edit = GetEditCtrl();
+    pCmdUI->Enable(m_context.engine.CanSpeak() && edit != nullptr && m_resume >= 0 &&
+                   m_resume < static_cast<int>(edit->GetText().size()));
+}
+
+void CMURMOView::GoBy(TextUnit unit, bool forward) {
+    EditControl* edit = GetEditCtrl();
+    if (edit == nullptr) return;
+    const QStringView text = edit->GetText();
+    const int length = static_cast<int>(text.size());
+    const bool running = IsStepping() && m_context.engine.CanSpeak() == false;
+    // Where the reading is: the text of its last step, or where it began.
+    int from = running ? edit->PositionOfByteOffset(std::max(m_spokenFrom, m_runBase))
+                       : edit->textCursor().position();
+    // A step's text begins with the line ends it passed over: it is read after them.
+    if (running)
+        while (from < length && text.at(from) == u'\n') ++from;
+    int target;
+    if (forward) {
+        target = NextUnitStart(text, from, unit);
+    } else {
+        // Back from a run: before the unit being read; from the caret: to the start of
+        // the one it is in, or before it when the caret is at that start.
+        const int current = std::max(UnitStartAtOrBefore(text, from, unit), 0);
+        target = current;
+        if ((running || current == from) && current > 0) {
+            const int before = UnitStartAtOrBefore(text, current - 1, unit);
+            if (before >= 0) target = before;
+        }
+    }
+    if (!running) {
+        QTextCursor caret = edit->textCursor();
+        caret.setPosition(std::min(target, length));
+        edit->setTextCursor(caret);
+        edit->EnsurePositionVisible(caret.position());
+        return;
+    }
+    // A run of the selection stays inside the text it was cut from; past the run's end
+    // there is nothing to go to and the run goes on.
+    const int limit = m_runLimit < 0 ? length : edit->PositionOfByteOffset(m_runLimit);
+    if (target >= limit) return;
+    m_userScrolled = false;
+    m_jumping = true;
+    BeginRun(edit->ByteOffsetOfPosition(target), SpokenBytes(*edit, target, limit),
+             !m_runOfSelection, false, m_runLimit);
+    m_jumping = false;
 }
 
 void CMURMOView::OnSpeakContinue() {
@@ -366,10 +460,15 @@ void CMURMOView::OnSpeakStop() {
 void CMURMOView::OnTimer(unsigned id) {
     if (id == SPEECH_TIMER_ID) {
         // The sample starts first; showing where it is comes after.
-        if (const std::optional<SpeechStepResult> step = m_run.Tick())
+        m_inTick = true;
+        const std::optional<SpeechStepResult> step = m_run.Tick();
+        if (step) {
+            NoteStep(*step);
             AfterStep(*step);
-        else if (m_run.LostDevice())
-            TellLostDevice();
+        }
+        m_inTick = false;
+        if (!step && m_run.LostDevice()) TellLostDevice();
+        if (!IsStepping()) PlaceCaretAfterSpoken();
     }
     CEditView::OnTimer(id);
 }
@@ -400,6 +499,7 @@ void CMURMOView::AfterStep(const SpeechStepResult& step) {
             // This tick was the old run's silent end: the new run's first step takes
             // its place, so no beat is lost between the two.
             const std::optional<SpeechStepResult> first = m_run.Tick();
+            if (first) NoteStep(*first);
             if (first && !first->endRun) ShowSpokenWhenHeard(first->span);
         }
     }
@@ -408,7 +508,47 @@ void CMURMOView::AfterStep(const SpeechStepResult& step) {
 void CMURMOView::EndStepping() {
     ++m_runNumber;
     ClearSpoken();
+    // Ended from outside a tick (another run, the window going): the caret goes now; at a
+    // tick it goes once the tick knows whether the run goes on.
+    if (!m_inTick && !m_jumping) PlaceCaretAfterSpoken();
     RefreshCommandState();
+}
+
+void CMURMOView::NoteStep(const SpeechStepResult& step) {
+    if (step.endRun && step.finished) m_runFinished = true;
+    if (step.span.end <= step.span.start) return;
+    m_spokenFrom = m_runBase + step.span.start;
+    m_spokenTo = m_runBase + step.span.end;
+}
+
+int CMURMOView::SpokenEndPosition(const EditControl& edit) const {
+    return std::clamp(edit.PositionOfByteOffset(m_spokenTo), 0,
+                      static_cast<int>(edit.GetText().size()));
+}
+
+void CMURMOView::RememberPlace(int position) {
+    if (const CMURMODoc* doc = GetDocument(); doc != nullptr && !doc->GetPathName().isEmpty())
+        RememberResumePlace(m_context.settings, doc->GetPathName(), position);
+}
+
+void CMURMOView::PlaceCaretAfterSpoken() {
+    EditControl* edit = GetEditCtrl();
+    if (m_spokenTo < 0 || edit == nullptr) return;
+    const int position = SpokenEndPosition(*edit);
+    m_spokenTo = -1;
+    m_resume = position;
+    RememberPlace(position);
+    QTextCursor caret = edit->textCursor();
+    if (m_runOfSelection && m_runFinished && caret.hasSelection()) return;
+    // A view the user scrolled away from the reading stays where the user put it.
+    const int vertical = edit->verticalScrollBar()->value();
+    const int horizontal = edit->horizontalScrollBar()->value();
+    caret.setPosition(position);
+    edit->setTextCursor(caret);
+    if (m_userScrolled) {
+        edit->verticalScrollBar()->setValue(vertical);
+        edit->horizontalScrollBar()->setValue(horizontal);
+    }
 }
 
 void CMURMOView::OnUpdateSpeak(CCmdUI* pCmdUI) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/EditorContext.h"
+#include "editor/TextUnits.h"
 #include "framework/EditView.h"
 #include "framework/Font.h"
 #include "resources/DialogStyles.h"  // WS_HSCROLL, ES_AUTOHSCROLL: without them the text wraps
@@ -14,6 +15,7 @@
 #include "speech/SpeechRun.h"
 
 class CMURMODoc;
+class EditControl;
 
 class CMURMOView : public CEditView {
 public:
@@ -26,6 +28,9 @@ public:
     bool PreCreateWindow(CREATESTRUCT& cs) override;
     QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
     int OnCreate(const CREATESTRUCT& cs) override;
+    // A file opened where a run of it stopped the last time: the caret goes there and the
+    // status bar says that 「続きから読む」 reads on.
+    void OnInitialUpdate() override;
     void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
     void OnDraw() override {}
     void OnTimer(unsigned id) override;
@@ -37,6 +42,15 @@ public:
     void OnSpeakFromCaret();
     void OnSpeakSelection();
     void OnSpeakStop();
+    // 「続きから読む」: a run from the character after the last one the last run spoke,
+    // as one from the caret.
+    void OnSpeakResume();
+    void OnUpdateSpeakResume(CCmdUI* pCmdUI);
+    // Where 「続きから読む」 reads from (a run's end places the caret there too), or -1.
+    int ResumePosition() const { return m_resume; }
+    // To the next or previous sentence or paragraph: during a run the run goes on from
+    // there; else the caret moves there (back: to the start of the one it is in first).
+    void GoBy(TextUnit unit, bool forward);
     void OnUpdateSpeak(CCmdUI* pCmdUI);
     void OnUpdateSpeakSelection(CCmdUI* pCmdUI);
     void OnSpeakContinue();
@@ -91,8 +105,19 @@ protected:
     CFont m_printerFont;
 
 private:
-    // The run's timer has ended: the highlight goes.
+    // The run's timer has ended: the highlight goes, and the caret goes after the last
+    // character spoken unless the run goes on.
     void EndStepping();
+    // Notes the text a step of the run spoke.
+    void NoteStep(const SpeechStepResult& step);
+    // The run is over: the caret (and 「続きから読む」) after the last character spoken,
+    // remembered for the document's file. A run of the selection read to its end keeps
+    // the selection.
+    void PlaceCaretAfterSpoken();
+    // The character after the last one spoken, in the control's characters.
+    int SpokenEndPosition(const EditControl& edit) const;
+    // Keeps position as the document file's place (an untitled document has none).
+    void RememberPlace(int position);
     // Loads the dictionary file into the engine's words and speed; tells what failed.
     void LoadDictionary();
     // Begins a run on the control's bytes from byte offset base on. fromCaret: a run
@@ -126,6 +151,14 @@ private:
     int m_runLength = 0;               // bytes of the run's text
     unsigned m_runNumber = 0;          // counts runs begun and ended (for late highlights)
     bool m_runFromCaret = false;
+    int m_runLimit = -1;  // byte offset where the run's text was cut from ends, -1: text end
+    bool m_runOfSelection = false;
+    bool m_runFinished = false;  // the run spoke its text through, unstopped
+    int m_spokenFrom = -1;       // byte offsets of the last step's text, -1: none yet
+    int m_spokenTo = -1;
+    bool m_inTick = false;         // a tick of this view's timer is being handled
+    bool m_jumping = false;        // a run is replaced by one from another sentence
+    int m_resume = -1;             // where 「続きから読む」 reads from, -1: nowhere
     bool m_runCut = false;         // the run speaks less than its text (MAX_SPOKEN_TEXT bytes)
     bool m_runSoundKnown = false;  // a sample of the run sounded, or its silence was told
     bool m_userScrolled = false;   // the user scrolled during the run: the view stays put

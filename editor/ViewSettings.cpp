@@ -10,6 +10,7 @@
 const QString kViewSettingsSection = QStringLiteral("ミュルモWin95のセッティング");
 const QString kScreenFontSection = QStringLiteral("フォント");
 const QString kPrinterFontSection = QStringLiteral("プリンタ用フォント");
+const QString kResumeSection = QStringLiteral("続きから読む");
 
 namespace {
 
@@ -34,6 +35,13 @@ constexpr SwitchKey kSwitchKeys[] = {
 
 // In the section of the reading options, read only.
 constexpr char kMecabDictionaryKey[] = "MeCab辞書";
+
+// The places of the last files, "File1" (the most recent) onward: "position,path".
+constexpr char kResumeKeyPrefix[] = "File";
+
+QString ResumeKey(int index) {
+    return QString::fromUtf8(kResumeKeyPrefix) + QString::number(index + 1);
+}
 
 constexpr char kHeightKey[] = "Height";
 constexpr char kWeightKey[] = "Weight";
@@ -61,6 +69,20 @@ std::string FaceNameOf(const LOGFONT& font) {
 }
 
 }  // namespace
+
+int ResumePlaceOf(const ViewSettings& settings, const QString& path) {
+    for (const ResumePlace& place : settings.resumePlaces)
+        if (place.path == path) return place.position;
+    return -1;
+}
+
+void RememberResumePlace(ViewSettings& settings, const QString& path, int position) {
+    if (path.isEmpty() || position < 0) return;
+    std::vector<ResumePlace>& places = settings.resumePlaces;
+    std::erase_if(places, [&](const ResumePlace& place) { return place.path == path; });
+    places.insert(places.begin(), ResumePlace{path, position});
+    if (places.size() > static_cast<size_t>(kResumePlaceCount)) places.resize(kResumePlaceCount);
+}
 
 int32_t SaneFontHeight(int32_t height, int unitsPerInch) {
     if (height == 0) return 0;
@@ -108,6 +130,18 @@ void LoadViewSettings(ViewSettings& settings, Profile& profile) {
         settings.*k.field = profile.GetInt(kViewSettingsSection, Key(k.key), k.absent);
     settings.mecabDictionary =
         profile.GetString(kViewSettingsSection, Key(kMecabDictionaryKey), QString()).trimmed();
+    // A value that is not "position,path" with a position of 0 or more is passed over.
+    settings.resumePlaces.clear();
+    for (int i = 0; i < kResumePlaceCount; ++i) {
+        const QString value = profile.GetString(kResumeSection, ResumeKey(i), QString());
+        const qsizetype comma = value.indexOf(QLatin1Char(','));
+        if (comma <= 0) continue;
+        bool ok = false;
+        const int position = value.left(comma).toInt(&ok);
+        const QString path = value.mid(comma + 1);
+        if (!ok || position < 0 || path.isEmpty() || ResumePlaceOf(settings, path) >= 0) continue;
+        settings.resumePlaces.push_back({path, position});
+    }
 }
 
 void SaveViewSettings(ViewSettings& settings, Profile& profile) {
@@ -120,5 +154,16 @@ void SaveViewSettings(ViewSettings& settings, Profile& profile) {
         if (k.always || settings.*k.field != k.absent ||
             !profile.GetString(kViewSettingsSection, Key(k.key), QString()).isNull())
             profile.WriteInt(kViewSettingsSection, Key(k.key), settings.*k.field);
+    }
+    // Slots past the places kept are emptied only where the profile has them.
+    for (int i = 0; i < kResumePlaceCount; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        if (at < settings.resumePlaces.size()) {
+            const ResumePlace& place = settings.resumePlaces[at];
+            profile.WriteString(kResumeSection, ResumeKey(i),
+                                QString::number(place.position) + QLatin1Char(',') + place.path);
+        } else if (!profile.GetString(kResumeSection, ResumeKey(i), QString()).isEmpty()) {
+            profile.WriteString(kResumeSection, ResumeKey(i), QString());
+        }
     }
 }

@@ -1,13 +1,23 @@
 #pragma once
 // The editor's settings kept from one run to the next: word wrap, screen and printer
 // fonts, the three page header and footer switches, whether a run from the caret
-// goes on past its cut and whether unknown words are read with suggested readings. Loaded from the
+// goes on past its cut, whether unknown words are read with suggested readings and where
+// the reading of the last files stopped. Loaded from the
 // profile once at start-up, saved once at exit; in between they change only in memory.
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "core/LogFont.h"
 #include "framework/Profile.h"
+
+// Where the last run of a file's text stopped: the character after the last one spoken.
+struct ResumePlace {
+    QString path;
+    int position;
+};
+// How many files' places are kept; the oldest goes first.
+constexpr int kResumePlaceCount = 20;
 
 struct ViewSettings {
     int32_t wordWrap;
@@ -22,6 +32,8 @@ struct ViewSettings {
     // The folder of the MeCab dictionary the readings are suggested with; empty: chosen
     // by the analyser. Only read: the window has no control that sets it.
     QString mecabDictionary;
+    // The last files' places, the most recent first, at most kResumePlaceCount.
+    std::vector<ResumePlace> resumePlaces;
     // The fonts as last read from or written to the profile: a font key is written only
     // when its field differs from these.
     LOGFONT screenFontStored;
@@ -31,6 +43,11 @@ struct ViewSettings {
 // The application holds the record of the process, all zero until LoadViewSettings.
 void LoadViewSettings(ViewSettings& settings, Profile& profile = TheProfile());
 void SaveViewSettings(ViewSettings& settings, Profile& profile = TheProfile());
+
+// The place remembered for the file at path, or -1.
+int ResumePlaceOf(const ViewSettings& settings, const QString& path);
+// Remembers position for the file at path as the most recent place.
+void RememberResumePlace(ViewSettings& settings, const QString& path, int position);
 
 // Fills font from one font section. With "Height" 0 or absent, only the height is set
 // and the rest of font keeps its content.
@@ -53,3 +70,4 @@ void WriteFontSection(const QString& section, const LOGFONT& current, LOGFONT& s
 extern const QString kViewSettingsSection;  // "ミュルモWin95のセッティング"
 extern const QString kScreenFontSection;    // "フォント"
 extern const QString kPrinterFontSection;   // "プリンタ用フォント"
+extern const QString kResumeSection;        // "続きから読む"

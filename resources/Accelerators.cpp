@@ -34,6 +34,12 @@ const AccelDef kDesktopKeys[] = {
     {(Qt::CTRL | Qt::Key_Q).toCombined(), ID_APP_EXIT},
     {QKeyCombination(Qt::Key_F1).toCombined(), ID_HELP},
     {(Qt::CTRL | Qt::Key_Y).toCombined(), ID_EDIT_REDO},
+    // Listening to a long text: read on from the last stop, go by sentence and paragraph.
+    {(Qt::CTRL | Qt::Key_R).toCombined(), ID_SPEAK_RESUME},
+    {(Qt::ALT | Qt::Key_Right).toCombined(), ID_NEXT_SENTENCE},
+    {(Qt::ALT | Qt::Key_Left).toCombined(), ID_PREV_SENTENCE},
+    {(Qt::ALT | Qt::Key_Down).toCombined(), ID_NEXT_PARAGRAPH},
+    {(Qt::ALT | Qt::Key_Up).toCombined(), ID_PREV_PARAGRAPH},
 };
 
 const AccelTableDef kAccelTables[] = {

@@ -32,6 +32,13 @@ constexpr unsigned ID_AUTO_KANJI = 32806;
 constexpr unsigned ID_DICTIONARY_EDITOR = 32807;
 constexpr unsigned IDS_CSV_FILTER = 32808;  // the file dialogs' filter for CSV files
 constexpr unsigned ID_PRONOUNCE = 32809;
+// Reading on from where the last run stopped, and moving the reading (or the caret, with
+// no run) to the next or previous sentence and paragraph.
+constexpr unsigned ID_SPEAK_RESUME = 32820;
+constexpr unsigned ID_NEXT_SENTENCE = 32821;
+constexpr unsigned ID_PREV_SENTENCE = 32822;
+constexpr unsigned ID_NEXT_PARAGRAPH = 32823;
+constexpr unsigned ID_PREV_PARAGRAPH = 32824;
 
 // Documents whose file another program changed; %1 is the file's path.
 constexpr unsigned IDS_FILE_CHANGED_SAVE = 32900;    // overwrite (yes), reload (no), cancel
@@ -61,6 +68,8 @@ constexpr unsigned IDS_LEFTOVER_FILE_NOW = 32953;     // %1 size, %2 time
 constexpr unsigned IDS_LEFTOVER_FAILED = 32954;       // %1 the leftover's path
 // Said when a run's samples do not sound at all (no sound server, no device).
 constexpr unsigned IDS_NO_SOUND = 32909;
+// The status bar when a file opens where a run of it stopped the last time: %1 the line.
+constexpr unsigned IDS_RESUME_OFFER = 32960;
 
 // Searching again downwards (F3) and upwards (Shift+F3) from the selection.
 constexpr unsigned ID_EDIT_FIND_NEXT = 32930;

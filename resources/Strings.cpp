@@ -41,6 +41,11 @@ constexpr StringDef kStrings[] = {
     {ID_DICTIONARY_EDITOR, "辞書の 1024 行を一つの表で検索・編集します。\n辞書の編集"},
     {IDS_CSV_FILTER, "CSV ﾌｧｲﾙ (*.csv)"},
     {ID_PRONOUNCE, "長音、助詞の「は」「へ」、数、記号を発音どおりに読みます。\n発音どおりに読む"},
+    {ID_SPEAK_RESUME, "前回読み上げを止めたところから続けて読みます。\n続きから読む"},
+    {ID_NEXT_SENTENCE, "次の文へ進みます。読み上げ中はそこから読み続けます。\n次の文へ"},
+    {ID_PREV_SENTENCE, "前の文へ戻ります。読み上げ中はそこから読み続けます。\n前の文へ"},
+    {ID_NEXT_PARAGRAPH, "次の段落へ進みます。読み上げ中はそこから読み続けます。\n次の段落へ"},
+    {ID_PREV_PARAGRAPH, "前の段落へ戻ります。読み上げ中はそこから読み続けます。\n前の段落へ"},
     {IDS_FILE_CHANGED_SAVE,
      "ファイルは他のプログラムで変更されています。上書きしますか?\n%1\n\n"
      "はい: 上書きして保存します。\n"
@@ -54,8 +59,8 @@ constexpr StringDef kStrings[] = {
     {IDS_PRINTER_FONT_TITLE, "ﾌﾟﾘﾝﾀ用ﾌｫﾝﾄの設定"},
     {IDS_FONT_SAMPLE, "あア亜 ｱｲｳ AaBb 123"},
     {IDS_RUN_CUT_NOTE,
-     "読み上げは 4000 バイトで止まりました。続きは「続けて読む」をオンにして"
-     "「カーソル位置から読む」で読めます。"},
+     "読み上げは 4000 バイトで止まりました。続きは「続きから読む」(Ctrl+R) で読めます。"
+     "「続けて読む」をオンにすると、止まらずに終わりまで読みます。"},
     {IDS_LOST_DEVICE,
      "音声の出力先が失われたため、読み上げを中止しました。\n"
      "サウンドサーバーが終了したか、サウンドデバイスが外されました。"},
@@ -94,6 +99,7 @@ constexpr StringDef kStrings[] = {
     {IDS_LEFTOVER_DETAILS, "%1 (%2 バイト、%3)"},
     {IDS_LEFTOVER_FILE_NOW, "今のファイル: %1 バイト、%2"},
     {IDS_LEFTOVER_FAILED, "前回の保存で残ったファイルを処理できませんでした。\n%1"},
+    {IDS_RESUME_OFFER, "前回読んだところ (%1 行目) から続けられます (続きから読む)。"},
     {AFX_IDS_APP_TITLE, "MURMO"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
     {ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},

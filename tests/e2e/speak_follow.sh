@@ -2,8 +2,8 @@
 # Following the reading in the window: while the document is spoken the mora that sounds
 # is highlighted (checked on screenshots against the onsets heard so far), the highlight
 # ends with the run; ミュルモ > カーソル位置から読む and 選択範囲を読む speak what they
-# say (heard through SDL's disk driver); caret and selection are where they were after
-# the runs (a typed Z replaces the selection); ファイル > 音声ファイルに書き出す writes
+# say (heard through SDL's disk driver); a selection read through is still selected after
+# its run (a typed Z replaces it); ファイル > 音声ファイルに書き出す writes
 # what murmo --wav writes for the same text, byte for byte.
 source "$(dirname "$0")/window_common.bash"
 command -v convert >/dev/null || { echo "skipped: ImageMagick is not installed"; exit 77; }
@@ -79,9 +79,9 @@ hear() {
 xdotool key ctrl+Home Right Right Right Right Right
 hear caret "かきくけこさしすせそたちつてと" 2 3.5
 
-# The selection あい, made from the end backwards.
+# The selection あい, made from the end backwards (続きから読む comes before its item).
 xdotool key ctrl+Home Right Right shift+Left shift+Left
-hear selection "あい" 3 1.5
+hear selection "あい" 4 1.5
 
 # The selection is still あい: Z replaces it.
 xdotool type Z

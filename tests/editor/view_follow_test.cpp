@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(ViewFollow, TheSpokenTextIsHighlightedStepByStepAndTheCaretStays) {
+TEST_F(ViewFollow, TheSpokenTextIsHighlightedStepByStepAndTheCaretStaysUntilTheEnd) {
     // き ゃ is one step over two characters; the line end goes with the step after it.
     CMURMOView* view = ViewWith("あきゃ\r\nう");
     ASSERT_NE(view, nullptr);
@@ -82,8 +82,9 @@ TEST_F(ViewFollow, TheSpokenTextIsHighlightedStepByStepAndTheCaretStays) {
     Tick(view);  // the silent end of the run
     EXPECT_FALSE(view->HasTimer(SPEECH_TIMER_ID));
     EXPECT_EQ(Spoken(view), std::make_pair(0, 0));
-    EXPECT_EQ(view->GetEditCtrl()->textCursor().anchor(), 3);
-    EXPECT_EQ(view->GetEditCtrl()->textCursor().position(), 1);
+    // The run is over: the caret goes after the last character spoken.
+    EXPECT_FALSE(view->GetEditCtrl()->textCursor().hasSelection());
+    EXPECT_EQ(view->GetEditCtrl()->textCursor().position(), 5);
 }
 
 TEST_F(ViewFollow, AStopOrARunInAnotherViewEndsTheHighlight) {
@@ -110,22 +111,47 @@ struct StartCase {
     int anchor, position;  // the selection, or the caret when they are equal
     unsigned command;
     Names samples;
+    int anchorAfter, positionAfter;  // once the run is over
 };
 
 TEST_F(ViewFollow, RunsFromTheCaretAndOfTheSelection) {
     const StartCase cases[] = {
-        {"from the caret", "あいうえ", 2, 2, ID_SPEAK_FROM_CARET, {"IDW_U", "IDW_E"}},
+        {"from the caret", "あいうえ", 2, 2, ID_SPEAK_FROM_CARET, {"IDW_U", "IDW_E"}, 4, 4},
         {"from the caret, the selection's caret end",
          "あいうえ",
          3,
          1,
          ID_SPEAK_FROM_CARET,
-         {"IDW_I", "IDW_U", "IDW_E"}},
-        {"from the caret at the end", "あい", 2, 2, ID_SPEAK_FROM_CARET, {}},
-        {"from the caret over a line end", "あ\r\nい", 1, 1, ID_SPEAK_FROM_CARET, {"IDW_I"}},
-        {"the selection", "あいうえ", 1, 3, ID_SPEAK_SELECTION, {"IDW_I", "IDW_U"}},
-        {"the selection made backwards", "あいうえ", 3, 1, ID_SPEAK_SELECTION, {"IDW_I", "IDW_U"}},
-        {"the speak command ignores both", "あいう", 1, 2, ID_SPEAK, {"IDW_A", "IDW_I", "IDW_U"}},
+         {"IDW_I", "IDW_U", "IDW_E"},
+         4,
+         4},
+        {"from the caret at the end: nothing spoken, the caret stays",
+         "あい",
+         2,
+         2,
+         ID_SPEAK_FROM_CARET,
+         {},
+         2,
+         2},
+        {"from the caret over a line end", "あ\r\nい", 1, 1, ID_SPEAK_FROM_CARET, {"IDW_I"}, 3, 3},
+        // A selection read through stays selected.
+        {"the selection", "あいうえ", 1, 3, ID_SPEAK_SELECTION, {"IDW_I", "IDW_U"}, 1, 3},
+        {"the selection made backwards",
+         "あいうえ",
+         3,
+         1,
+         ID_SPEAK_SELECTION,
+         {"IDW_I", "IDW_U"},
+         3,
+         1},
+        {"the speak command ignores both",
+         "あいう",
+         1,
+         2,
+         ID_SPEAK,
+         {"IDW_A", "IDW_I", "IDW_U"},
+         3,
+         3},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,8 +162,8 @@ TEST_F(ViewFollow, RunsFromTheCaretAndOfTheSelection) {
         ASSERT_TRUE(Send(c.command));
         TickToTheEnd(view);
         EXPECT_EQ(m_audio.StartedNames(), c.samples);
-        EXPECT_EQ(view->GetEditCtrl()->textCursor().anchor(), c.anchor);
-        EXPECT_EQ(view->GetEditCtrl()->textCursor().position(), c.position);
+        EXPECT_EQ(view->GetEditCtrl()->textCursor().anchor(), c.anchorAfter);
+        EXPECT_EQ(view->GetEditCtrl()->textCursor().position(), c.positionAfter);
         CloseWindow(view);
     }
 }
@@ -212,6 +238,7 @@ TEST_F(ViewFollow, ContinueReadingGoesOnPastTheCutWithoutAGap) {
     // A stop ends a continued run too.
     m_audio.Clear();
     Settings().continueReading = 1;
+    Select(view, 0, 0);
     ASSERT_TRUE(Send(ID_SPEAK_FROM_CARET));
     for (int i = 0; i < 2010; ++i) Tick(view);
     EXPECT_EQ(Spoken(view), std::make_pair(2009, 2010));  // in the second run

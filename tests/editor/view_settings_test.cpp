@@ -288,3 +288,41 @@ TEST_F(ViewSettingsTest, LoadAndSaveUseTheProgramsProfile) {
     SaveViewSettings(settings);
     EXPECT_EQ(profile.GetInt(kViewSettingsSection, "ファイル名の印字", 0), 1);
 }
+
+TEST_F(ViewSettingsTest, TheLastFilesReadingPlacesComeBackTheOldestDropped) {
+    ProgramRun first(profile);
+    for (int i = 0; i <= kResumePlaceCount; ++i)
+        RememberResumePlace(first.settings, QStringLiteral("/t/%1.txt").arg(i), i * 10);
+    // Reading a file again makes it the most recent, at its new place.
+    RememberResumePlace(first.settings, QStringLiteral("/t/5.txt"), 7);
+    RememberResumePlace(first.settings, QString(), 3);  // an untitled document: nothing
+    first.Exit();
+
+    ProgramRun second(profile);
+    const std::vector<ResumePlace>& places = second.settings.resumePlaces;
+    ASSERT_EQ(places.size(), static_cast<size_t>(kResumePlaceCount));
+    EXPECT_EQ(places.front().path, QStringLiteral("/t/5.txt"));
+    EXPECT_EQ(ResumePlaceOf(second.settings, QStringLiteral("/t/5.txt")), 7);
+    EXPECT_EQ(ResumePlaceOf(second.settings, QStringLiteral("/t/0.txt")), -1);  // the oldest
+    EXPECT_EQ(ResumePlaceOf(second.settings, QStringLiteral("/t/1.txt")), 10);
+    EXPECT_EQ(ResumePlaceOf(second.settings, QStringLiteral("/t/20.txt")), 200);
+}
+
+TEST_F(ViewSettingsTest, BrokenReadingPlacesArePassedOver) {
+    for (const char* value : {"x,/t/a.txt", "-4,/t/b.txt", "12", ",/t/c.txt", "9,"}) {
+        SCOPED_TRACE(value);
+        profile.WriteString(kResumeSection, QStringLiteral("File1"), QString::fromUtf8(value));
+        ProgramRun run(profile);
+        EXPECT_TRUE(run.settings.resumePlaces.empty());
+    }
+    profile.WriteString(kResumeSection, QStringLiteral("File2"),
+                        QStringLiteral("5,/t/with,comma.txt"));
+    ProgramRun run(profile);
+    ASSERT_EQ(run.settings.resumePlaces.size(), 1u);
+    EXPECT_EQ(ResumePlaceOf(run.settings, QStringLiteral("/t/with,comma.txt")), 5);
+    // A shorter list empties the slots it no longer uses.
+    run.settings.resumePlaces.clear();
+    run.Exit();
+    EXPECT_EQ(profile.GetString(kResumeSection, QStringLiteral("File2"), QStringLiteral("?")),
+              QString());
+}
