@@ -1,8 +1,6 @@
 #include "app/cli/TerminalModes.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
-#include <pulse/version.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "audio/DefaultAudioOutput.h"
+#include "audio/LibraryVersions.h"
 #include "core/Cp932.h"
 #include "core/File.h"
 #include "core/SystemReason.h"
@@ -538,11 +537,8 @@ std::string FoundOrNone(const std::string& path) {
 
 std::vector<std::string> LibraryVersionLines(const std::string& mecabDictionary) {
     std::vector<std::string> lines;
-    SDL_version sdl{};
-    SDL_GetVersion(&sdl);
-    lines.push_back("SDL " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." +
-                    std::to_string(sdl.patch));
-    lines.push_back(std::string("libpulse ") + pa_get_library_version());
+    lines.push_back("SDL " + SdlVersion());
+    lines.push_back("libpulse " + PulseVersion());
     MorphAnalyzer::Options options;
     options.dictionary = mecabDictionary;
     const MorphAnalyzer analyzer(options);
