@@ -9,9 +9,7 @@
 #include "dictionary_dialogs/DictionaryRecordsCommand.h"
 #include "dictionary_dialogs/WordRegisterDlg.h"
 #include "framework/Cp932Text.h"
-#include "speech/ReadingConverter.h"
 #include "speech/SyllableTable.h"
-#include "speech/WordIndex.h"
 
 namespace {
 
