@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTextBrowser>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <algorithm>
 #include <utility>
 
 #include "core/MessageBox.h"
 #include "editor/HelpWindow.h"
 #include "resources/ResourceIds.h"
+#include "resources/Resources.h"
 
 CAboutDlg::CAboutDlg(std::string dictionary, std::string mecab)
     : CDialog(IDD_ABOUTBOX), m_dictionary(std::move(dictionary)), m_mecab(std::move(mecab)) {}
@@ -63,13 +66,25 @@ void CAboutDlg::AddCredits() {
         credits = QStringLiteral("<p>読みの候補を出す MeCab の辞書: ") +
                   QString::fromStdString(m_mecab).toHtmlEscaped() + QStringLiteral("</p>") +
                   credits;
+    // Above it the version, as --version tells it: the title keeps its own caption.
+    credits = QStringLiteral("<p>murmo (ミュルモ) %1</p>")
+                  .arg(QString::fromLatin1(VersionInfo().fileVersion)) +
+              credits;
     const int width = std::max(dialog->width(), 420);
     const int top = dialog->height();
     constexpr int kHeight = 220;
     constexpr int kMargin = 8;
     auto* browser = new QTextBrowser(dialog);
     browser->setObjectName(QStringLiteral("Credits"));
+    browser->setFont(dialog->font());
     browser->setHtml(credits);
+    // In the dialog's font size, the headings too (they stay bold): no text of the
+    // notices is larger than the rest of the box.
+    QTextCursor all(browser->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat sameSize;
+    sameSize.setProperty(QTextFormat::FontSizeAdjustment, 0);
+    all.mergeCharFormat(sameSize);
     browser->setGeometry(kMargin, top, width - 2 * kMargin, kHeight);
     browser->setFocusPolicy(Qt::ClickFocus);  // Enter still presses OK
     browser->show();

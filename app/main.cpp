@@ -18,14 +18,12 @@
 
 namespace {
 
+// As GNU tools have it: the program's name and version, then the libraries it uses.
 int PrintVersion(const std::string& mecabDictionary) {
-    const VersionInfoDef& info = VersionInfo();
-    std::printf("murmo %s\n", info.fileVersion);
-    for (const auto& entry : info.strings)
-        if (entry[0] && entry[1] && *entry[1]) std::printf("%s: %s\n", entry[0], entry[1]);
-    MorphAnalyzer::Options options;
-    options.dictionary = mecabDictionary;
-    std::printf("MeCab の辞書: %s\n", DescribeMecabDictionary(MorphAnalyzer(options)).c_str());
+    std::printf("murmo (ミュルモ) %s\n", VersionInfo().fileVersion);
+    std::printf("Qt %s\n", qVersion());
+    for (const std::string& line : LibraryVersionLines(mecabDictionary))
+        std::printf("%s\n", line.c_str());
     return FinishOutput();
 }
 

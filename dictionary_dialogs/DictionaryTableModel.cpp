@@ -9,18 +9,9 @@
 #include "dictionary_dialogs/DictionaryRecordsCommand.h"
 #include "dictionary_dialogs/WordRegisterDlg.h"
 #include "framework/Cp932Text.h"
-#include "speech/ReadingConverter.h"
 #include "speech/SyllableTable.h"
-#include "speech/WordIndex.h"
 
 namespace {
-
-// The kana that the reading conversion writes in half-width katakana.
-bool IsKana(uint8_t lead, uint8_t trail) {
-    return (lead == 0x82 && trail >= 0x9F && trail <= 0xF1) ||                   // ぁ to ん
-           (lead == 0x83 && trail >= 0x40 && trail <= 0x94 && trail != 0x7F) ||  // ァ to ヴ
-           (lead == 0x81 && trail == 0x5B);                                      // ー, the pause
-}
 
 RecordChange::Bytes BytesOf(const uint8_t* record) {
     RecordChange::Bytes bytes;
@@ -29,36 +20,6 @@ RecordChange::Bytes BytesOf(const uint8_t* record) {
 }
 
 }  // namespace
-
-std::string HalfWidthReading(const std::string& typed) {
-    // The conversion with no words at all, one character at a time: only its kana rules.
-    static const auto noWords = [] {
-        auto table = std::make_unique<WordTable>();
-        std::memset(table.get(), 0, sizeof *table);
-        return table;
-    }();
-    static const auto index = std::make_unique<WordIndex>();
-    static const auto state = std::make_unique<SpeechState>();
-    std::string out;
-    for (size_t i = 0; i < typed.size(); ++i) {
-        const auto lead = static_cast<uint8_t>(typed[i]);
-        const auto trail = i + 1 < typed.size() ? static_cast<uint8_t>(typed[i + 1]) : 0;
-        if (!cp932::IsLeadByte(lead) || !cp932::IsTrailByte(trail)) {
-            out += typed[i];
-            continue;
-        }
-        if (lead == 0x81 && (trail == 0x4A || trail == 0x4B)) {
-            out += trail == 0x4A ? '\xDE' : '\xDF';  // ゛ ゜ as ﾞ ﾟ
-        } else if (IsKana(lead, trail)) {
-            ConvertTextToReading(*state, *noWords, *index, typed.data() + i, 2);
-            out.append(state->reading, static_cast<size_t>(state->readingLength));
-        } else {
-            out.append(typed, i, 2);
-        }
-        ++i;
-    }
-    return out;
-}
 
 DictionaryTableModel::DictionaryTableModel(QUndoStack* undo, QObject* parent)
     : QAbstractTableModel(parent), m_undo(undo) {}

@@ -15,13 +15,9 @@
 #include <vector>
 
 #include "dictionary/DictionaryFile.h"
+#include "reading/TypedReading.h"
 
 class QUndoStack;
-
-// A reading as the user typed it (code page 932) with its hiragana, full-width katakana,
-// their small forms, ゛ ゜ and ー turned into half-width katakana as the reading
-// conversion writes them; every other character stays for the cleaning.
-std::string HalfWidthReading(const std::string& typed);
 
 // One record before and after a change: the bytes up to the speed field, so that record
 // 0 keeps the speed whatever the editor does.

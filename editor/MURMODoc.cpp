@@ -37,7 +37,7 @@ void CMURMODoc::Serialize(CArchive& ar) {
     }
     const qint64 length = ar.GetLength();
     if (length > CEditView::kTextLimit) {
-        ar.Fail(AFX_IDP_FILE_TOO_LARGE);
+        ar.FailTooLarge(CEditView::kTextLimit);
         return;
     }
     const QByteArray bytes = ar.Read(length);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -26,6 +27,11 @@
 qint64 CArchive::GetLength() const {
     if (auto* file = qobject_cast<QFileDevice*>(m_file)) return file->size();
     return m_file ? m_file->size() : 0;
+}
+
+void CArchive::FailTooLarge(qint64 limitBytes) {
+    if (!m_failed) m_detail = CDocument::TooLargeDetail(limitBytes, GetLength());
+    Fail(AFX_IDP_FILE_TOO_LARGE);
 }
 
 QByteArray CArchive::Read(qint64 maxBytes) {
@@ -107,13 +113,21 @@ bool CDocument::OnNewDocument() {
     return true;
 }
 
-void CDocument::ReportFileError(unsigned messageId, const QString& path, int osError) {
+QString CDocument::TooLargeDetail(qint64 limitBytes, qint64 fileBytes) {
+    const QLocale numbers(QLocale::English);  // 1,048,575 whatever the machine's locale
+    return QStringLiteral("上限は %1 ﾊﾞｲﾄ、このﾌｧｲﾙは %2 ﾊﾞｲﾄです。")
+        .arg(numbers.toString(limitBytes), numbers.toString(fileBytes));
+}
+
+void CDocument::ReportFileError(unsigned messageId, const QString& path, int osError,
+                                const QString& detail) {
     QString text = AfxString(messageId, path);
     if (text.isEmpty()) text = AfxString(AFX_IDP_FILE_GENERIC, path);
     if (text.isEmpty()) text = path;
     // A message that does not name the file names it on the next line.
     if (!text.contains(path)) text += QLatin1Char('\n') + path;
     if (osError != 0) text += QLatin1Char('\n') + SystemReason(osError);
+    if (!detail.isEmpty()) text += QLatin1Char('\n') + detail;
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -248,7 +262,8 @@ bool CDocument::OnOpenDocument(const QString& path) {
     Serialize(ar);
     if (ar.Failed()) {
         DeleteContents();
-        ReportFileError(ar.MessageId() ? ar.MessageId() : AFX_IDP_FAILED_TO_OPEN_DOC, path);
+        ReportFileError(ar.MessageId() ? ar.MessageId() : AFX_IDP_FAILED_TO_OPEN_DOC, path, 0,
+                        ar.Detail());
         return false;
     }
     RememberDiskState(StampOfDescriptor(file.handle()), ar.Digest());

@@ -38,8 +38,12 @@ public:
         m_failed = true;
         if (!m_messageId) m_messageId = messageId;
     }
+    // Fails with the framework's "too large" message, saying the limit and the file's size.
+    void FailTooLarge(qint64 limitBytes);
     bool Failed() const { return m_failed; }
     unsigned MessageId() const { return m_messageId; }
+    // A line the message gets below the file's name (empty: none).
+    const QString& Detail() const { return m_detail; }
     // A digest of every byte read or written so far.
     QByteArray Digest() const { return m_digest.result(); }
 
@@ -49,6 +53,7 @@ private:
     QString m_path;
     bool m_failed = false;
     unsigned m_messageId = 0;
+    QString m_detail;
     QCryptographicHash m_digest{QCryptographicHash::Sha256};
 };
 
@@ -118,7 +123,10 @@ public:
 
     // Shows a file error message: the string id's text with %1 replaced by path and, when
     // osError (errno) is given, the system's reason on a line of its own.
-    static void ReportFileError(unsigned messageId, const QString& path, int osError = 0);
+    static void ReportFileError(unsigned messageId, const QString& path, int osError = 0,
+                                const QString& detail = QString());
+    // "上限は … ﾊﾞｲﾄ、このﾌｧｲﾙは … ﾊﾞｲﾄです。" for a file refused for its size.
+    static QString TooLargeDetail(qint64 limitBytes, qint64 fileBytes);
     // The system's reason for errno osError as a sentence of a message box (SystemReason).
     static QString SystemReason(int osError);
     // Tells why writing path failed (errno osError) as saving a document tells it.

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/MessageBox.h"
+#include "framework/Frame.h"
+#include "framework/WinApp.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 
@@ -26,6 +28,11 @@ QPointer<FindReplaceDialog>& TheDialog() {
 void ReportTextNotFound(const QString& what) {
     AfxMessageBox(LoadString(IDS_FIND_NOT_FOUND).arg(what).toStdString(),
                   MB_OK | MB_ICONINFORMATION);
+}
+
+QString FindReplaceDialog::ReplacedAllNote(int count, const QString& what) {
+    if (count == 0) return LoadString(IDS_FIND_NOT_FOUND).arg(what);
+    return QStringLiteral("%1 個置換しました。").arg(count);
 }
 
 FindSettings& FindReplaceDialog::Settings() {
@@ -187,6 +194,9 @@ int FindReplaceDialog::ReplaceAll() {
     const FindSettings& s = Settings();
     if (!m_target || s.findWhat.isEmpty()) return 0;
     const int count = m_target->ReplaceAll(s.findWhat, s.replaceWith, s.matchCase);
+    // The status bar keeps the outcome after the box is gone (and replaces an older count).
+    if (CMDIFrameWnd* frame = AfxGetMainWnd())
+        frame->SetMessageText(ReplacedAllNote(count, s.findWhat));
     if (count == 0) ReportTextNotFound(s.findWhat);
     return count;
 }

@@ -39,6 +39,9 @@ public:
     static bool Repeat(EditControl* edit, QWidget* owner = nullptr,
                        Direction direction = Direction::Last);
     static FindSettings& Settings();
+    // The status bar's note after replacing every occurrence of what: the count, or that
+    // nothing was found.
+    static QString ReplacedAllNote(int count, const QString& what);
 
     Mode mode() const { return m_mode; }
     EditControl* target() const { return m_target; }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/Cp932.h"
+#include "reading/TypedReading.h"
 #include "speech/SyllableTable.h"
 
 namespace {
@@ -204,6 +205,8 @@ CsvImport ParseAs(std::string_view csv, CsvEncoding encoding, const DictionaryIm
             refuse("コードページ 932 にない文字があります");
             continue;
         }
+        // A reading in hiragana or full-width katakana is taken as the dialogs take it.
+        entry.reading = HalfWidthReading(entry.reading);
         const std::string wordFault = NotACharacter(entry.word);
         const std::string readingFault = NotACharacter(entry.reading);
         if (!wordFault.empty() || !readingFault.empty()) {
@@ -216,13 +219,14 @@ CsvImport ParseAs(std::string_view csv, CsvEncoding encoding, const DictionaryIm
             refuse("語が長すぎます (8 バイトまで)");
         } else if (HasSpace(entry.word) || entry.word.find('\0') != std::string::npos) {
             refuse("語に空白があります");
+        } else if (entry.reading.empty()) {
+            refuse("読みがありません");
         } else if (entry.reading.size() > static_cast<size_t>(MAX_READING_BYTES)) {
             refuse("読みが長すぎます (20 バイトまで)");
-        } else if (entry.reading.empty() ||
-                   std::any_of(entry.reading.begin(), entry.reading.end(), [](char c) {
+        } else if (std::any_of(entry.reading.begin(), entry.reading.end(), [](char c) {
                        return !IsReadingByte(static_cast<unsigned char>(c));
                    })) {
-            refuse("読みは半角カタカナで書きます");
+            refuse("読みはかなで書きます");
         } else if (!HasSpeakableMora(entry.reading)) {
             refuse("読みにしゃべれる音がありません");
         } else if (const auto it = seen.find(entry.word); it != seen.end()) {

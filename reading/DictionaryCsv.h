@@ -37,8 +37,9 @@ struct CsvImport {
 // character (bad UTF-8, a byte that is no code page 932 character, a control character),
 // is not two fields, has a character with no code page 932 form, an empty or too long
 // word (over MAX_WORD_BYTES bytes) or one with spaces, a too long reading (over
-// MAX_READING_BYTES), a reading with anything but half-width katakana and signs or with
-// no mora to speak, or a word that an earlier line or a record of existing holds already.
+// MAX_READING_BYTES), an empty reading, a reading with anything but kana and signs or
+// with no mora to speak, or a word that an earlier line or a record of existing holds
+// already. Hiragana and full-width katakana in a reading become half-width katakana first.
 CsvImport ParseDictionaryCsv(std::string_view csv, const DictionaryImage& existing);
 
 // What an import of source tells of a refused line (UTF-8).

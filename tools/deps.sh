@@ -7,8 +7,8 @@
 #   test   what the tests, the sanitizer and fuzz builds and the benchmarks use besides
 #   all    the three
 # Usage: tools/deps.sh [SET...]   (build and run when none is named)
-# apt's lock is waited for (another apt-get or the desktop's updater may hold it), never
-# taken as a failure. Installing the test set's MeCab dictionaries would make unidic the
+# apt's locks are waited for, up to 10 minutes, with a line that says so (another apt-get
+# or the desktop's updater may hold them), never taken as a failure at once. Installing the test set's MeCab dictionaries would make unidic the
 # system's MeCab dictionary (it has the highest priority): the choice is put back to what
 # it was before, so that the machine's readings stay as they were.
 #   MURMO_DEPS_DRY_RUN=1   says what it would install and put back, and changes nothing
@@ -58,25 +58,37 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 updated=""
 
-# apt-get update holds the package lists' lock, which DPkg::Lock::Timeout does not wait
-# for: a busy lock is tried again until lock_wait has passed.
-update_lists() {
-    [ -z "$updated" ] || return 0
-    updated=1
-    local deadline=$((SECONDS + lock_wait)) out
+# Runs apt-get with the arguments given. DPkg::Lock::Timeout waits for dpkg's lock only;
+# the package lists' lock (update) and the downloads' lock (install, while another
+# program fetches packages) fail at once: a call that failed for a busy lock is tried
+# again every 5 seconds until lock_wait has passed, and the wait is said once. apt-get's
+# standard error is shown when the call is done.
+apt_get() {
+    local deadline=$((SECONDS + lock_wait)) said="" status err
+    err=$(mktemp "${TMPDIR:-/tmp}/deps-apt.XXXXXX")
     while :; do
-        if out=$($sudo apt-get -o DPkg::Lock::Timeout="$lock_wait" update -qq 2>&1); then
-            return 0
-        fi
-        if [[ $out == *"Could not get lock"* ]] && ((SECONDS < deadline)); then
-            echo "tools/deps.sh: waiting for apt's lock"
+        status=0
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_wait" \
+            "$@" 2>"$err" || status=$?
+        if ((status != 0)) && grep -q "Could not get lock" "$err" && ((SECONDS < deadline)); then
+            [ -n "$said" ] ||
+                echo "tools/deps.sh: waiting for apt's lock… (another program is using apt;" \
+                    "up to $lock_wait s)"
+            said=1
             sleep 5
             continue
         fi
-        # Stale lists still serve; the install says what it cannot find.
-        echo "$out" >&2
-        return 0
+        cat "$err" >&2
+        rm -f "$err"
+        return "$status"
     done
+}
+
+update_lists() {
+    [ -z "$updated" ] || return 0
+    updated=1
+    # Stale lists still serve; the install says what it cannot find.
+    apt_get update -qq || true
 }
 
 install() {
@@ -88,8 +100,7 @@ install() {
         return 0
     fi
     update_lists
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_wait" \
-        install -y --no-install-recommends "${missing[@]}"
+    apt_get install -y --no-install-recommends "${missing[@]}"
 }
 
 # The dictionary the system's MeCab uses now, empty when there is none.

@@ -1,5 +1,8 @@
 #include "app/cli/TerminalModes.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "audio/DefaultAudioOutput.h"
+#include "audio/LibraryVersions.h"
 #include "core/Cp932.h"
 #include "core/File.h"
 #include "core/SystemReason.h"
@@ -508,6 +512,45 @@ int RunDictImport(int argc, char** argv, const DictionaryLocation& location) {
 }
 
 }  // namespace
+
+namespace {
+
+// The version of the MeCab library the analyser loads, or empty when it cannot be loaded.
+std::string MecabVersion() {
+    void* handle = dlopen(MorphAnalyzer::Options().library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return std::string();
+    using VersionFunction = const char* (*)();
+    std::string version;
+    if (auto function = reinterpret_cast<VersionFunction>(dlsym(handle, "mecab_version")))
+        if (const char* text = function()) version = text;
+    dlclose(handle);
+    return version;
+}
+
+std::string FoundOrNone(const std::string& path) {
+    struct stat status {};
+    const bool found = stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return found ? path : "なし (" + path + " がありません)";
+}
+
+}  // namespace
+
+std::vector<std::string> LibraryVersionLines(const std::string& mecabDictionary) {
+    std::vector<std::string> lines;
+    lines.push_back("SDL " + SdlVersion());
+    lines.push_back("libpulse " + PulseVersion());
+    MorphAnalyzer::Options options;
+    options.dictionary = mecabDictionary;
+    const MorphAnalyzer analyzer(options);
+    const std::string mecab = MecabVersion();
+    lines.push_back(mecab.empty() ? "MeCab: なし (" + options.library + " を読み込めません)"
+                                  : "MeCab " + mecab);
+    lines.push_back("MeCab の辞書: " + DescribeMecabDictionary(analyzer));
+    const LatinWords::Paths latin = LatinWords::DefaultPaths();
+    lines.push_back("英単語の読み (SKK 辞書): " + FoundOrNone(latin.skk));
+    lines.push_back("英単語の読み (CMU 発音辞書): " + FoundOrNone(latin.cmu));
+    return lines;
+}
 
 int FinishOutput() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;

@@ -3,6 +3,7 @@
 // --help.
 
 #include <string>
+#include <vector>
 
 #include "dictionary/DictionaryLocation.h"
 
@@ -18,3 +19,9 @@ int FinishOutput();
 
 // Tells that option is none of murmo's, with the usage, on standard error; returns 2.
 int UnknownOptionError(const std::string& option);
+
+// The libraries the program uses, a line each as --version names them after the program's
+// own line (UTF-8): SDL and libpulse with the versions loaded, MeCab with its version and
+// the dictionary that reads (mecabDictionary: the folder the command line names, or
+// empty), and the dictionaries Latin words are read with, or that none is found.
+std::vector<std::string> LibraryVersionLines(const std::string& mecabDictionary);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+#include <iterator>
 
 namespace {
 
@@ -54,6 +57,31 @@ TEST(CommandLineOutput, VersionNamesTheMecabDictionary) {
         out.contains(QStringLiteral("MeCab の辞書: なし (MeCab の辞書 (/nonexistent/dic) "
                                     "がありません)")))
         << out.toStdString();
+}
+
+// As GNU tools have it: the program's name and version first, then a line per library.
+TEST(CommandLineOutput, VersionNamesTheProgramAndItsLibraries) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MURMO_SKK_DICTIONARY"), QStringLiteral("/nonexistent/skk"));
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(MURMO_BINARY), {QStringLiteral("--version")});
+    process.waitForFinished(20000);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("murmo (ミュルモ) ") + QStringLiteral(MURMO_VERSION));
+    EXPECT_EQ(lines[1], QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
+    const char* const starts[] = {"SDL 2.", "libpulse ", "MeCab 0.", "MeCab の辞書: "};
+    for (size_t i = 0; i < std::size(starts); ++i)
+        EXPECT_TRUE(lines[int(i) + 2].startsWith(QString::fromUtf8(starts[i]))) << starts[i];
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("英単語の読み (SKK 辞書): なし (/nonexistent/skk がありません)")))
+        << lines.join(u'\n').toStdString();
+    // The version resource's strings (a file name of another system) are not told.
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("MURMO.EXE")));
 }
 
 TEST(CommandLineOutput, AFullDeviceIsAWriteError) {

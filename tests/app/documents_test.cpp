@@ -60,14 +60,28 @@ TEST_F(DocumentsTest, TextLimitOnOpening) {
     CDocument* doc = app->OpenDocumentFile(Path("fits.txt"));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(ActiveView()->GetWindowTextLength(), 1048575);
-    int before = DocumentCount();
-    EXPECT_EQ(app->OpenDocumentFile(Path("long.txt")), nullptr);
-    EXPECT_EQ(DocumentCount(), before);
-    EXPECT_EQ(WindowCount(), before);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
-              Text("ﾌｧｲﾙが大きすぎて開けません。\n") + Path("long.txt"));
-    EXPECT_FALSE(app->RecentFileList()->Files().contains(Path("long.txt")));
+    ASSERT_TRUE(WriteAll(Path("5mb.txt"), QByteArray(5 * 1024 * 1024, 'a')));
+    // The message names the file, the limit and the file's size.
+    const struct {
+        const char* name;
+        const char* sizeLine;
+    } cases[] = {
+        {"long.txt", "上限は 1,048,575 ﾊﾞｲﾄ、このﾌｧｲﾙは 1,048,576 ﾊﾞｲﾄです。"},
+        {"5mb.txt", "上限は 1,048,575 ﾊﾞｲﾄ、このﾌｧｲﾙは 5,242,880 ﾊﾞｲﾄです。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        int before = DocumentCount();
+        EXPECT_EQ(app->OpenDocumentFile(Path(c.name)), nullptr);
+        EXPECT_EQ(DocumentCount(), before);
+        EXPECT_EQ(WindowCount(), before);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(messages.shown[0].text),
+                  Text("ﾌｧｲﾙが大きすぎて開けません。\n") + Path(c.name) + QLatin1Char('\n') +
+                      Text(c.sizeLine));
+        EXPECT_FALSE(app->RecentFileList()->Files().contains(Path(c.name)));
+    }
 }
 
 TEST_F(DocumentsTest, OpenFailuresNameTheFile) {

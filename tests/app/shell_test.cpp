@@ -5,7 +5,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <set>
 
@@ -441,6 +443,7 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     unsigned defaultId = 0;
     QString credits;
     bool creditsInside = false;
+    std::set<qreal> creditSizes;  // 0: the dialog's
     CDialog::s_modalHook = [&](CDialog& dlg) {
         for (QLabel* label : dlg.GetSafeHwnd()->findChildren<QLabel*>()) {
             if (label->objectName() == QStringLiteral("dictionaryPath"))
@@ -452,6 +455,14 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
                 dlg.GetSafeHwnd()->findChild<QTextBrowser*>(QStringLiteral("Credits"))) {
             credits = browser->toPlainText();
             creditsInside = dlg.GetSafeHwnd()->rect().contains(browser->geometry());
+            // Every piece of the notices, headings too, in the dialog's font size.
+            const qreal size = dlg.GetSafeHwnd()->font().pointSizeF();
+            for (QTextBlock block = browser->document()->begin(); block.isValid();
+                 block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    creditSizes.insert(it.fragment().charFormat().font().pointSizeF() == size
+                                           ? 0.0
+                                           : it.fragment().charFormat().font().pointSizeF());
         }
         defaultId = dlg.DefaultButton();
         EXPECT_EQ(dlg.GetSafeHwnd()->windowTitle(), Text("ﾊﾞｰｼﾞｮﾝ情報"));
@@ -467,6 +478,11 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     // Below the template: the MeCab dictionary that reads (the one the tests pin), then
     // MeCab and the IPA dictionary, with the notices their terms ask.
     EXPECT_TRUE(creditsInside);
+    EXPECT_EQ(creditSizes, std::set<qreal>{0.0});
+    // The version first, as --version tells it.
+    const QString version = QStringLiteral("murmo (ミュルモ) 1.0.0.1\n");
+    ASSERT_TRUE(credits.startsWith(version)) << credits.left(80).toStdString();
+    credits = credits.mid(version.size());
     EXPECT_TRUE(credits.startsWith(QStringLiteral("読みの候補を出す MeCab の辞書: IPA 辞書 (") +
                                    qEnvironmentVariable("MURMO_MECAB_DICTIONARY") +
                                    QStringLiteral(")")))
@@ -485,7 +501,7 @@ TEST_F(ShellTest, TheCommandLineOrTheProfileNamesTheMecabDictionary) {
         CDialog::s_modalHook = [&](CDialog& dlg) {
             if (auto* browser =
                     dlg.GetSafeHwnd()->findChild<QTextBrowser*>(QStringLiteral("Credits")))
-                text = browser->toPlainText();
+                text = browser->toPlainText().section(u'\n', 1);  // after the version
             dlg.PressButton(IDOK);
         };
         EXPECT_TRUE(Main()->SendCommand(ID_APP_ABOUT));

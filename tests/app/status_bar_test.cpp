@@ -46,12 +46,13 @@ TEST_F(StatusBarTest, NotesOfADocumentGoWhenAnotherBecomesActive) {
 
 TEST_F(StatusBarTest, TheColumnCountsAnEmojiAsOneCharacter) {
     ASSERT_TRUE(Start());
-    ActiveEdit()->insertPlainText(QString::fromUtf8("a\n😀é😀b"));
+    ActiveEdit()->insertPlainText(QString::fromUtf8("a\n😀é😀b\n𠮷野家𠮷"));
     const struct Case {
         int position;  // in UTF-16 units, as the caret has it
         int line;
         int column;
-    } cases[] = {{2, 2, 1}, {4, 2, 2}, {5, 2, 3}, {7, 2, 4}, {8, 2, 5}, {1, 1, 2}};
+    } cases[] = {{2, 2, 1}, {4, 2, 2},  {5, 2, 3},  {7, 2, 4},  {8, 2, 5}, {1, 1, 2},
+                 {9, 3, 1}, {11, 3, 2}, {12, 3, 3}, {13, 3, 4}, {15, 3, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
         QTextCursor caret = ActiveEdit()->textCursor();

@@ -82,12 +82,11 @@ TEST(TerminalDictionaryCsvTest, ImportKeepsTheSpeedAndTellsRefusedLines) {
     ScratchDir dir;
     WriteBytes(dir.File("MURM.DIC"),
                ImageBuilder().Entry(3, Sjis("山"), Sjis("ﾔﾏ")).Speed(456).Take());
-    const std::string csv = "川,ｶﾜ\n本,ほん\n";
+    const std::string csv = "川,ｶﾜ\n本,hon\n";
     WriteBytes(dir.File("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
     const CsvRun run = Murmo(dir, "--dict-import in.csv");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("in.csv: 2 行目: 読みは半角カタカナで書きます"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("in.csv: 2 行目: 読みはかなで書きます"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(dir.File("MURM.DIC")), ImageBuilder()
                                                    .Entry(0, Sjis("川"), Sjis("ｶﾜ"))
                                                    .Entry(3, Sjis("山"), Sjis("ﾔﾏ"))

@@ -512,7 +512,7 @@ TEST_F(DictionaryEditorTest, ImportTellsEveryRefusedLineWithItsReason) {
                                                        "山,ﾔﾏ\n"
                                                        "雪,ﾕｷ\n"
                                                        "川,ｶﾜｶﾜｶﾜｶﾜｶﾜｶﾜｶﾜｶﾜｶﾜｶﾜｶﾜ\n"
-                                                       "本,ほん\n"));
+                                                       "本,hon\n"));
     AnswerFileDialogs(path);
     Edit([&](CDictionaryEditorDlg& d) {
         d.PressButton(IDC_DICT_IMPORT);
@@ -530,7 +530,7 @@ TEST_F(DictionaryEditorTest, ImportTellsEveryRefusedLineWithItsReason) {
           "in.csv: 3 行目: 読みにしゃべれる音がありません",
           "in.csv: 4 行目: 辞書にすでにある語です", "in.csv: 5 行目: 1 行目と同じ語です",
           "in.csv: 6 行目: 読みが長すぎます (20 バイトまで)",
-          "in.csv: 7 行目: 読みは半角カタカナで書きます", "1 語を登録しました (断った行 6)"})
+          "in.csv: 7 行目: 読みはかなで書きます", "1 語を登録しました (断った行 6)"})
         EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
     EXPECT_EQ(FileBytes(), before);  // closed without saving
 }

@@ -5,7 +5,7 @@
 # unknown switch (the usage) and "--" before a file name that starts with "-".
 source "$(dirname "$0")/window_common.bash"
 MURMO=$murmo
-"$MURMO" --version | grep -q '^murmo 1\.0\.0\.1$' || fail "--version"
+"$MURMO" --version | grep -q '^murmo (ミュルモ) 1\.0\.0\.1$' || fail "--version"
 
 start_xvfb
 export SDL_AUDIODRIVER=dummy

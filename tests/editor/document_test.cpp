@@ -71,7 +71,9 @@ TEST_F(Document, SizeLimit) {
     const QString big = WriteFile(QStringLiteral("big.txt"), QByteArray(0x100000, 'a'));
     EXPECT_EQ(Open(big), nullptr);
     ASSERT_EQ(m_messages.shown.size(), 1u);
-    EXPECT_EQ(m_messages.shown[0].text, "ﾌｧｲﾙが大きすぎて開けません。\n" + big.toStdString());
+    EXPECT_EQ(m_messages.shown[0].text,
+              "ﾌｧｲﾙが大きすぎて開けません。\n" + big.toStdString() +
+                  "\n上限は 1,048,575 ﾊﾞｲﾄ、このﾌｧｲﾙは 1,048,576 ﾊﾞｲﾄです。");
     EXPECT_EQ(Main()->Children().size(), 1u);
 }
 

@@ -311,6 +311,32 @@ TEST_F(EditControlTest, ByteOffsetsOfSelectionAndCaret) {
     EXPECT_EQ(edit.CaretByteOffset(), 4);
 }
 
+// The byte offsets are those of the text's code page 932 form, where a character outside
+// the BMP (𠮷, two UTF-16 units) is one "?": one byte, one character, in a UTF-8 text too.
+TEST_F(EditControlTest, ByteOffsetsCountACharacterOutsideTheBmpOnce) {
+    edit.SetBytes(
+        "\xE3\x81\x82"
+        "a\xF0\xA0\xAE\xB7"
+        "b");  // あa𠮷b in UTF-8
+    ASSERT_EQ(edit.GetEncoding(), TextEncoding::Utf8);
+    ASSERT_EQ(edit.GetText(), QString::fromUtf8("あa𠮷b"));  // 𠮷 at positions 2 and 3
+    EXPECT_EQ(edit.GetByteLength(), 5);                      // あ 0-1, a 2, 𠮷 3, b 4
+    const struct {
+        int byte;
+        int position;
+    } toPosition[] = {{1, 0}, {2, 1}, {3, 2}, {4, 4}, {5, 5}};
+    for (const auto& c : toPosition)
+        EXPECT_EQ(edit.PositionOfByteOffset(c.byte), c.position) << c.byte;
+    EXPECT_EQ(edit.ByteOffsetOfPosition(2), 3);
+    EXPECT_EQ(edit.ByteOffsetOfPosition(3), 4);  // inside the pair: after it
+    EXPECT_EQ(edit.ByteOffsetOfPosition(4), 4);
+    edit.SetSel(3, 5);
+    int start = -1, end = -1;
+    edit.GetSel(start, end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(3, 5));
+    EXPECT_EQ(edit.textCursor().selectedText(), QString::fromUtf8("𠮷b"));
+}
+
 // The byte index follows every kind of edit: after random inserts and deletions of
 // mixed text (line ends, kanji, half-width kana, ASCII) in both line-end styles, every
 // position and every byte offset converts as counting the text from its start does.

@@ -10,8 +10,12 @@
 
 #include "core/Cp932.h"
 #include "core/MessageBox.h"
+#include "framework/ControlBars.h"
 #include "framework/EditControl.h"
 #include "framework/FindReplaceDialog.h"
+#include "framework/Frame.h"
+#include "framework/WinApp.h"
+#include "resources/ResourceIds.h"
 #include "support/MessageRecorder.h"
 
 namespace {
@@ -184,6 +188,39 @@ TEST_F(FindTest, DialogStartsFromAOneLineSelectionAndOutlivesItsTarget) {
     EXPECT_EQ(dialog->target(), nullptr);
     EXPECT_FALSE(dialog->FindNext());  // no crash, no message
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(FindTest, ReplaceAllTellsTheCountInTheStatusBar) {
+    CWinApp app(QStringLiteral("MURMO"));
+    app.SetMainWnd(std::make_unique<CMDIFrameWnd>());
+    auto* bar = new CStatusBar;
+    ASSERT_TRUE(bar->Create(app.GetMainWnd()));
+    const unsigned panes[] = {ID_SEPARATOR};
+    bar->SetIndicators(panes, 1);
+
+    FindReplaceDialog* dialog = FindReplaceDialog::Open(&edit, FindReplaceDialog::Mode::Replace);
+    dialog->replaceEdit()->setText(QStringLiteral("x"));
+    struct Case {
+        const char* text;
+        const char* what;
+        const char* note;
+        size_t boxes;  // message boxes shown
+    };
+    const Case cases[] = {
+        {"ab ab ab\r\nab", "ab", "4 個置換しました。", 0},
+        {"abc", "abc", "1 個置換しました。", 0},
+        {"abc", "zz", "「zz」が見つかりません。", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.shown.clear();
+        Load(c.text);
+        dialog->findEdit()->setText(QString::fromUtf8(c.what));
+        QTest::mouseClick(dialog->replaceAllButton(), Qt::LeftButton);
+        EXPECT_EQ(bar->MessageText(), QString::fromUtf8(c.note));
+        EXPECT_EQ(messages.shown.size(), c.boxes);
+    }
+    dialog->close();
 }
 
 TEST_F(FindTest, RepeatWithNothingSearchedOpensTheFindDialog) {

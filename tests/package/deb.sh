@@ -35,7 +35,7 @@ root=$work/root
 dpkg -x "$deb" "$root"
 murmo=$root/usr/bin/murmo
 [[ -x $murmo ]] || fail "usr/bin/murmo missing"
-"$murmo" --version | grep -q '^murmo 1.0.0.1$' || fail "--version"
+"$murmo" --version | grep -q '^murmo (ミュルモ) 1.0.0.1$' || fail "--version"
 # 「こんにちは」 in code page 932; its reading in half-width katakana.
 cd "$work"
 printf '\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd' > text.txt

@@ -35,7 +35,7 @@ for size in 16 32 48 256; do
     [[ $dims == "${size}x${size}" ]] || fail "$png is $dims"
 done
 [[ -x $root/bin/murmo ]] || fail "murmo is not executable"
-"$root/bin/murmo" --version | grep -q '^murmo 1.0.0.1$' || fail "the installed murmo gives no version"
+"$root/bin/murmo" --version | grep -q '^murmo (ミュルモ) 1.0.0.1$' || fail "the installed murmo gives no version"
 
 desktop=$root/share/applications/org.murmo.Murmo.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate"

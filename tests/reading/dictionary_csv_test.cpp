@@ -31,7 +31,7 @@ TEST(DictionaryCsvTest, ImportRefusesWhatARecordCannotHoldOrSpeak) {
         "山,ｻﾝ\n"                     // 4 in the dictionary already
         "長すぎる単語です,ｱ\n"        // 5 word too long
         "本,ﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎﾝﾎ\n"  // 6 reading too long (21 bytes)
-        "川,かわ\n"                   // 7 not half-width
+        "川,kawa\n"                   // 7 not kana
         "紙,ｰｰ\n"                     // 8 nothing to speak
         "単 語,ﾀﾝｺﾞ\n"                // 9 a space
         "一つだけ\n"                  // 10 one field
@@ -54,7 +54,46 @@ TEST(DictionaryCsvTest, ImportRefusesWhatARecordCannotHoldOrSpeak) {
     EXPECT_EQ(parsed.refused[1].reason, "辞書にすでにある語です");
     EXPECT_EQ(parsed.refused[2].reason, "語が長すぎます (8 バイトまで)");
     EXPECT_EQ(parsed.refused[3].reason, "読みが長すぎます (20 バイトまで)");
+    EXPECT_EQ(parsed.refused[4].reason, "読みはかなで書きます");
     EXPECT_EQ(parsed.refused[5].reason, "読みにしゃべれる音がありません");
+}
+
+// Readings in hiragana or full-width katakana are stored in half-width katakana, as the
+// registration dialog stores them; what is no kana is still refused.
+TEST(DictionaryCsvTest, ImportTurnsKanaReadingsIntoHalfWidthKatakana) {
+    auto empty = std::make_unique<DictionaryImage>();
+    std::memset(empty->bytes, 0, sizeof empty->bytes);
+    struct Case {
+        const char* name;
+        std::string csv;
+        const char* reading;  // stored (UTF-8); nullptr: refused
+        const char* reason;
+    } cases[] = {
+        {"hiragana", "夏目漱石,なつめそうせき\n", "ﾅﾂﾒｿｳｾｷ", ""},
+        {"full-width katakana; the long sign as the conversion writes it", "珈琲,コーヒー\n",
+         "ｺ-ﾋ-", ""},
+        {"voiced and small", "学級,がっきゅう\n", "ｶﾞｯｷｭｳ", ""},
+        {"mixed with half-width", "東京,とうｷｮｳ\n", "ﾄｳｷｮｳ", ""},
+        {"code page 932 file", Sjis("夏目,なつめ\n"), "ﾅﾂﾒ", ""},
+        {"half-width over 20 bytes once converted", "本,ぱぱぱぱぱぱぱぱぱぱぱ\n", nullptr,
+         "読みが長すぎます (20 バイトまで)"},
+        {"kana with a kanji", "本,ほ本\n", nullptr, "読みはかなで書きます"},
+        {"empty reading", "本,\n", nullptr, "読みがありません"},
+        {"quoted empty reading", "本,\"\"\n", nullptr, "読みがありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvImport parsed = ParseDictionaryCsv(c.csv, *empty);
+        if (c.reading) {
+            ASSERT_EQ(parsed.entries.size(), 1u);
+            EXPECT_EQ(parsed.entries[0].reading, Sjis(c.reading));
+            EXPECT_TRUE(parsed.refused.empty());
+        } else {
+            EXPECT_TRUE(parsed.entries.empty());
+            ASSERT_EQ(parsed.refused.size(), 1u);
+            EXPECT_EQ(parsed.refused[0].reason, c.reason);
+        }
+    }
 }
 
 TEST(DictionaryCsvTest, EncodingIsFoundAndExportQuotesWhatNeedsIt) {

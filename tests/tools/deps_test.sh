@@ -35,6 +35,16 @@ if [[ " $* " == *" update "* ]]; then
     exit 0
 fi
 [[ " $* " == *" install "* ]] || exit 0
+if [[ -n ${FAKE_FAIL:-} ]]; then
+    echo "E: Unable to locate package cmake" >&2
+    exit 100
+fi
+busy=$(cat "$FAKE/archives-busy" 2>/dev/null || echo 0)
+if ((busy > 0)); then
+    echo $((busy - 1)) >"$FAKE/archives-busy"
+    echo "E: Could not get lock /var/cache/apt/archives/lock. It is held by process 2 (apt-get)" >&2
+    exit 100
+fi
 past=0
 for a in "$@"; do
     if ((past)) && [[ $a != -* ]]; then
@@ -153,8 +163,27 @@ machine busy "" ""
 echo 2 >"$FAKE/lists-busy"
 out=$(deps build)
 [[ $(grep -c '^apt-get .* update' "$FAKE/calls") == 3 ]] || fail "update tried $(grep -c update "$FAKE/calls") times"
-[[ $out == *"waiting for apt's lock"* ]] || fail "no word of waiting: $out"
+[[ $(grep -c "waiting for apt's lock…" <<<"$out") == 1 ]] || fail "no word of waiting, once: $out"
 has "$(asked)" cmake || fail "no install after the lock was free"
+
+# A busy lock on the downloads fails apt-get install at once: it is waited out too, and
+# the wait is said once, however long it takes.
+machine fetching "" ""
+echo 3 >"$FAKE/archives-busy"
+out=$(deps build 2>&1) || fail "the install failed at a busy lock: $out"
+[[ $(grep -c '^apt-get .* install ' "$FAKE/calls") == 4 ]] ||
+    fail "install tried $(grep -c install "$FAKE/calls") times"
+[[ $(grep -c "waiting for apt's lock…" <<<"$out") == 1 ]] || fail "the wait is not said once: $out"
+has "$(asked)" cmake || fail "nothing installed after the downloads' lock was free"
+[[ $out != *"archives/lock"* ]] || fail "a lock waited out is shown as an error: $out"
+
+# A failure that is no lock is not tried again; apt-get's word and status get through.
+machine broken "" ""
+status=0
+out=$(PATH=$fake:$PATH FAKE_FAIL=1 bash "$deps" build 2>&1) || status=$?
+[[ $status == 100 ]] || fail "a broken install gives status $status"
+[[ $out == *"E: Unable to locate package"* ]] || fail "apt-get's error is not shown: $out"
+[[ $(grep -c '^apt-get .* install ' "$FAKE/calls") == 1 ]] || fail "a broken install was tried again"
 
 # Not root: apt-get and update-alternatives run through sudo.
 machine user "$(printf '%s\n' "${!set_of[@]}" | grep -vxF unidic-mecab)" \
