@@ -76,10 +76,11 @@ void CAboutDlg::AddCredits() {
     constexpr int kMargin = 8;
     auto* browser = new QTextBrowser(dialog);
     browser->setObjectName(QStringLiteral("Credits"));
-    browser->setFont(dialog->font());
+    // In the application's font, as the dictionary's line above it (the dialog's own font
+    // is the title's size), the headings too (they stay bold): no text of the notices is
+    // larger than the rest of the box.
+    browser->setFont(QApplication::font());
     browser->setHtml(credits);
-    // In the dialog's font size, the headings too (they stay bold): no text of the
-    // notices is larger than the rest of the box.
     QTextCursor all(browser->document());
     all.select(QTextCursor::Document);
     QTextCharFormat sameSize;

@@ -455,8 +455,9 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
                 dlg.GetSafeHwnd()->findChild<QTextBrowser*>(QStringLiteral("Credits"))) {
             credits = browser->toPlainText();
             creditsInside = dlg.GetSafeHwnd()->rect().contains(browser->geometry());
-            // Every piece of the notices, headings too, in the dialog's font size.
-            const qreal size = dlg.GetSafeHwnd()->font().pointSizeF();
+            // Every piece of the notices, headings too, in the application's font size,
+            // as the dictionary's line (the dialog's own font is the title's size).
+            const qreal size = QApplication::font().pointSizeF();
             for (QTextBlock block = browser->document()->begin(); block.isValid();
                  block = block.next())
                 for (auto it = block.begin(); !it.atEnd(); ++it)
