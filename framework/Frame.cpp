@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -62,6 +63,16 @@ private:
 
 CMDIChildWnd::CMDIChildWnd() {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The window menu of a child window closes it with Ctrl+W too, the key of the frame's
+    // own 閉じる: two actions on one key make Qt refuse both. The frame's keys stay with
+    // the frame; the window menu keeps the others (Ctrl+F4).
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            keys.removeIf(
+                [](const QKeySequence& key) { return MenuBuilder::IsAcceleratorKey(key); });
+            action->setShortcuts(keys);
+        }
 }
 
 CMDIChildWnd::~CMDIChildWnd() {

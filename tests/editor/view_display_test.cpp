@@ -1,6 +1,7 @@
 // Word wrap, the screen font, help and the creation of the editor view.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -225,6 +226,18 @@ TEST_F(ViewDisplay, HelpShowsTheManualInItsWindow) {
     ASSERT_TRUE(Send(ID_HELP));
     EXPECT_EQ(HelpWindow(), help);
     help->close();
+}
+
+TEST_F(ViewDisplay, EscapeClosesTheHelpWindow) {
+    NewDocument();
+    ASSERT_TRUE(Send(ID_HELP));
+    QPointer<QTextBrowser> help = HelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(help.isNull() || !help->isVisible());
+    EXPECT_EQ(HelpWindow(), nullptr);
 }
 
 TEST_F(ViewDisplay, TheHelpWindowOpensWholeOnTheScreen) {
