@@ -110,6 +110,10 @@ int CEditView::OnCreate(const CREATESTRUCT&) {
                              });
         }
     }
+    // The window's title marks the unsaved text.
+    QObject::connect(d->edit->document(), &QTextDocument::modificationChanged, d->edit, [this] {
+        if (CMDIChildWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle();
+    });
     // Refused or changed input says why in the status bar: no desktop is sure to beep.
     QObject::connect(d->edit, &EditControl::maxTextReached, d->edit, [] {
         if (CMDIFrameWnd* frame = AfxGetMainWnd()) frame->SetMessageText(TextLimitNote());

@@ -56,7 +56,30 @@ private:
     std::function<QMdiSubWindow*()> m_active;
 };
 
+// Qt shows "[*]" as the modified mark; one that is part of a name is written twice.
+QString EscapeModifiedMark(QString title) {
+    return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 }  // namespace
+
+QString ShownTitle(const QWidget& window) {
+    QString title = window.windowTitle();
+    const QString mark = window.isWindowModified() ? QStringLiteral("*") : QString();
+    QString shown;
+    for (qsizetype i = 0; i < title.size();) {
+        if (title.mid(i, 6) == QStringLiteral("[*][*]")) {
+            shown += QStringLiteral("[*]");
+            i += 6;
+        } else if (title.mid(i, 3) == QStringLiteral("[*]")) {
+            shown += mark;
+            i += 3;
+        } else {
+            shown += title[i++];
+        }
+    }
+    return shown;
+}
 
 // ---------------------------------------------------------------------------------
 // CMDIChildWnd
@@ -101,7 +124,8 @@ void CMDIChildWnd::OnUpdateFrameTitle() {
     CDocument* doc = GetActiveDocument();
     QString title = doc ? doc->GetTitle() : QString();
     if (m_nWindow > 0) title += QLatin1Char(':') + QString::number(m_nWindow);
-    setWindowTitle(title);
+    setWindowModified(doc && doc->IsModified());
+    setWindowTitle(title.isEmpty() ? QString() : EscapeModifiedMark(title) + QStringLiteral("[*]"));
     // A screen reader names the text by its window.
     if (CView* view = GetActiveView(); view && view->GetWidget())
         view->GetWidget()->setAccessibleName(title);
@@ -398,12 +422,17 @@ void CMDIFrameWnd::OnUpdateMenu() {
 
 void CMDIFrameWnd::OnUpdateFrameTitle() {
     QString title = m_strTitle;
+    bool modified = false;
     if (m_style & FWS_ADDTOTITLE) {
         CMDIChildWnd* child = MDIGetActive();
+        // The child's title keeps its mark "[*]"; this window shows it by its own flag.
+        // A maximised child puts its title in the caption itself.
         if (child && !child->isMaximized() && !child->windowTitle().isEmpty())
-            title += QStringLiteral(" - ") + child->windowTitle();
+            title = EscapeModifiedMark(title) + QStringLiteral(" - ") + child->windowTitle();
+        modified = child && child->isWindowModified();
     }
     if (windowTitle() != title) setWindowTitle(title);
+    if (windowTitle().contains(QStringLiteral("[*]")) || !modified) setWindowModified(modified);
 }
 
 void CMDIFrameWnd::OnWindowNew() {

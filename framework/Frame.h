@@ -19,6 +19,9 @@ class CommandStateUpdater;
 class MdiLayout;
 class MenuBuilder;
 
+// The title as a window shows it: its "[*]" becomes "*" while the window is modified.
+QString ShownTitle(const QWidget& window);
+
 // Window style bits the frames look at.
 constexpr unsigned WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr unsigned FWS_ADDTOTITLE = 0x00008000;
@@ -40,7 +43,8 @@ public:
     // Commands go to the view, then its document, then this frame.
     bool OnCmdMsg(unsigned id, CCmdUI* pUpdate) override;
 
-    // Title: the document's title, with ":n" when the document has several windows.
+    // Title: the document's title, with ":n" when the document has several windows, and
+    // the mark "*" while the document is modified.
     void OnUpdateFrameTitle();
     void SetWindowNumber(int n) { m_nWindow = n; }
 

@@ -220,7 +220,7 @@ void MenuBuilder::UpdateWindowList(QMenu* menu) {
     CMDIFrameWnd* frame = &m_frame;
     int n = 1;
     for (CMDIChildWnd* child : children) {
-        QString text = QStringLiteral("&%1 %2").arg(n++).arg(EscapeMnemonic(child->windowTitle()));
+        QString text = QStringLiteral("&%1 %2").arg(n++).arg(EscapeMnemonic(ShownTitle(*child)));
         QAction* action = menu->addAction(text);
         action->setProperty(kWindowItemProperty, true);
         action->setCheckable(true);
