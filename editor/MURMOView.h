@@ -80,6 +80,11 @@ public:
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrinterFont();
 
+    // Ctrl++, Ctrl+- and Ctrl+wheel make the screen font larger or smaller by points in
+    // this view; Ctrl+0 gives its size back. The last zoom is kept for the next views.
+    void ZoomBy(int points);
+    void ZoomReset();
+
     const CFont& ScreenFont() const { return m_screenFont; }
     const CFont& PrinterFont() const { return m_printerFont; }
 
@@ -91,6 +96,7 @@ protected:
     CFont m_printerFont;
 
 private:
+    void ZoomTo(int points);
     // The run's timer has ended: the highlight goes.
     void EndStepping();
     // Loads the dictionary file into the engine's words and speed; tells what failed.

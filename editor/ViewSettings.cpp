@@ -30,6 +30,7 @@ constexpr SwitchKey kSwitchKeys[] = {
     {"続けて読む", &ViewSettings::continueReading, 0, false},
     {"漢字を自動で読む", &ViewSettings::autoKanji, 0, false},
     {"発音どおりに読む", &ViewSettings::pronounce, 0, false},
+    {"画面の拡大", &ViewSettings::zoom, 0, false},
 };
 
 // In the section of the reading options, read only.
@@ -106,6 +107,7 @@ void LoadViewSettings(ViewSettings& settings, Profile& profile) {
     settings.printerFontStored = settings.printerFont;
     for (const SwitchKey& k : kSwitchKeys)
         settings.*k.field = profile.GetInt(kViewSettingsSection, Key(k.key), k.absent);
+    settings.zoom = std::clamp(settings.zoom, -kMaxFontPoints, kMaxFontPoints);
     settings.mecabDictionary =
         profile.GetString(kViewSettingsSection, Key(kMecabDictionaryKey), QString()).trimmed();
 }

@@ -19,6 +19,7 @@ struct ViewSettings {
     int32_t continueReading;  // 「続けて読む」
     int32_t autoKanji;        // 「漢字を自動で読む」
     int32_t pronounce;        // 「発音どおりに読む」
+    int32_t zoom;             // points the screen font shows larger (or smaller) in views
     // The folder of the MeCab dictionary the readings are suggested with; empty: chosen
     // by the analyser. Only read: the window has no control that sets it.
     QString mecabDictionary;

@@ -288,3 +288,26 @@ TEST_F(ViewSettingsTest, LoadAndSaveUseTheProgramsProfile) {
     SaveViewSettings(settings);
     EXPECT_EQ(profile.GetInt(kViewSettingsSection, "ファイル名の印字", 0), 1);
 }
+
+// The screen font's zoom comes back; a profile's value out of reason is kept in range.
+TEST_F(ViewSettingsTest, ZoomComesBackWithinRange) {
+    ProgramRun(profile).Exit();
+    EXPECT_TRUE(
+        profile.GetString(kViewSettingsSection, QStringLiteral("画面の拡大"), QString()).isNull());
+    const std::pair<const char*, int32_t> cases[] = {
+        {"3", 3}, {"-2", -2}, {"0", 0}, {"99999", kMaxFontPoints}, {"-99999", -kMaxFontPoints},
+        {"x", 0},
+    };
+    for (const auto& [written, read] : cases) {
+        SCOPED_TRACE(written);
+        profile.WriteString(kViewSettingsSection, QStringLiteral("画面の拡大"),
+                            QString::fromUtf8(written));
+        EXPECT_EQ(ProgramRun(profile).settings.zoom, read);
+    }
+    {
+        ProgramRun run(profile);
+        run.settings.zoom = 4;
+        run.Exit();
+    }
+    EXPECT_EQ(ProgramRun(profile).settings.zoom, 4);
+}
