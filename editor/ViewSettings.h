@@ -3,8 +3,10 @@
 // fonts, the three page header and footer switches, whether a run from the caret
 // goes on past its cut and whether unknown words are read with suggested readings. Loaded from the
 // profile once at start-up, saved once at exit; in between they change only in memory.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "core/LogFont.h"
 #include "framework/Profile.h"
@@ -20,6 +22,16 @@ struct ViewSettings {
     int32_t autoKanji;        // 「漢字を自動で読む」
     int32_t pronounce;        // 「発音どおりに読む」
     int32_t zoom;             // points the screen font shows larger (or smaller) in views
+    // The main window's place and size, as QWidget::saveGeometry gives them; empty: none.
+    QByteArray mainWindow;
+    // Whether the documents open at the last exit open again at the start (1, the
+    // default) and those documents, with their carets (character offsets).
+    int32_t reopenDocuments;
+    struct OpenDocument {
+        QString path;
+        int32_t caret;
+    };
+    std::vector<OpenDocument> openDocuments;
     // The folder of the MeCab dictionary the readings are suggested with; empty: chosen
     // by the analyser. Only read: the window has no control that sets it.
     QString mecabDictionary;
@@ -51,6 +63,9 @@ void WriteFontSection(const QString& section, const LOGFONT& current, LOGFONT& s
                       Profile& profile = TheProfile());
 
 // The profile's section names.
-extern const QString kViewSettingsSection;  // "ミュルモWin95のセッティング"
-extern const QString kScreenFontSection;    // "フォント"
-extern const QString kPrinterFontSection;   // "プリンタ用フォント"
+extern const QString kViewSettingsSection;   // "ミュルモWin95のセッティング"
+extern const QString kScreenFontSection;     // "フォント"
+extern const QString kPrinterFontSection;    // "プリンタ用フォント"
+extern const QString kOpenDocumentsSection;  // "開いていた文書"
+// At most this many open documents are remembered.
+constexpr int kMaxRememberedDocuments = 50;

@@ -483,6 +483,7 @@ void CMDIFrameWnd::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (m_beforeDocumentsClose) m_beforeDocumentsClose();
     if (app) app->CloseAllDocuments(false);
     m_closing = true;
     event->accept();

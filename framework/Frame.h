@@ -2,6 +2,7 @@
 // Frame windows: the MDI main window and the MDI child frames that hold one view each.
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -163,6 +164,11 @@ public:
 
     // Closing the main window: asks about modified documents, then closes them.
     void OnClose();
+    // Runs when the main window closes, after the questions and before the documents
+    // close: the program keeps what it remembers of them.
+    void SetBeforeDocumentsClose(std::function<void()> action) {
+        m_beforeDocumentsClose = std::move(action);
+    }
 
     // Once the current events are handled, offers to read the active document's file
     // again if another program changed it.
@@ -185,4 +191,5 @@ private:
     bool m_closing = false;
     bool m_diskCheckPending = false;
     CView* m_activeView = nullptr;
+    std::function<void()> m_beforeDocumentsClose;
 };

@@ -311,3 +311,32 @@ TEST_F(ViewSettingsTest, ZoomComesBackWithinRange) {
     }
     EXPECT_EQ(ProgramRun(profile).settings.zoom, 4);
 }
+
+// The open documents and the main window's place come back; a shorter list leaves no
+// entries of the longer one behind.
+TEST_F(ViewSettingsTest, OpenDocumentsAndTheWindowComeBack) {
+    {
+        ProgramRun run(profile);
+        EXPECT_EQ(run.settings.reopenDocuments, 1);
+        EXPECT_TRUE(run.settings.openDocuments.empty());
+        run.settings.mainWindow = QByteArray("\x01\x02geometry", 10);
+        run.settings.openDocuments = {{"/a/one.txt", 3}, {"/b/二.txt", 0}, {"/c/3.txt", 9}};
+        run.Exit();
+    }
+    {
+        ProgramRun run(profile);
+        EXPECT_EQ(run.settings.mainWindow, QByteArray("\x01\x02geometry", 10));
+        ASSERT_EQ(run.settings.openDocuments.size(), 3u);
+        EXPECT_EQ(run.settings.openDocuments[1].path, QStringLiteral("/b/二.txt"));
+        EXPECT_EQ(run.settings.openDocuments[2].caret, 9);
+        run.settings.openDocuments = {{"/d/4.txt", 1}};
+        run.Exit();
+    }
+    const QString text = QString::fromUtf8(ReadAll(path));
+    EXPECT_FALSE(text.contains(QStringLiteral("one.txt"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("二.txt")));
+    ProgramRun run(profile);
+    ASSERT_EQ(run.settings.openDocuments.size(), 1u);
+    EXPECT_EQ(run.settings.openDocuments[0].path, QStringLiteral("/d/4.txt"));
+    EXPECT_EQ(run.settings.openDocuments[0].caret, 1);
+}
