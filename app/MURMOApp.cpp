@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCursor>
+#include <algorithm>
 
 #include "app/AboutDlg.h"
 #include "app/ChildFrm.h"
@@ -11,6 +13,8 @@
 #include "editor/MURMODoc.h"
 #include "editor/MURMOView.h"
 #include "framework/DocTemplate.h"
+#include "framework/EditControl.h"
+#include "framework/EditView.h"
 #include "framework/Gui.h"
 #include "framework/Profile.h"
 #include "resources/ResourceIds.h"
@@ -56,11 +60,17 @@ bool CMURMOApp::InitInstance() {
     mainFrame->resize(960, 720);
     mainFrame->SetDocumentMenu(IDR_MURMOTYPE);
     if (!mainFrame->LoadFrame(IDR_MAINFRAME)) return false;
+    // Where the user left the window; Qt keeps it on a screen that is there now.
+    if (!m_viewSettings.mainWindow.isEmpty()) mainFrame->restoreGeometry(m_viewSettings.mainWindow);
+    mainFrame->SetBeforeDocumentsClose([this] { RememberWindows(); });
     SetMainWnd(std::move(mainFrame));
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
-    if (!ProcessShellCommand(cmdInfo)) return false;
+    // Started without a file: the documents of the last run, else a new one.
+    const bool reopened = cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew &&
+                          m_viewSettings.reopenDocuments && ReopenDocuments() > 0;
+    if (!reopened && !ProcessShellCommand(cmdInfo)) return false;
 
     if (m_nCmdShow != SW_HIDE) {
         m_pMainWnd->show();
@@ -142,6 +152,59 @@ CDocument* CMURMOApp::RecoverDocument(const RecoveryRecord& record) {
     if (CView* view = murmo->GetFirstView())
         if (CMDIFrameWnd* main = GetMainWnd()) main->ActivateChild(view->GetParentFrame());
     return doc;
+}
+
+int CMURMOApp::ReopenDocuments() {
+    CDocTemplate* tmpl = GetDocTemplate();
+    if (!tmpl) return 0;
+    int opened = 0;
+    for (const ViewSettings::OpenDocument& remembered : m_viewSettings.openDocuments) {
+        // A file gone or out of reach since is left out without a word.
+        const QFileInfo info(remembered.path);
+        if (!info.isFile() || !info.isReadable()) continue;
+        CDocument* doc = tmpl->OpenDocumentFile(remembered.path);
+        if (!doc) continue;
+        ++opened;
+        if (auto* view = dynamic_cast<CEditView*>(doc->GetFirstView())) {
+            EditControl* edit = view->GetEditCtrl();
+            QTextCursor caret = edit->textCursor();
+            caret.setPosition(
+                std::clamp(remembered.caret, 0, edit->document()->characterCount() - 1));
+            edit->setTextCursor(caret);
+            edit->ensureCursorVisible();
+        }
+    }
+    return opened;
+}
+
+void CMURMOApp::RememberWindows() {
+    CMDIFrameWnd* main = GetMainWnd();
+    if (!main) return;
+    m_viewSettings.mainWindow = main->saveGeometry();
+    m_viewSettings.openDocuments.clear();
+    if (!m_viewSettings.reopenDocuments) return;
+    // Each document once, in the order of its first window; the active one last, so that
+    // it is active again.
+    std::vector<std::pair<CDocument*, CView*>> open;
+    CView* active = main->GetActiveView();
+    for (CMDIChildWnd* child : main->Children()) {
+        CDocument* doc = child->GetActiveDocument();
+        if (!doc || doc->GetPathName().isEmpty()) continue;
+        auto it =
+            std::find_if(open.begin(), open.end(), [doc](const auto& p) { return p.first == doc; });
+        if (it == open.end())
+            open.emplace_back(doc, child->GetActiveView());
+        else if (child->GetActiveView() == active)
+            it->second = active;
+    }
+    std::stable_partition(open.begin(), open.end(), [active](const auto& p) {
+        return !active || p.first != active->GetDocument();
+    });
+    for (const auto& [doc, view] : open) {
+        auto* edit = dynamic_cast<CEditView*>(view);
+        m_viewSettings.openDocuments.push_back(
+            {doc->GetPathName(), edit ? edit->GetEditCtrl()->textCursor().position() : 0});
+    }
 }
 
 void CMURMOApp::KeepEditsForSignal() {

@@ -46,6 +46,10 @@ public:
 
 private:
     CDocument* RecoverDocument(const RecoveryRecord& record);
+    // Opens the documents open at the last exit, with their carets; how many opened.
+    int ReopenDocuments();
+    // Keeps the main window's place and the open documents for the next start.
+    void RememberWindows();
 
     DefaultAudioOutput m_audio;
     SpeechEngine m_engine{m_audio};

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTextBrowser>
@@ -22,6 +23,24 @@ QString& PathOverride() {
     static QString path;
     return path;
 }
+
+// Closes the window it watches when Escape reaches it unused.
+class CloseOnEscape : public QObject {
+public:
+    explicit CloseOnEscape(QWidget* window) : QObject(window), m_window(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            m_window->close();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
 
 QPointer<QTextBrowser>& Window() {
     static QPointer<QTextBrowser> window;
@@ -87,6 +106,8 @@ bool ShowHelpManual(QWidget* owner) {
         window->setObjectName(QStringLiteral("HelpWindow"));
         window->setOpenExternalLinks(true);
         PlaceOnScreen(*window, owner);
+        // Escape closes the window, as it closes the program's dialogs.
+        window->installEventFilter(new CloseOnEscape(window));
     }
     // The source is set from a URL so that links between sections of the manual work.
     const QUrl url = path.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + path)

@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -27,6 +29,63 @@
 #include "speech/WaveRenderer.h"
 
 namespace {
+
+// The zoom keys and Ctrl+wheel on the control and its viewport, for its view.
+class ZoomInput : public QObject {
+public:
+    ZoomInput(EditControl* edit, CMURMOView* view) : QObject(edit), m_view(view) {
+        edit->installEventFilter(this);
+        edit->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const int step = KeyStep(*key);
+            if (step == kNone) return false;
+            event->accept();
+            if (event->type() == QEvent::ShortcutOverride) return false;  // the key comes here
+            if (step == 0)
+                m_view->ZoomReset();
+            else
+                m_view->ZoomBy(step);
+            return true;
+        }
+        if (event->type() == QEvent::Wheel) {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            if (!(wheel->modifiers() & Qt::ControlModifier)) return false;
+            // A notch is 120; fine-grained wheels and touchpads add up to one.
+            m_wheel += wheel->angleDelta().y();
+            const int steps = m_wheel / 120;
+            m_wheel -= steps * 120;
+            if (steps != 0) m_view->ZoomBy(steps);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kNone = 99;
+    // +1, -1, 0 (back to the size) or kNone. Ctrl+= is Ctrl++ without Shift.
+    static int KeyStep(const QKeyEvent& key) {
+        if (!(key.modifiers() & Qt::ControlModifier) ||
+            (key.modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+            return kNone;
+        switch (key.key()) {
+            case Qt::Key_Plus:
+            case Qt::Key_Equal:
+                return 1;
+            case Qt::Key_Minus:
+                return -1;
+            case Qt::Key_0:
+                return 0;
+            default:
+                return kNone;
+        }
+    }
+
+    CMURMOView* m_view;
+    int m_wheel = 0;
+};
 
 // The first MAX_SPOKEN_TEXT bytes of the control's text, what the speak command reads.
 // Encoding is character by character, so the bytes of a prefix of the text are a prefix
@@ -156,8 +215,10 @@ int CMURMOView::OnCreate(const CREATESTRUCT& cs) {
         m_printerFont.CreateFontIndirect(settings.printerFont);
         SetPrinterFont(m_printerFont.Get());
     }
-    // Scrolling by the user during a run leaves the view where the user put it.
     EditControl* edit = GetEditCtrl();
+    new ZoomInput(edit, this);
+    SetZoom(settings.zoom);
+    // Scrolling by the user during a run leaves the view where the user put it.
     auto scrolled = [this] {
         if (!m_scrolling && IsStepping()) m_userScrolled = true;
     };
@@ -582,7 +643,28 @@ void CMURMOView::OnUpdateWordWrap(CCmdUI* pCmdUI) {
     pCmdUI->SetCheck(IsWrapOn() ? 1 : 0);
 }
 
+void CMURMOView::ZoomBy(int points) {
+    ZoomTo(Zoom() + points);
+}
+
+void CMURMOView::ZoomReset() {
+    ZoomTo(0);
+}
+
+void CMURMOView::ZoomTo(int points) {
+    SetZoom(std::clamp(points, -kMaxFontPoints, kMaxFontPoints));
+    m_context.settings.zoom = Zoom();
+}
+
 void CMURMOView::OnFontSetting() {
+    // The dialog starts from and sets the font without the zoom, which stays.
+    const int zoom = Zoom();
+    SetZoom(0);
+    struct Rezoom {
+        CMURMOView* view;
+        int zoom;
+        ~Rezoom() { view->SetZoom(zoom); }
+    } rezoom{this, zoom};
     EditControl* edit = GetEditCtrl();
     // The control's current font: its own, or the one the platform gives it.
     const LOGFONT current =

@@ -94,6 +94,11 @@ public:
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrinterFont();
 
+    // Ctrl++, Ctrl+- and Ctrl+wheel make the screen font larger or smaller by points in
+    // this view; Ctrl+0 gives its size back. The last zoom is kept for the next views.
+    void ZoomBy(int points);
+    void ZoomReset();
+
     const CFont& ScreenFont() const { return m_screenFont; }
     const CFont& PrinterFont() const { return m_printerFont; }
 
@@ -105,6 +110,8 @@ protected:
     CFont m_printerFont;
 
 private:
+    // The screen font's zoom (points added to its size), kept in range and remembered.
+    void ZoomTo(int points);
     // The run's timer has ended: the highlight goes, and the caret goes after the last
     // character spoken unless the run goes on.
     void EndStepping();

@@ -78,7 +78,7 @@ void CMURMOView::OnPrinterFont() {
         font = m_printerFont.GetLogFont();
         ScaleFontToDevice(font, printer, screen);
     } else if (PrintsInScreenFont()) {
-        font = QFontToLogFont(GetEditCtrl()->font());
+        font = QFontToLogFont(UnzoomedFont());
     } else {
         const QFont fallback = printer.DefaultFont();
         font = QFontToLogFont(fallback);

@@ -11,6 +11,7 @@ const QString kViewSettingsSection = QStringLiteral("ミュルモWin95のセッ�
 const QString kScreenFontSection = QStringLiteral("フォント");
 const QString kPrinterFontSection = QStringLiteral("プリンタ用フォント");
 const QString kResumeSection = QStringLiteral("続きから読む");
+const QString kOpenDocumentsSection = QStringLiteral("開いていた文書");
 
 namespace {
 
@@ -31,7 +32,15 @@ constexpr SwitchKey kSwitchKeys[] = {
     {"続けて読む", &ViewSettings::continueReading, 0, false},
     {"漢字を自動で読む", &ViewSettings::autoKanji, 0, false},
     {"発音どおりに読む", &ViewSettings::pronounce, 0, false},
+    {"画面の拡大", &ViewSettings::zoom, 0, false},
+    {"開いていた文書を開く", &ViewSettings::reopenDocuments, 1, false},
 };
+
+constexpr char kMainWindowKey[] = "ウィンドウの位置";  // base64 of the saved geometry
+// The open documents: their number, then file and caret of each, counted from 1.
+constexpr char kDocumentCountKey[] = "数";
+constexpr char kDocumentFileKey[] = "ファイル";
+constexpr char kDocumentCaretKey[] = "カーソル";
 
 // In the section of the reading options, read only.
 constexpr char kMecabDictionaryKey[] = "MeCab辞書";
@@ -128,6 +137,19 @@ void LoadViewSettings(ViewSettings& settings, Profile& profile) {
     settings.printerFontStored = settings.printerFont;
     for (const SwitchKey& k : kSwitchKeys)
         settings.*k.field = profile.GetInt(kViewSettingsSection, Key(k.key), k.absent);
+    settings.zoom = std::clamp(settings.zoom, -kMaxFontPoints, kMaxFontPoints);
+    settings.mainWindow = QByteArray::fromBase64(
+        profile.GetString(kViewSettingsSection, Key(kMainWindowKey), QString()).toLatin1());
+    settings.openDocuments.clear();
+    const int count = std::clamp(profile.GetInt(kOpenDocumentsSection, Key(kDocumentCountKey), 0),
+                                 0, kMaxRememberedDocuments);
+    for (int i = 1; i <= count; ++i) {
+        const QString n = QString::number(i);
+        ViewSettings::OpenDocument doc{
+            profile.GetString(kOpenDocumentsSection, Key(kDocumentFileKey) + n, QString()),
+            std::max(0, profile.GetInt(kOpenDocumentsSection, Key(kDocumentCaretKey) + n, 0))};
+        if (!doc.path.isEmpty()) settings.openDocuments.push_back(doc);
+    }
     settings.mecabDictionary =
         profile.GetString(kViewSettingsSection, Key(kMecabDictionaryKey), QString()).trimmed();
     // A value that is not "position,path" with a position of 0 or more is passed over.
@@ -165,5 +187,24 @@ void SaveViewSettings(ViewSettings& settings, Profile& profile) {
         } else if (!profile.GetString(kResumeSection, ResumeKey(i), QString()).isEmpty()) {
             profile.WriteString(kResumeSection, ResumeKey(i), QString());
         }
+    }
+    if (!settings.mainWindow.isEmpty())
+        profile.WriteString(kViewSettingsSection, Key(kMainWindowKey),
+                            QString::fromLatin1(settings.mainWindow.toBase64()));
+    // The section is written once there is something to remember or to forget; the
+    // entries past the new number are emptied.
+    const int before = profile.GetInt(kOpenDocumentsSection, Key(kDocumentCountKey), 0);
+    const int count =
+        std::min(static_cast<int>(settings.openDocuments.size()), kMaxRememberedDocuments);
+    if (count == 0 && before == 0) return;
+    profile.WriteInt(kOpenDocumentsSection, Key(kDocumentCountKey), count);
+    for (int i = 1; i <= std::max(count, std::min(before, kMaxRememberedDocuments)); ++i) {
+        const QString n = QString::number(i);
+        const bool kept = i <= count;
+        profile.WriteString(kOpenDocumentsSection, Key(kDocumentFileKey) + n,
+                            kept ? settings.openDocuments[i - 1].path : QString());
+        profile.WriteString(
+            kOpenDocumentsSection, Key(kDocumentCaretKey) + n,
+            kept ? QString::number(settings.openDocuments[i - 1].caret) : QString());
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The editor's settings kept from one run to the next: word wrap, screen and printer
-// fonts, the three page header and footer switches, whether a run from the caret
-// goes on past its cut, whether unknown words are read with suggested readings and where
-// the reading of the last files stopped. Loaded from the
-// profile once at start-up, saved once at exit; in between they change only in memory.
+// fonts and the screen font's zoom, the three page header and footer switches, whether a
+// run from the caret goes on past its cut, whether unknown words are read with suggested
+// readings, where the reading of the last files stopped, the main window's place and the
+// open documents. Loaded from the profile once at start-up, saved once at exit; in
+// between they change only in memory.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -29,6 +31,17 @@ struct ViewSettings {
     int32_t continueReading;  // 「続けて読む」
     int32_t autoKanji;        // 「漢字を自動で読む」
     int32_t pronounce;        // 「発音どおりに読む」
+    int32_t zoom;             // points the screen font shows larger (or smaller) in views
+    // The main window's place and size, as QWidget::saveGeometry gives them; empty: none.
+    QByteArray mainWindow;
+    // Whether the documents open at the last exit open again at the start (1, the
+    // default) and those documents, with their carets (character offsets).
+    int32_t reopenDocuments;
+    struct OpenDocument {
+        QString path;
+        int32_t caret;
+    };
+    std::vector<OpenDocument> openDocuments;
     // The folder of the MeCab dictionary the readings are suggested with; empty: chosen
     // by the analyser. Only read: the window has no control that sets it.
     QString mecabDictionary;
@@ -67,7 +80,10 @@ void WriteFontSection(const QString& section, const LOGFONT& current, LOGFONT& s
                       Profile& profile = TheProfile());
 
 // The profile's section names.
-extern const QString kViewSettingsSection;  // "ミュルモWin95のセッティング"
-extern const QString kScreenFontSection;    // "フォント"
-extern const QString kPrinterFontSection;   // "プリンタ用フォント"
-extern const QString kResumeSection;        // "続きから読む"
+extern const QString kViewSettingsSection;   // "ミュルモWin95のセッティング"
+extern const QString kScreenFontSection;     // "フォント"
+extern const QString kPrinterFontSection;    // "プリンタ用フォント"
+extern const QString kResumeSection;         // "続きから読む"
+extern const QString kOpenDocumentsSection;  // "開いていた文書"
+// At most this many open documents are remembered.
+constexpr int kMaxRememberedDocuments = 50;

@@ -23,9 +23,17 @@
 
 struct CEditView::Private {
     EditControl* edit = nullptr;
+    int zoom = 0;
+    QFont unzoomed;        // the control's font before the zoom
+    bool ownFont = false;  // whether that was a font of its own, not the platform's
 };
 
 namespace {
+// The sizes a zoomed font stays between.
+constexpr int kMinZoomedPoints = 6;
+constexpr int kMaxZoomedPoints = 200;
+constexpr int kScreenPixelsPerInch = 96;
+
 // Whether the clipboard holds text, asked once per change of the clipboard: asking the
 // X clipboard's owner is a round trip, too slow for every idle update.
 bool ClipboardHasText() {
@@ -110,6 +118,10 @@ int CEditView::OnCreate(const CREATESTRUCT&) {
                              });
         }
     }
+    // The window's title marks the unsaved text.
+    QObject::connect(d->edit->document(), &QTextDocument::modificationChanged, d->edit, [this] {
+        if (CMDIChildWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle();
+    });
     // Refused or changed input says why in the status bar: no desktop is sure to beep.
     QObject::connect(d->edit, &EditControl::maxTextReached, d->edit, [] {
         if (CMDIFrameWnd* frame = AfxGetMainWnd()) frame->SetMessageText(TextLimitNote());
@@ -246,7 +258,7 @@ void CEditView::OnBeginPrinting(CDC* pDC, CPrintInfo*) {
     m_pageStartChars.assign(1, 0);
     m_jobFont.reset();
     if (m_printerFont || !PrintsInScreenFont()) return;
-    LOGFONT lf = QFontToLogFont(d->edit->font());
+    LOGFONT lf = QFontToLogFont(UnzoomedFont());
     const CScreenDC screenDC;
     ScaleFontToDevice(lf, screenDC, *pDC);
     m_jobFont = std::make_unique<QFont>(LogFontToQFont(lf));
@@ -255,9 +267,42 @@ void CEditView::OnBeginPrinting(CDC* pDC, CPrintInfo*) {
 bool CEditView::PrintsInScreenFont() const {
     // Without a printer font the body takes the screen font, scaled to the printer,
     // unless the control shows the system font; then it is the printer's default font.
-    const bool ownFont = d->edit->testAttribute(Qt::WA_SetFont);
+    const bool ownFont = d->zoom != 0 ? d->ownFont : d->edit->testAttribute(Qt::WA_SetFont);
     return !m_printerFont && ownFont &&
-           d->edit->font().family().compare(QLatin1String("System"), Qt::CaseInsensitive) != 0;
+           UnzoomedFont().family().compare(QLatin1String("System"), Qt::CaseInsensitive) != 0;
+}
+
+void CEditView::SetZoom(int points) {
+    if (points == d->zoom) return;
+    if (d->zoom == 0) {
+        d->unzoomed = d->edit->font();
+        d->ownFont = d->edit->testAttribute(Qt::WA_SetFont);
+    }
+    d->zoom = points;
+    if (points == 0) {
+        d->edit->setFont(d->ownFont ? d->unzoomed : QFont());
+        if (!d->ownFont) d->edit->setAttribute(Qt::WA_SetFont, false);
+        return;
+    }
+    QFont font = d->unzoomed;
+    if (font.pixelSize() > 0) {
+        // Screen fonts are sized in pixels, 96 to the inch.
+        const int pixels = font.pixelSize() + (points * kScreenPixelsPerInch + 36) / 72;
+        font.setPixelSize(std::clamp(pixels, (kMinZoomedPoints * kScreenPixelsPerInch + 71) / 72,
+                                     kMaxZoomedPoints * kScreenPixelsPerInch / 72));
+    } else {
+        font.setPointSizeF(std::clamp(font.pointSizeF() + points, double{kMinZoomedPoints},
+                                      double{kMaxZoomedPoints}));
+    }
+    d->edit->setFont(font);
+}
+
+int CEditView::Zoom() const {
+    return d->zoom;
+}
+
+QFont CEditView::UnzoomedFont() const {
+    return d->zoom != 0 ? d->unzoomed : d->edit->font();
 }
 
 std::optional<QFont> CEditView::PrintBodyFont() const {

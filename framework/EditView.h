@@ -62,6 +62,13 @@ public:
     // screen font of the control's own other than the system font).
     bool PrintsInScreenFont() const;
 
+    // The zoom of this view's screen font, in points added to its size: the text shows
+    // larger or smaller, printing keeps the font without it.
+    void SetZoom(int points);
+    int Zoom() const;
+    // The control's font without the zoom.
+    QFont UnzoomedFont() const;
+
     // Edit commands and their update handlers.
     void OnEditUndo();
     void OnEditRedo();

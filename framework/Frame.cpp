@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -55,13 +56,46 @@ private:
     std::function<QMdiSubWindow*()> m_active;
 };
 
+// Qt shows "[*]" as the modified mark; one that is part of a name is written twice.
+QString EscapeModifiedMark(QString title) {
+    return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 }  // namespace
+
+QString ShownTitle(const QWidget& window) {
+    QString title = window.windowTitle();
+    const QString mark = window.isWindowModified() ? QStringLiteral("*") : QString();
+    QString shown;
+    for (qsizetype i = 0; i < title.size();) {
+        if (title.mid(i, 6) == QStringLiteral("[*][*]")) {
+            shown += QStringLiteral("[*]");
+            i += 6;
+        } else if (title.mid(i, 3) == QStringLiteral("[*]")) {
+            shown += mark;
+            i += 3;
+        } else {
+            shown += title[i++];
+        }
+    }
+    return shown;
+}
 
 // ---------------------------------------------------------------------------------
 // CMDIChildWnd
 
 CMDIChildWnd::CMDIChildWnd() {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The window menu of a child window closes it with Ctrl+W too, the key of the frame's
+    // own 閉じる: two actions on one key make Qt refuse both. The frame's keys stay with
+    // the frame; the window menu keeps the others (Ctrl+F4).
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            keys.removeIf(
+                [](const QKeySequence& key) { return MenuBuilder::IsAcceleratorKey(key); });
+            action->setShortcuts(keys);
+        }
 }
 
 CMDIChildWnd::~CMDIChildWnd() {
@@ -90,7 +124,8 @@ void CMDIChildWnd::OnUpdateFrameTitle() {
     CDocument* doc = GetActiveDocument();
     QString title = doc ? doc->GetTitle() : QString();
     if (m_nWindow > 0) title += QLatin1Char(':') + QString::number(m_nWindow);
-    setWindowTitle(title);
+    setWindowModified(doc && doc->IsModified());
+    setWindowTitle(title.isEmpty() ? QString() : EscapeModifiedMark(title) + QStringLiteral("[*]"));
     // A screen reader names the text by its window.
     if (CView* view = GetActiveView(); view && view->GetWidget())
         view->GetWidget()->setAccessibleName(title);
@@ -387,12 +422,17 @@ void CMDIFrameWnd::OnUpdateMenu() {
 
 void CMDIFrameWnd::OnUpdateFrameTitle() {
     QString title = m_strTitle;
+    bool modified = false;
     if (m_style & FWS_ADDTOTITLE) {
         CMDIChildWnd* child = MDIGetActive();
+        // The child's title keeps its mark "[*]"; this window shows it by its own flag.
+        // A maximised child puts its title in the caption itself.
         if (child && !child->isMaximized() && !child->windowTitle().isEmpty())
-            title += QStringLiteral(" - ") + child->windowTitle();
+            title = EscapeModifiedMark(title) + QStringLiteral(" - ") + child->windowTitle();
+        modified = child && child->isWindowModified();
     }
     if (windowTitle() != title) setWindowTitle(title);
+    if (windowTitle().contains(QStringLiteral("[*]")) || !modified) setWindowModified(modified);
 }
 
 void CMDIFrameWnd::OnWindowNew() {
@@ -443,6 +483,7 @@ void CMDIFrameWnd::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (m_beforeDocumentsClose) m_beforeDocumentsClose();
     if (app) app->CloseAllDocuments(false);
     m_closing = true;
     event->accept();

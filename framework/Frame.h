@@ -2,6 +2,7 @@
 // Frame windows: the MDI main window and the MDI child frames that hold one view each.
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,9 @@ class CStatusBar;
 class CommandStateUpdater;
 class MdiLayout;
 class MenuBuilder;
+
+// The title as a window shows it: its "[*]" becomes "*" while the window is modified.
+QString ShownTitle(const QWidget& window);
 
 // Window style bits the frames look at.
 constexpr unsigned WS_OVERLAPPEDWINDOW = 0x00CF0000;
@@ -40,7 +44,8 @@ public:
     // Commands go to the view, then its document, then this frame.
     bool OnCmdMsg(unsigned id, CCmdUI* pUpdate) override;
 
-    // Title: the document's title, with ":n" when the document has several windows.
+    // Title: the document's title, with ":n" when the document has several windows, and
+    // the mark "*" while the document is modified.
     void OnUpdateFrameTitle();
     void SetWindowNumber(int n) { m_nWindow = n; }
 
@@ -159,6 +164,11 @@ public:
 
     // Closing the main window: asks about modified documents, then closes them.
     void OnClose();
+    // Runs when the main window closes, after the questions and before the documents
+    // close: the program keeps what it remembers of them.
+    void SetBeforeDocumentsClose(std::function<void()> action) {
+        m_beforeDocumentsClose = std::move(action);
+    }
 
     // Once the current events are handled, offers to read the active document's file
     // again if another program changed it.
@@ -181,4 +191,5 @@ private:
     bool m_closing = false;
     bool m_diskCheckPending = false;
     CView* m_activeView = nullptr;
+    std::function<void()> m_beforeDocumentsClose;
 };

@@ -1,16 +1,34 @@
 #include "framework/MdiLayout.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
 
 // A viewport too small to lay anything out in (not shown yet) counts as this size.
 const QSize kFallbackSpace(800, 560);
+
+// Tells its layout when the area it watches changes its size.
+class AreaResizeWatch : public QObject {
+public:
+    AreaResizeWatch(QWidget* viewport, std::function<void()> resized)
+        : QObject(viewport), m_resized(std::move(resized)) {
+        viewport->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
 
 }  // namespace
 
@@ -31,6 +49,28 @@ int MdiLayout::Step(const QMdiSubWindow* child) const {
 }
 
 void MdiLayout::PlaceNew(QMdiSubWindow* child) {
+    Place(child);
+    if (m_area.isVisible()) return;
+    m_provisional.push_back({child, child->geometry(), Space()});
+    if (!m_watch) m_watch = new AreaResizeWatch(m_area.viewport(), [this] { FollowArea(); });
+}
+
+void MdiLayout::FollowArea() {
+    if (!m_area.isVisible()) return;
+    std::erase_if(m_provisional, [](const Provisional& p) {
+        return !p.child || p.child->geometry() != p.placed || p.child->isMaximized() ||
+               p.child->isMinimized();
+    });
+    const QSize area = Space();
+    for (Provisional& p : m_provisional) {
+        if (area.width() <= p.area.width() && area.height() <= p.area.height()) continue;
+        Place(p.child);
+        p.placed = p.child->geometry();
+        p.area = area.expandedTo(p.area);
+    }
+}
+
+void MdiLayout::Place(QMdiSubWindow* child) {
     const QSize space = Space();
     const QList<QMdiSubWindow*> windows = m_area.subWindowList(QMdiArea::CreationOrder);
     int step = Step(child);

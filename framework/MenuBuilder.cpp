@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QProxyStyle>
+#include <cstring>
 
 #include "framework/Frame.h"
 #include "framework/WinApp.h"
@@ -15,6 +16,7 @@ const char* const kCommandProperty = "murmoCommand";
 const char* const kPlaceholderProperty = "murmoRecentPlaceholder";
 const char* const kRecentItemProperty = "murmoRecentItem";
 const char* const kWindowItemProperty = "murmoWindowItem";
+const unsigned kAcceleratorTables[] = {IDR_MAINFRAME, IDR_DESKTOP_KEYS};
 
 // The prompt (before the first line feed) and the tool tip (after it) of a command.
 QString PromptOf(unsigned id) {
@@ -69,6 +71,24 @@ bool MenuBuilder::IsPlaceholder(const QAction* action) {
     return action->property(kPlaceholderProperty).toBool();
 }
 
+QKeySequence MenuBuilder::KeyOf(unsigned id) {
+    for (unsigned idAccel : kAcceleratorTables)
+        if (const AccelTableDef* table = FindAccelTable(idAccel))
+            for (int i = 0; i < table->count; ++i)
+                if (table->entries[i].id == id)
+                    return QKeySequence(QKeyCombination::fromCombined(table->entries[i].key));
+    return QKeySequence();
+}
+
+bool MenuBuilder::IsAcceleratorKey(const QKeySequence& key) {
+    for (unsigned idAccel : kAcceleratorTables)
+        if (const AccelTableDef* table = FindAccelTable(idAccel))
+            for (int i = 0; i < table->count; ++i)
+                if (QKeySequence(QKeyCombination::fromCombined(table->entries[i].key)) == key)
+                    return true;
+    return false;
+}
+
 QAction* MenuBuilder::MakeCommandAction(const QString& text, unsigned id, QObject* parent) {
     auto* action = new QAction(text, parent);
     action->setProperty(kCommandProperty, id);
@@ -103,6 +123,13 @@ const std::vector<QMenu*>& MenuBuilder::BuildMenu(unsigned idMenu) {
             continue;
         }
         QAction* action = MakeCommandAction(QString::fromUtf8(item.text), item.id, current);
+        // An item whose caption names no key shows the key that sends its command. The
+        // accelerator's own action answers the key: as a widget shortcut of an item in a
+        // menu, this one is never active, so the key stays with one action.
+        if (!std::strchr(item.text, '\t')) {
+            action->setShortcut(KeyOf(item.id));
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         if (item.flags & MENU_GRAYED) {
             action->setEnabled(false);
             if (item.id == ID_FILE_MRU_FILE1) action->setProperty(kPlaceholderProperty, true);
@@ -193,7 +220,7 @@ void MenuBuilder::UpdateWindowList(QMenu* menu) {
     CMDIFrameWnd* frame = &m_frame;
     int n = 1;
     for (CMDIChildWnd* child : children) {
-        QString text = QStringLiteral("&%1 %2").arg(n++).arg(EscapeMnemonic(child->windowTitle()));
+        QString text = QStringLiteral("&%1 %2").arg(n++).arg(EscapeMnemonic(ShownTitle(*child)));
         QAction* action = menu->addAction(text);
         action->setProperty(kWindowItemProperty, true);
         action->setCheckable(true);

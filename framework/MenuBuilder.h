@@ -2,6 +2,7 @@
 // Turns the menu and accelerator resources into Qt menus and shortcuts, keeps every
 // action that sends a command, and fills in the two lists that change while the program
 // runs: the recent files of the File menu and the open windows of the Window menu.
+#include <QKeySequence>
 #include <QPointer>
 #include <QString>
 #include <map>
@@ -39,6 +40,10 @@ public:
     static unsigned CommandOf(const QAction* action);
     // The greyed "最新のﾌｧｲﾙ" placeholder keeps its state whatever the route says.
     static bool IsPlaceholder(const QAction* action);
+    // The first key of the accelerator tables that sends id; empty for none.
+    static QKeySequence KeyOf(unsigned id);
+    // Whether a key of the accelerator tables is key.
+    static bool IsAcceleratorKey(const QKeySequence& key);
 
 private:
     void UpdateRecentFiles(QMenu* menu);

@@ -34,6 +34,7 @@ const AccelDef kDesktopKeys[] = {
     {(Qt::CTRL | Qt::Key_Q).toCombined(), ID_APP_EXIT},
     {QKeyCombination(Qt::Key_F1).toCombined(), ID_HELP},
     {(Qt::CTRL | Qt::Key_Y).toCombined(), ID_EDIT_REDO},
+    {(Qt::CTRL | Qt::Key_A).toCombined(), ID_EDIT_SELECT_ALL},
     // Listening to a long text: read on from the last stop, go by sentence and paragraph.
     {(Qt::CTRL | Qt::Key_R).toCombined(), ID_SPEAK_RESUME},
     {(Qt::ALT | Qt::Key_Right).toCombined(), ID_NEXT_SENTENCE},

@@ -87,7 +87,7 @@ TEST_F(DesktopShellTest, CaptionKeepsTheActiveDocumentWhileAnotherWindowHasTheFo
     ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
     CMDIChildWnd* active = Main()->MDIGetActive();
     const QString caption = Main()->windowTitle();
-    ASSERT_EQ(caption, Text("ミュルモ Win95 Ver5.1 - 無題  2"));
+    ASSERT_EQ(ShownTitle(*Main()), Text("ミュルモ Win95 Ver5.1 - 無題  2"));
     // Another program takes the focus: the application, then every widget of the
     // window, are told, as the desktop's focus change makes Qt tell them.
     QEvent appDeactivate(QEvent::ApplicationDeactivate);

@@ -307,24 +307,24 @@ TEST_F(ShellTest, TitlesAndCaption) {
     const QString caption = Text("ミュルモ Win95 Ver5.1");
     ASSERT_TRUE(Start());
     EXPECT_EQ(ActiveDoc()->GetTitle(), Text("無題  1"));
-    EXPECT_EQ(Main()->windowTitle(), caption + " - " + Text("無題  1"));
+    EXPECT_EQ(ShownTitle(*Main()), caption + " - " + Text("無題  1"));
     ASSERT_TRUE(WriteAll(Path("opened.txt"), "text"));
     app->OpenDocumentFile(Path("opened.txt"));
-    EXPECT_EQ(Main()->windowTitle(), caption + " - opened.txt");
+    EXPECT_EQ(ShownTitle(*Main()), caption + " - opened.txt");
     Main()->SendCommand(ID_FILE_NEW);
     EXPECT_EQ(ActiveDoc()->GetTitle(), Text("無題  2"));
     // A maximised window's title is shown in brackets by the MDI area, as on Windows.
     Main()->MDIGetActive()->showMaximized();
     QApplication::processEvents();
-    EXPECT_EQ(Main()->windowTitle(), caption + " - [" + Text("無題  2") + "]");
+    EXPECT_EQ(ShownTitle(*Main()), caption + " - [" + Text("無題  2") + "]");
     Main()->MDIGetActive()->showNormal();
     QApplication::processEvents();
-    EXPECT_EQ(Main()->windowTitle(), caption + " - " + Text("無題  2"));
+    EXPECT_EQ(ShownTitle(*Main()), caption + " - " + Text("無題  2"));
     Main()->SendCommand(ID_WINDOW_NEW);
-    EXPECT_EQ(Main()->MDIGetActive()->windowTitle(), Text("無題  2:2"));
-    EXPECT_EQ(Main()->windowTitle(), caption + " - " + Text("無題  2:2"));
+    EXPECT_EQ(ShownTitle(*Main()->MDIGetActive()), Text("無題  2:2"));
+    EXPECT_EQ(ShownTitle(*Main()), caption + " - " + Text("無題  2:2"));
     app->CloseAllDocuments(true);
-    EXPECT_EQ(Main()->windowTitle(), caption);
+    EXPECT_EQ(ShownTitle(*Main()), caption);
 }
 
 TEST_F(ShellTest, SecondWindowShowsAndEditsTheSameText) {
@@ -337,7 +337,7 @@ TEST_F(ShellTest, SecondWindowShowsAndEditsTheSameText) {
     auto* secondEdit = dynamic_cast<CEditView*>(second->GetActiveView())->GetEditCtrl();
     auto* firstEdit = dynamic_cast<CEditView*>(first->GetActiveView())->GetEditCtrl();
     EXPECT_EQ(secondEdit->GetText(), QStringLiteral("first\n"));
-    EXPECT_EQ(first->windowTitle(), "shared.txt:1");
+    EXPECT_EQ(ShownTitle(*first), "shared.txt:1");
     secondEdit->moveCursor(QTextCursor::End);
     secondEdit->insertPlainText(Text("二番目"));
     EXPECT_EQ(firstEdit->GetText(), Text("first\n二番目"));
@@ -346,7 +346,7 @@ TEST_F(ShellTest, SecondWindowShowsAndEditsTheSameText) {
     first->OnClose();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(WindowCount(), 1);
-    EXPECT_EQ(second->windowTitle(), "shared.txt");
+    EXPECT_EQ(ShownTitle(*second), "shared.txt*");
     ASSERT_TRUE(Main()->SendCommand(ID_FILE_SAVE));
     EXPECT_EQ(ReadAll(Path("shared.txt")), QByteArray("first\r\n\x93\xf1\x94\xd4\x96\xda"));
 }

@@ -1,13 +1,16 @@
 // Word wrap, the screen font, help and the creation of the editor view.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextLayout>
+#include <QWheelEvent>
 #include <cstring>
+#include <functional>
 
 #include "EditorFixture.h"
 #include "editor/HelpWindow.h"
@@ -208,6 +211,83 @@ TEST_F(ViewDisplay, AChosenFontChangesTheActiveViewAndLaterOnes) {
 }
 
 // ---------------------------------------------------------------------------------
+// Zoom
+
+// The keys and Ctrl+wheel size the screen font of the view they reach, from the chosen
+// font (20 pixels); the font the dialog and printing see stays the chosen one.
+TEST_F(ViewDisplay, ZoomKeysAndWheelSizeTheScreenFontOnly) {
+    Settings().screenFont = ChosenFont();
+    CMURMOView* other = NewDocument();
+    CMURMOView* view = NewDocument();
+    EditControl* edit = Edit(view);
+    auto wheel = [edit](int delta, Qt::KeyboardModifiers mods) {
+        const QPointF at(10, 10);
+        QWheelEvent event(at, edit->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(edit->viewport(), &event);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int pixels;
+    };
+    const Step steps[] = {
+        {"Ctrl++", [edit] { QTest::keyClick(edit, Qt::Key_Plus, Qt::ControlModifier); }, 21},
+        {"Ctrl+=", [edit] { QTest::keyClick(edit, Qt::Key_Equal, Qt::ControlModifier); }, 23},
+        {"Ctrl+-", [edit] { QTest::keyClick(edit, Qt::Key_Minus, Qt::ControlModifier); }, 21},
+        {"Ctrl+wheel up two notches", [&] { wheel(240, Qt::ControlModifier); }, 24},
+        {"half a notch", [&] { wheel(60, Qt::ControlModifier); }, 24},
+        {"the other half", [&] { wheel(60, Qt::ControlModifier); }, 25},
+        {"the wheel without Ctrl", [&] { wheel(-120, Qt::NoModifier); }, 25},
+        {"Ctrl+0", [edit] { QTest::keyClick(edit, Qt::Key_0, Qt::ControlModifier); }, 20},
+        {"Ctrl+- far below",
+         [&] {
+             for (int i = 0; i < 30; ++i) view->ZoomBy(-1);
+         },
+         8},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(edit->font().pixelSize(), step.pixels);
+        EXPECT_EQ(edit->toPlainText(), QString());  // no key went into the text
+        EXPECT_EQ(Edit(other)->font().pixelSize(), 20);
+        EXPECT_EQ(view->UnzoomedFont().pixelSize(), 20);
+        EXPECT_TRUE(view->PrintsInScreenFont());
+        EXPECT_TRUE(SameLogFont(Settings().screenFont, ChosenFont()));
+    }
+    // The last zoom is kept for the next views and the profile.
+    view->ZoomReset();
+    view->ZoomBy(3);
+    EXPECT_EQ(Settings().zoom, 3);
+    EXPECT_EQ(Edit(NewDocument())->font().pixelSize(), 24);
+    // The font dialog opens on the font without the zoom; the zoom stays on the new one.
+    LOGFONT shown{};
+    CFontDialog::s_hook = [&](LOGFONT& lf) {
+        shown = lf;
+        lf.lfHeight = -30;
+        return true;
+    };
+    ASSERT_TRUE(Send(ID_FONT_SETTING));
+    EXPECT_EQ(shown.lfHeight, -20);
+    EXPECT_EQ(ActiveView()->GetEditCtrl()->font().pixelSize(), 34);
+    EXPECT_EQ(Settings().screenFont.lfHeight, -30);
+}
+
+// Without a font of its own the control zooms the platform's font and prints in the
+// printer's default font, as unzoomed.
+TEST_F(ViewDisplay, ZoomOfThePlatformFont) {
+    CMURMOView* view = NewDocument();
+    const QFont platform = Edit(view)->font();
+    view->ZoomBy(2);
+    EXPECT_NE(Edit(view)->font(), platform);
+    EXPECT_FALSE(view->PrintsInScreenFont());
+    view->ZoomReset();
+    EXPECT_EQ(Edit(view)->font(), platform);
+    EXPECT_FALSE(Edit(view)->testAttribute(Qt::WA_SetFont));
+}
+
+// ---------------------------------------------------------------------------------
 // Help
 
 TEST_F(ViewDisplay, HelpShowsTheManualInItsWindow) {
@@ -225,6 +305,18 @@ TEST_F(ViewDisplay, HelpShowsTheManualInItsWindow) {
     ASSERT_TRUE(Send(ID_HELP));
     EXPECT_EQ(HelpWindow(), help);
     help->close();
+}
+
+TEST_F(ViewDisplay, EscapeClosesTheHelpWindow) {
+    NewDocument();
+    ASSERT_TRUE(Send(ID_HELP));
+    QPointer<QTextBrowser> help = HelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(help.isNull() || !help->isVisible());
+    EXPECT_EQ(HelpWindow(), nullptr);
 }
 
 TEST_F(ViewDisplay, TheHelpWindowOpensWholeOnTheScreen) {

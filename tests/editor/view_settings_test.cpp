@@ -326,3 +326,55 @@ TEST_F(ViewSettingsTest, BrokenReadingPlacesArePassedOver) {
     EXPECT_EQ(profile.GetString(kResumeSection, QStringLiteral("File2"), QStringLiteral("?")),
               QString());
 }
+
+// The screen font's zoom comes back; a profile's value out of reason is kept in range.
+TEST_F(ViewSettingsTest, ZoomComesBackWithinRange) {
+    ProgramRun(profile).Exit();
+    EXPECT_TRUE(
+        profile.GetString(kViewSettingsSection, QStringLiteral("画面の拡大"), QString()).isNull());
+    const std::pair<const char*, int32_t> cases[] = {
+        {"3", 3}, {"-2", -2}, {"0", 0}, {"99999", kMaxFontPoints}, {"-99999", -kMaxFontPoints},
+        {"x", 0},
+    };
+    for (const auto& [written, read] : cases) {
+        SCOPED_TRACE(written);
+        profile.WriteString(kViewSettingsSection, QStringLiteral("画面の拡大"),
+                            QString::fromUtf8(written));
+        EXPECT_EQ(ProgramRun(profile).settings.zoom, read);
+    }
+    {
+        ProgramRun run(profile);
+        run.settings.zoom = 4;
+        run.Exit();
+    }
+    EXPECT_EQ(ProgramRun(profile).settings.zoom, 4);
+}
+
+// The open documents and the main window's place come back; a shorter list leaves no
+// entries of the longer one behind.
+TEST_F(ViewSettingsTest, OpenDocumentsAndTheWindowComeBack) {
+    {
+        ProgramRun run(profile);
+        EXPECT_EQ(run.settings.reopenDocuments, 1);
+        EXPECT_TRUE(run.settings.openDocuments.empty());
+        run.settings.mainWindow = QByteArray("\x01\x02geometry", 10);
+        run.settings.openDocuments = {{"/a/one.txt", 3}, {"/b/二.txt", 0}, {"/c/3.txt", 9}};
+        run.Exit();
+    }
+    {
+        ProgramRun run(profile);
+        EXPECT_EQ(run.settings.mainWindow, QByteArray("\x01\x02geometry", 10));
+        ASSERT_EQ(run.settings.openDocuments.size(), 3u);
+        EXPECT_EQ(run.settings.openDocuments[1].path, QStringLiteral("/b/二.txt"));
+        EXPECT_EQ(run.settings.openDocuments[2].caret, 9);
+        run.settings.openDocuments = {{"/d/4.txt", 1}};
+        run.Exit();
+    }
+    const QString text = QString::fromUtf8(ReadAll(path));
+    EXPECT_FALSE(text.contains(QStringLiteral("one.txt"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("二.txt")));
+    ProgramRun run(profile);
+    ASSERT_EQ(run.settings.openDocuments.size(), 1u);
+    EXPECT_EQ(run.settings.openDocuments[0].path, QStringLiteral("/d/4.txt"));
+    EXPECT_EQ(run.settings.openDocuments[0].caret, 1);
+}
