@@ -113,8 +113,10 @@ TEST_F(PrintScreenshots, DialogsAndPreview) {
     printer.setPageOrientation(QPageLayout::Portrait);
 
     // The printer font's sample at 16 and at 72 points.
-    for (const auto& [points, name] : {std::pair{16, "printer-font-sample-16pt.png"},
-                                       std::pair{72, "printer-font-sample-72pt.png"}}) {
+    for (const auto& sample : {std::pair{16, "printer-font-sample-16pt.png"},
+                               std::pair{72, "printer-font-sample-72pt.png"}}) {
+        const int points = sample.first;
+        const char* const name = sample.second;
         QTimer::singleShot(0, [this, points, name] {
             auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
