@@ -37,7 +37,7 @@ int MajorFormat(AudioFormat format) {
         case AudioFormat::Wav:
             return SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
         case AudioFormat::Flac:
-            return SF_FORMAT_FLAC | SF_FORMAT_PCM_S8;
+            return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
         case AudioFormat::Vorbis:
             return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
         case AudioFormat::Opus:
@@ -147,6 +147,7 @@ bool SoundFileWriter::Open(const std::string& path, AudioFormat format) {
     m_path = path;
     m_format = format;
     m_last = 128;
+    m_written = 0;
     const size_t slash = path.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -190,6 +191,7 @@ bool SoundFileWriter::Write(const uint8_t* pcm, size_t count) {
                 static_cast<short>(((m_last - 128) * (factor - j) + (x - 128) * j) * 256 / factor);
         m_last = static_cast<uint8_t>(x);
     }
+    m_written += static_cast<int64_t>(count);
     auto* sound = static_cast<SNDFILE*>(m_sound);
     errno = 0;
     if (sf_write_short(sound, m_buffer.data(), static_cast<sf_count_t>(out)) !=
@@ -205,13 +207,12 @@ bool SoundFileWriter::Commit(const AudioTags& tags) {
 bool SoundFileWriter::Finish(const AudioTags& tags) {
     if (m_sound == nullptr) return false;
     auto* sound = static_cast<SNDFILE*>(m_sound);
-    const sf_count_t frames = sf_seek(sound, 0, SEEK_CUR);
     errno = 0;
     sf_write_sync(sound);
     const int closed = sf_close(sound);
     m_sound = nullptr;
     if (closed != 0) return Fail(errno != 0 ? errno : EIO, sf_error_number(closed));
-    const int64_t inputFrames = frames > 0 ? frames * kInputRate / m_rate : 0;
+    const int64_t inputFrames = m_written;
 
     bool saved = true;
     const char* temp = m_temp.c_str();
