@@ -30,7 +30,11 @@ constexpr SwitchKey kSwitchKeys[] = {
     {"続けて読む", &ViewSettings::continueReading, 0, false},
     {"漢字を自動で読む", &ViewSettings::autoKanji, 0, false},
     {"発音どおりに読む", &ViewSettings::pronounce, 0, false},
+    {"書き出す形式", &ViewSettings::exportFormat, 0, false},
+    {"章ごとに書き出す", &ViewSettings::exportSplit, 0, false},
+    {"字幕の形式", &ViewSettings::exportSubtitles, 0, false},
 };
+constexpr char kExportFolderKey[] = "書き出すフォルダ";
 
 // In the section of the reading options, read only.
 constexpr char kMecabDictionaryKey[] = "MeCab辞書";
@@ -108,6 +112,8 @@ void LoadViewSettings(ViewSettings& settings, Profile& profile) {
         settings.*k.field = profile.GetInt(kViewSettingsSection, Key(k.key), k.absent);
     settings.mecabDictionary =
         profile.GetString(kViewSettingsSection, Key(kMecabDictionaryKey), QString()).trimmed();
+    settings.exportFolder =
+        profile.GetString(kViewSettingsSection, Key(kExportFolderKey), QString());
 }
 
 void SaveViewSettings(ViewSettings& settings, Profile& profile) {
@@ -121,4 +127,7 @@ void SaveViewSettings(ViewSettings& settings, Profile& profile) {
             !profile.GetString(kViewSettingsSection, Key(k.key), QString()).isNull())
             profile.WriteInt(kViewSettingsSection, Key(k.key), settings.*k.field);
     }
+    if (!settings.exportFolder.isEmpty() ||
+        !profile.GetString(kViewSettingsSection, Key(kExportFolderKey), QString()).isNull())
+        profile.WriteString(kViewSettingsSection, Key(kExportFolderKey), settings.exportFolder);
 }

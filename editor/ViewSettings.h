@@ -19,6 +19,12 @@ struct ViewSettings {
     int32_t continueReading;  // 「続けて読む」
     int32_t autoKanji;        // 「漢字を自動で読む」
     int32_t pronounce;        // 「発音どおりに読む」
+    // The audio export's choices: the format (AudioFormat's order), one file per chapter,
+    // the subtitles (SubtitleFormat's order) and the folder (empty: the document's).
+    int32_t exportFormat;
+    int32_t exportSplit;
+    int32_t exportSubtitles;
+    QString exportFolder;
     // The folder of the MeCab dictionary the readings are suggested with; empty: chosen
     // by the analyser. Only read: the window has no control that sets it.
     QString mecabDictionary;
