@@ -65,7 +65,7 @@ private:
     int m_rate = 8000;
     int64_t m_frames = 0;
     int64_t m_written = 0;  // input frames
-    uint8_t m_last = 128;  // the last input frame, for the interpolation to a higher rate
+    uint8_t m_last = 128;   // the last input frame, for the interpolation to a higher rate
     std::vector<short> m_buffer;
     std::string m_cause;
 };
