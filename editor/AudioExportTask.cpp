@@ -96,8 +96,12 @@ void CAudioExportTask::Finish() {
         case ExportOutcome::Done: {
             QString text = QStringLiteral("書き出しました (長さ %1):")
                                .arg(QString::fromStdString(ExportLength(m_outcome.frames)));
-            for (const ExportedFile& file : m_outcome.files)
-                text += QStringLiteral("\n") + QString::fromStdString(file.path);
+            // A book of many chapters: the first files and how many more.
+            constexpr size_t kShownFiles = 12;
+            for (size_t i = 0; i < m_outcome.files.size() && i < kShownFiles; ++i)
+                text += QStringLiteral("\n") + QString::fromStdString(m_outcome.files[i].path);
+            if (m_outcome.files.size() > kShownFiles)
+                text += QStringLiteral("\nほか %1 個").arg(m_outcome.files.size() - kShownFiles);
             AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
             break;
         }
