@@ -76,10 +76,11 @@ constexpr ModeEntry kModes[] = {
      ModeKind::Trace, "--trace"},
     {"murmo --wav 出力 [ファイル]", "8000 Hz 8 ビット モノラルの WAV ファイルに書き出す",
      ModeKind::Wav, "--wav"},
-    {"murmo --export 出力 [--chapters] [--subtitles 形式] ファイル...",
-     "ファイル全体を音声ファイル (出力の拡張子で wav flac ogg\n"
-     "opus mp3) に書き出す。--chapters で章ごとのファイルと\n"
-     "プレイリスト、--subtitles srt|lrc|vtt で字幕も書く",
+    {"murmo --export 出力 ファイル...",
+     "ファイル全体を音声ファイルに書き出す (形式は出力の拡張子:\n"
+     "wav flac ogg opus mp3)。--chapters で章ごとのファイルと\n"
+     "プレイリスト、--subtitles srt|lrc|vtt で字幕も書く\n"
+     "(出力のあとに置く)",
      ModeKind::Export, "--export"},
     {"murmo --speak [ファイル]", "サウンドデバイスでしゃべり、終わると戻る", ModeKind::Speak,
      "--speak"},
