@@ -1,6 +1,7 @@
 #include "editor/MURMOView.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -13,6 +14,8 @@
 #include <string_view>
 
 #include "dictionary/DictionaryFile.h"
+#include "editor/AudioExportDialog.h"
+#include "editor/AudioExportTask.h"
 #include "editor/HelpWindow.h"
 #include "editor/MURMODoc.h"
 #include "editor/ViewSettings.h"
@@ -682,18 +685,51 @@ void CMURMOView::OnFontSetting() {
 }
 
 void CMURMOView::OnFileExportWav() {
-    const std::string text = RunText();  // what is selected when the command is given
-    QString initial = QFileInfo(GetDocument()->GetPathName()).completeBaseName();
-    if (initial.isEmpty()) initial = GetDocument()->GetTitle().trimmed();
-    const QString path = AfxPromptFileName(false, initial + QStringLiteral(".wav"),
-                                           AfxString(IDS_WAVE_FILTER), QStringLiteral("wav"));
-    if (path.isEmpty()) return;
-    CWaitCursor wait;
-    const ReadingAids aids = PlacedReadings(text);
-    const std::vector<uint8_t> wave = RenderRunWave(
-        m_context.engine.Words(), m_context.engine.Interval(), text.data(), text.size(), &aids);
-    CDocument::SaveFileWhole(path, reinterpret_cast<const char*>(wave.data()),
-                             static_cast<qint64>(wave.size()));
+    // The whole document, as 続けて読む reads it from its start.
+    const EditControl* edit = GetEditCtrl();
+    const QFileInfo document(GetDocument()->GetPathName());
+    QString name = document.completeBaseName();
+    if (name.isEmpty()) name = GetDocument()->GetTitle().trimmed();
+    const QString documentFolder =
+        GetDocument()->GetPathName().isEmpty() ? QDir::homePath() : document.absolutePath();
+    CAudioExportDialog dialog(m_context.settings, documentFolder, AfxGetMainWnd());
+    if (dialog.exec() != QDialog::Accepted) return;
+    dialog.Store(m_context.settings);
+    const QString folder = dialog.Folder().isEmpty() ? documentFolder : dialog.Folder();
+    const auto formats = {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::Vorbis,
+                          AudioFormat::Opus, AudioFormat::Mp3};
+    ExportRequest request;
+    request.text = Encode(*edit, edit->GetText());
+    request.name = name.toStdString();
+    request.format = formats.begin()[std::clamp(m_context.settings.exportFormat, 0, 4)];
+    request.split = m_context.settings.exportSplit != 0;
+    request.subtitles =
+        static_cast<SubtitleFormat>(std::clamp(m_context.settings.exportSubtitles, 0, 3));
+    const QString base = QDir(folder).filePath(name);
+    request.output =
+        (request.split ? base : base + QString::fromLatin1(AudioFormatExtension(request.format)))
+            .toStdString();
+    if (request.split && !QDir().mkpath(base)) {
+        AfxMessageBox(QStringLiteral("%1 を作れませんでした。").arg(base),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    QStringList existing;
+    for (const std::string& path : ExportPaths(request))
+        if (QFileInfo::exists(QString::fromStdString(path)))
+            existing << QString::fromStdString(path);
+    if (!existing.isEmpty() &&
+        AfxMessageBox(
+            QStringLiteral("次のファイルはすでにあります。置き換えますか?\n") +
+                existing.mid(0, 10).join(QStringLiteral("\n")) +
+                (existing.size() > 10 ? QStringLiteral("\nほか %1 個").arg(existing.size() - 10)
+                                      : QString()),
+            MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CAudioExportTask::Start(
+        AfxGetMainWnd(), std::move(request), m_context.engine.Words(), m_context.engine.Interval(),
+        ReadingChoices{m_context.settings.autoKanji != 0, m_context.settings.pronounce != 0},
+        m_context.settings.mecabDictionary.toStdString());
 }
 
 void CMURMOView::OnHelp() {

@@ -34,7 +34,11 @@ constexpr SwitchKey kSwitchKeys[] = {
     {"発音どおりに読む", &ViewSettings::pronounce, 0, false},
     {"画面の拡大", &ViewSettings::zoom, 0, false},
     {"開いていた文書を開く", &ViewSettings::reopenDocuments, 1, false},
+    {"書き出す形式", &ViewSettings::exportFormat, 0, false},
+    {"章ごとに書き出す", &ViewSettings::exportSplit, 0, false},
+    {"字幕の形式", &ViewSettings::exportSubtitles, 0, false},
 };
+constexpr char kExportFolderKey[] = "書き出すフォルダ";
 
 constexpr char kMainWindowKey[] = "ウィンドウの位置";  // base64 of the saved geometry
 // The open documents: their number, then file and caret of each, counted from 1.
@@ -164,6 +168,8 @@ void LoadViewSettings(ViewSettings& settings, Profile& profile) {
         if (!ok || position < 0 || path.isEmpty() || ResumePlaceOf(settings, path) >= 0) continue;
         settings.resumePlaces.push_back({path, position});
     }
+    settings.exportFolder =
+        profile.GetString(kViewSettingsSection, Key(kExportFolderKey), QString());
 }
 
 void SaveViewSettings(ViewSettings& settings, Profile& profile) {
@@ -188,6 +194,9 @@ void SaveViewSettings(ViewSettings& settings, Profile& profile) {
             profile.WriteString(kResumeSection, ResumeKey(i), QString());
         }
     }
+    if (!settings.exportFolder.isEmpty() ||
+        !profile.GetString(kViewSettingsSection, Key(kExportFolderKey), QString()).isNull())
+        profile.WriteString(kViewSettingsSection, Key(kExportFolderKey), settings.exportFolder);
     if (!settings.mainWindow.isEmpty())
         profile.WriteString(kViewSettingsSection, Key(kMainWindowKey),
                             QString::fromLatin1(settings.mainWindow.toBase64()));
@@ -196,7 +205,7 @@ void SaveViewSettings(ViewSettings& settings, Profile& profile) {
     const int before = profile.GetInt(kOpenDocumentsSection, Key(kDocumentCountKey), 0);
     const int count =
         std::min(static_cast<int>(settings.openDocuments.size()), kMaxRememberedDocuments);
-    if (count == 0 && before == 0) return;
+    if (count == 0 && before == 0) return;  // (the last thing written)
     profile.WriteInt(kOpenDocumentsSection, Key(kDocumentCountKey), count);
     for (int i = 1; i <= std::max(count, std::min(before, kMaxRememberedDocuments)); ++i) {
         const QString n = QString::number(i);

@@ -42,6 +42,12 @@ struct ViewSettings {
         int32_t caret;
     };
     std::vector<OpenDocument> openDocuments;
+    // The audio export's choices: the format (AudioFormat's order), one file per chapter,
+    // the subtitles (SubtitleFormat's order) and the folder (empty: the document's).
+    int32_t exportFormat;
+    int32_t exportSplit;
+    int32_t exportSubtitles;
+    QString exportFolder;
     // The folder of the MeCab dictionary the readings are suggested with; empty: chosen
     // by the analyser. Only read: the window has no control that sets it.
     QString mecabDictionary;

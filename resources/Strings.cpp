@@ -31,7 +31,8 @@ constexpr StringDef kStrings[] = {
     {ID_SPEAK_CONTINUE,
      "カーソル位置から読むとき、4000 "
      "バイトの切れ目で止まらずにテキストの終わりまで続けて読みます。\n続けて読む"},
-    {ID_FILE_EXPORT_WAV, "読み上げを音声ファイル (WAV) に書き出します。\n音声ファイルに書き出す"},
+    {ID_FILE_EXPORT_WAV,
+     "文書全体を音声ファイル (WAV、FLAC、Ogg、Opus、MP3) に書き出します。\n音声ファイルに書き出す"},
     {IDS_WAVE_FILTER, "WAVE ﾌｧｲﾙ (*.wav)"},
     {ID_UNKNOWN_WORDS,
      "文書の中の読まれない語を、読みの候補と一緒に一覧にして登録します。\n未登録語の一覧"},

@@ -11,14 +11,15 @@ declare -A allowed=(
     [dictionary]="dictionary core"
     [speech]="speech dictionary audio core"
     [reading]="reading speech dictionary core"
-    [app/cli]="app/cli reading speech dictionary audio core"
+    [export]="export reading speech dictionary core"
+    [app/cli]="app/cli export reading speech dictionary audio core"
     [resources]="resources"
     [framework]="framework resources core"
     [dictionary_dialogs]="dictionary_dialogs framework resources reading speech dictionary core"
-    [editor]="editor dictionary_dialogs framework resources reading speech dictionary audio core"
-    [app]="app app/cli editor dictionary_dialogs framework resources reading speech dictionary audio core"
+    [editor]="editor dictionary_dialogs framework resources export reading speech dictionary audio core"
+    [app]="app app/cli editor dictionary_dialogs framework resources export reading speech dictionary audio core"
 )
-qt_free="core audio/AudioOutput.h dictionary speech reading app/cli"
+qt_free="core audio/AudioOutput.h dictionary speech reading export app/cli"
 
 status=0
 for folder in "${!allowed[@]}"; do

@@ -15,15 +15,16 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config python3 qt6-base-dev libsdl2-dev libpulse-dev
-       libmecab-dev libgtest-dev libgmock-dev)
+       libmecab-dev libgtest-dev libgmock-dev libsndfile1-dev libtag1-dev)
 run=(qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-ipafont-gothic mecab-ipadic-utf8
      skkdic festlex-cmu)
-# clang-format: the style check; sox: the voice-sample generator (tools/).
+# clang-format: the style check; sox: the voice-sample generator (tools/); ffmpeg: the
+# decoder and chapter reader of the audio export's end-to-end test.
 test=(libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb xdotool x11-utils xclip
       fluxbox imagemagick cups printer-driver-cups-pdf poppler-utils pulseaudio
       pulseaudio-utils pipewire pipewire-pulse wireplumber fcitx5 fcitx5-mozc
       fcitx5-frontend-qt6 dbus weston wl-clipboard at-spi2-core python3-pyatspi stress-ng
-      desktop-file-utils appstream dpkg-dev mecab-naist-jdic unidic-mecab sox)
+      desktop-file-utils appstream dpkg-dev mecab-naist-jdic unidic-mecab sox ffmpeg)
 
 lock_wait=600           # seconds to wait for apt's lock
 mecab_choice=mecab-dictionary

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/cli/ExportMode.h"
 #include "audio/DefaultAudioOutput.h"
 #include "audio/LibraryVersions.h"
 #include "core/Cp932.h"
@@ -49,6 +50,7 @@ enum class ModeKind {
     Steps,
     Trace,
     Wav,
+    Export,
     Speak,
     Unknown,
     Option,
@@ -78,6 +80,12 @@ constexpr ModeEntry kModes[] = {
      ModeKind::Trace, "--trace"},
     {"murmo --wav 出力 [ファイル]", "8000 Hz 8 ビット モノラルの WAV ファイルに書き出す",
      ModeKind::Wav, "--wav"},
+    {"murmo --export 出力 ファイル...",
+     "ファイル全体を音声ファイルに書き出す (形式は出力の拡張子:\n"
+     "wav flac ogg opus mp3)。--chapters で章ごとのファイルと\n"
+     "プレイリスト、--subtitles srt|lrc|vtt で字幕も書く\n"
+     "(出力のあとに置く)",
+     ModeKind::Export, "--export"},
     {"murmo --speak [ファイル]", "サウンドデバイスでしゃべり、終わると戻る", ModeKind::Speak,
      "--speak"},
     {"murmo --unknown [ファイル]",
@@ -598,6 +606,23 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location,
             return FinishOutput();
         default:
             break;
+    }
+    if (speaking->kind == ModeKind::Export) {
+        // The whole of every file: the readings are placed run by run as they are read.
+        SilentAudioOutput silent;
+        auto engine = std::make_unique<SpeechEngine>(silent);
+        DictionaryStore dictionary;
+        dictionary.path = location.path;
+        const DictionaryLoad load =
+            LoadDictionary(dictionary, engine->Speed(), DictionaryOpen::kReadOnly);
+        if (load.opened) engine->SetUserWords(dictionary.image);
+        if (load.speed) engine->SetSpeed(*load.speed);
+        TellDictionaryFailures(load.failures);
+        MorphAnalyzer::Options mecab;
+        mecab.dictionary = mecabDictionary;
+        SharedMorphAnalyzer analyzer(mecab);
+        SharedLatinWords latin;
+        return RunExport(argc - 2, argv + 2, *engine, analyzer, latin, choices, location);
     }
     const bool wav = speaking->kind == ModeKind::Wav;
     const int first = wav ? 3 : 2;  // index of FILE

@@ -2,16 +2,23 @@
 // sight, runs from the caret and of the selection, and 「続けて読む」. Ticks are given
 // by hand, as in the speech tests.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QThread>
+#include <QTimer>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "EditorFixture.h"
+#include "editor/AudioExportDialog.h"
+#include "editor/ViewSettings.h"
 #include "framework/CmdTarget.h"
 #include "framework/ControlBars.h"
 #include "framework/EditControl.h"
@@ -364,58 +371,82 @@ QByteArray TerminalWave(const QString& dir, const QByteArray& text) {
     return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
 }
 
-TEST_F(ViewFollow, ExportWritesWhatTheTerminalRendersForTheSameText) {
+// The samples of a RIFF WAVE image's data chunk.
+QByteArray WaveData(const QByteArray& wave) {
+    for (qsizetype at = 12; at + 8 <= wave.size();) {
+        const auto* p = reinterpret_cast<const uint8_t*>(wave.constData() + at + 4);
+        const qsizetype size = p[0] | p[1] << 8 | p[2] << 16 | qsizetype{p[3]} << 24;
+        if (wave.mid(at, 4) == "data") return wave.mid(at + 8, size);
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+// Runs the event loop until a message box was shown (ten seconds at most).
+void WaitForMessage(const MessageRecorder& messages) {
+    QElapsedTimer clock;
+    clock.start();
+    while (messages.shown.empty() && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+// Answers the export dialog when it opens: the folder and the format (0: WAV), or cancel.
+void AnswerExportDialog(const QString& folder, int format, bool accept = true) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = dynamic_cast<CAudioExportDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (auto* line = dialog->findChild<QLineEdit*>()) line->setText(folder);
+        if (auto* combo = dialog->findChild<QComboBox*>()) combo->setCurrentIndex(format);
+        accept ? dialog->accept() : dialog->reject();
+    });
+}
+
+TEST_F(ViewFollow, ExportWritesWhatTheTerminalRendersForTheWholeText) {
     // A dictionary of this test's own, new like the terminal's, whatever other tests of
     // the program left in the shared working folder.
     m_dictionary->path = FilePath(QStringLiteral("MURM.DIC")).toStdString();
     Engine().SetSpeed(200);
-    struct Case {
-        const char* what;
-        int anchor, position;
-        const char* spoken;  // the bytes of the run
-    } cases[] = {
-        {"no selection: what the speak command speaks", 2, 2, "こんにちは、Win95\r\nせかい"},
-        {"the selection", 1, 4, "んにち"},
-    };
     CMURMOView* view = ViewWith("こんにちは、Win95\r\nせかい");
     ASSERT_EQ(Engine().Settings().speed, 200);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Select(view, c.anchor, c.position);
-        const QString path = FilePath(QStringLiteral("export.wav"));
-        QString asked;
-        g_fileDialogHook = [&](bool open, const QString& initial) {
-            EXPECT_FALSE(open);
-            asked = initial;
-            return path;
-        };
-        ASSERT_TRUE(Send(ID_FILE_EXPORT_WAV));
-        g_fileDialogHook = nullptr;
-        EXPECT_TRUE(asked.endsWith(QStringLiteral(".wav"))) << asked.toStdString();
-        const QByteArray expected =
-            TerminalWave(FilePath(QStringLiteral("terminal")), Sjis(c.spoken));
-        ASSERT_GT(expected.size(), 44);
-        EXPECT_EQ(ReadFile(path), expected);
-        EXPECT_EQ(view->GetEditCtrl()->textCursor().anchor(), c.anchor);
-        EXPECT_EQ(view->GetEditCtrl()->textCursor().position(), c.position);
-    }
-    EXPECT_TRUE(m_messages.shown.empty());
+    // A selection changes nothing: the whole document is exported, and stays selected.
+    Select(view, 1, 4);
+    const QString folder = FilePath(QStringLiteral("out"));
+    QDir().mkpath(folder);
+    AnswerExportDialog(folder, 0);
+    ASSERT_TRUE(Send(ID_FILE_EXPORT_WAV));
+    WaitForMessage(m_messages);
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_NE(m_messages.shown[0].text.find("書き出しました"), std::string::npos);
+    const QStringList written = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written[0].endsWith(QStringLiteral(".wav")));
+    EXPECT_NE(m_messages.shown[0].text.find(written[0].toStdString()), std::string::npos);
+    const QByteArray expected =
+        TerminalWave(FilePath(QStringLiteral("terminal")), Sjis("こんにちは、Win95\r\nせかい"));
+    ASSERT_GT(expected.size(), 44);
+    EXPECT_EQ(WaveData(ReadFile(folder + "/" + written[0])), WaveData(expected));
+    EXPECT_EQ(view->GetEditCtrl()->textCursor().anchor(), 1);
+    EXPECT_EQ(view->GetEditCtrl()->textCursor().position(), 4);
+    EXPECT_EQ(Settings().exportFolder, folder);
 }
 
 TEST_F(ViewFollow, ExportTellsWhyItCouldNotWriteAndACancelWritesNothing) {
     CMURMOView* view = ViewWith("あい");
     ASSERT_NE(view, nullptr);
-    g_fileDialogHook = [](bool, const QString&) { return QString(); };
+    AnswerExportDialog(FilePath(QStringLiteral("x")), 0, false);
     ASSERT_TRUE(Send(ID_FILE_EXPORT_WAV));
     EXPECT_TRUE(m_messages.shown.empty());
-    const QString missing = FilePath(QStringLiteral("no/such/folder/out.wav"));
-    g_fileDialogHook = [&](bool, const QString&) { return missing; };
+    const QString missing = FilePath(QStringLiteral("no/such/folder"));
+    AnswerExportDialog(missing, 1);
     ASSERT_TRUE(Send(ID_FILE_EXPORT_WAV));
-    g_fileDialogHook = nullptr;
+    WaitForMessage(m_messages);
     ASSERT_EQ(m_messages.shown.size(), 1u);
-    EXPECT_NE(m_messages.shown[0].text.find("no/such/folder/out.wav"), std::string::npos)
+    EXPECT_NE(m_messages.shown[0].text.find("no/such/folder/"), std::string::npos)
         << m_messages.shown[0].text;
-    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_NE(m_messages.shown[0].text.find(".flac"), std::string::npos);
+    EXPECT_FALSE(QDir(missing).exists());
 }
 
 }  // namespace

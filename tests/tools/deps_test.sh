@@ -123,11 +123,10 @@ expect_in() {
     done
 }
 expect_in build cmake ninja-build g++ qt6-base-dev libsdl2-dev libpulse-dev libmecab-dev \
-    libgtest-dev
+    libgtest-dev libsndfile1-dev libtag1-dev
 expect_in run fonts-ipafont-gothic mecab-ipadic-utf8 skkdic festlex-cmu qt6-translations-l10n
 expect_in test weston fcitx5-mozc stress-ng printer-driver-cups-pdf pipewire clang \
-    libclang-rt-14-dev mecab-naist-jdic unidic-mecab libbenchmark-dev
-[[ -z ${set_of[ffmpeg]:-} ]] || fail "ffmpeg is asked for"
+    libclang-rt-14-dev mecab-naist-jdic unidic-mecab libbenchmark-dev ffmpeg
 
 # What tools/run.sh installs (no set named): build and run, nothing of the tests'; every
 # call waits for apt's lock.
