@@ -205,15 +205,16 @@ void SaveViewSettings(ViewSettings& settings, Profile& profile) {
     const int before = profile.GetInt(kOpenDocumentsSection, Key(kDocumentCountKey), 0);
     const int count =
         std::min(static_cast<int>(settings.openDocuments.size()), kMaxRememberedDocuments);
-    if (count == 0 && before == 0) return;  // (the last thing written)
-    profile.WriteInt(kOpenDocumentsSection, Key(kDocumentCountKey), count);
-    for (int i = 1; i <= std::max(count, std::min(before, kMaxRememberedDocuments)); ++i) {
-        const QString n = QString::number(i);
-        const bool kept = i <= count;
-        profile.WriteString(kOpenDocumentsSection, Key(kDocumentFileKey) + n,
-                            kept ? settings.openDocuments[i - 1].path : QString());
-        profile.WriteString(
-            kOpenDocumentsSection, Key(kDocumentCaretKey) + n,
-            kept ? QString::number(settings.openDocuments[i - 1].caret) : QString());
+    if (count > 0 || before > 0) {
+        profile.WriteInt(kOpenDocumentsSection, Key(kDocumentCountKey), count);
+        for (int i = 1; i <= std::max(count, std::min(before, kMaxRememberedDocuments)); ++i) {
+            const QString n = QString::number(i);
+            const bool kept = i <= count;
+            profile.WriteString(kOpenDocumentsSection, Key(kDocumentFileKey) + n,
+                                kept ? settings.openDocuments[i - 1].path : QString());
+            profile.WriteString(
+                kOpenDocumentsSection, Key(kDocumentCaretKey) + n,
+                kept ? QString::number(settings.openDocuments[i - 1].caret) : QString());
+        }
     }
 }
