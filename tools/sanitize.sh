@@ -20,8 +20,8 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-targets=(test_core test_audio test_speech test_dictionary test_reading test_cli test_resources test_framework
-    test_dictionary_dialogs test_editor test_app)
+targets=(test_core test_audio test_speech test_dictionary test_reading test_export test_cli
+    test_resources test_framework test_dictionary_dialogs test_editor test_app)
 cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 built=$(date +%s)
 
