@@ -89,13 +89,20 @@ xdotool key ctrl+s
 sjis "Zうえおかきくけこさしすせそたちつてと" > expected.txt
 wait_until 10 cmp -s text.txt expected.txt || fail "after the runs the text is $(od -An -tx1 text.txt)"
 
-# Export with no selection: what しゃべる speaks.
+# Export: the dialog opens on WAV into the document's folder; 書き出す (Enter) writes
+# text.wav beside text.txt, the whole document as しゃべる speaks it.
 menu f w
 sleep 1
-xdotool type --delay 30 "$work/export.wav"
 xdotool key Return
-wait_until 10 test -s export.wav || fail "no sound file written"
+wait_until 10 test -s text.wav || fail "no sound file written"
 sleep 0.5
+xdotool key Return  # the message naming the file and its length
 "$murmo" --wav terminal.wav text.txt
-cmp export.wav terminal.wav || fail "the exported file differs from murmo --wav"
+# The same samples (the export also carries the title in its header).
+python3 - text.wav terminal.wav <<'PY' || fail "the exported samples differ from murmo --wav"
+import sys, wave
+a, b = (wave.open(name) for name in sys.argv[1:3])
+same = a.getparams()[:4] == b.getparams()[:4] and a.readframes(a.getnframes()) == b.readframes(b.getnframes())
+sys.exit(0 if same else 1)
+PY
 echo PASS
