@@ -59,11 +59,13 @@ wid=$(timeout 20 xdotool search --sync --onlyvisible --name 'Ver5.1' | head -1) 
 title=$(xdotool getwindowname "$wid")
 [ "$title" = "ミュルモ Win95 Ver5.1 - 無題  1" ] || fail "caption is '$title'"
 kill "${extra_pids[-1]}" 2>/dev/null || true
+wait "${extra_pids[-1]}" 2>/dev/null || true
 
-# "--" ends the switches: a file whose name starts with "-" opens.
+# "--" ends the switches: a file whose name starts with "-" opens. (A search that meets a
+# window going away fails with an X error: it is tried again.)
 printf 'dash\r\n' >"$work/-x.txt"
 (cd "$work" && exec "$MURMO" -- -x.txt) >"$work/d.log" 2>&1 &
 extra_pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --name 'Ver5\.1 - -x\.txt' >/dev/null ||
+wait_until 20 bash -c "xdotool search --onlyvisible --name 'Ver5\.1 - -x\.txt' 2>/dev/null | grep -q ." ||
     fail "-- -x.txt opened no window of it: $(cat "$work/d.log")"
 echo PASS
