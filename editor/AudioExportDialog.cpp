@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -41,7 +42,10 @@ CAudioExportDialog::CAudioExportDialog(const ViewSettings& settings, const QStri
     form->addRow(QStringLiteral("形式(&F):"), m_format);
     form->addRow(QString(), m_split);
     form->addRow(QStringLiteral("字幕(&T):"), m_subtitles);
-    form->addRow(QStringLiteral("フォルダ(&D):"), folderRow);
+    // A row of two widgets has no buddy of its own: the label's key goes to the folder.
+    auto* folderLabel = new QLabel(QStringLiteral("フォルダ(&D):"), this);
+    folderLabel->setBuddy(m_folder);
+    form->addRow(folderLabel, folderRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("書き出す"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
