@@ -463,6 +463,18 @@ void TellDictionaryFailures(const DictionaryFailures& failures) {
     }
 }
 
+// The dictionary's words and speed for engine, loaded as the first editor view loads it,
+// but only read: these modes never create or write it. Its messages go to standard error.
+void LoadWords(SpeechEngine& engine, const DictionaryLocation& location) {
+    DictionaryStore dictionary;
+    dictionary.path = location.path;
+    const DictionaryLoad load =
+        LoadDictionary(dictionary, engine.Speed(), DictionaryOpen::kReadOnly);
+    if (load.opened) engine.SetUserWords(dictionary.image);
+    if (load.speed) engine.SetSpeed(*load.speed);
+    TellDictionaryFailures(load.failures);
+}
+
 // --dict-export FILE [utf-8|cp932]: the entries of MURM.DIC as CSV. The dictionary is
 // only read: a missing one has no entries.
 int RunDictExport(int argc, char** argv, const DictionaryLocation& location) {
@@ -611,13 +623,7 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location,
         // The whole of every file: the readings are placed run by run as they are read.
         SilentAudioOutput silent;
         auto engine = std::make_unique<SpeechEngine>(silent);
-        DictionaryStore dictionary;
-        dictionary.path = location.path;
-        const DictionaryLoad load =
-            LoadDictionary(dictionary, engine->Speed(), DictionaryOpen::kReadOnly);
-        if (load.opened) engine->SetUserWords(dictionary.image);
-        if (load.speed) engine->SetSpeed(*load.speed);
-        TellDictionaryFailures(load.failures);
+        LoadWords(*engine, location);
         MorphAnalyzer::Options mecab;
         mecab.dictionary = mecabDictionary;
         SharedMorphAnalyzer analyzer(mecab);
@@ -643,17 +649,8 @@ int RunTerminalMode(int argc, char** argv, const DictionaryLocation& location,
         speak ? std::make_unique<DefaultAudioOutput>() : nullptr;
     auto engine =
         std::make_unique<SpeechEngine>(speak ? *device : static_cast<AudioOutput&>(silent));
-    // The dictionary, loaded as the first editor view loads it, but only read: these modes
-    // never create or write it. Its messages go to standard error. A
-    // terminal run is one pass.
-    DictionaryStore dictionary;
-    dictionary.path = location.path;
-    const DictionaryLoad load =
-        LoadDictionary(dictionary, engine->Speed(), DictionaryOpen::kReadOnly);
-    if (load.opened) engine->SetUserWords(dictionary.image);
-    if (load.speed) engine->SetSpeed(*load.speed);
-    TellDictionaryFailures(load.failures);
-    engine->SetRepeat(REPEAT_OFF);
+    LoadWords(*engine, location);
+    engine->SetRepeat(REPEAT_OFF);  // a terminal run is one pass
 
     MorphAnalyzer::Options mecab;
     mecab.dictionary = mecabDictionary;
