@@ -1,13 +1,9 @@
 #include "reading/TypedReading.h"
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
 
 #include "core/Cp932.h"
 #include "speech/ReadingConverter.h"
-#include "speech/SyllableTable.h"
-#include "speech/WordIndex.h"
 
 namespace {
 
@@ -21,14 +17,6 @@ bool IsKana(uint8_t lead, uint8_t trail) {
 }  // namespace
 
 std::string HalfWidthReading(const std::string& typed) {
-    // The conversion with no words at all, one character at a time: only its kana rules.
-    static const auto noWords = [] {
-        auto table = std::make_unique<WordTable>();
-        std::memset(table.get(), 0, sizeof *table);
-        return table;
-    }();
-    static const auto index = std::make_unique<WordIndex>();
-    static const auto state = std::make_unique<SpeechState>();
     std::string out;
     for (size_t i = 0; i < typed.size(); ++i) {
         const auto lead = static_cast<uint8_t>(typed[i]);
@@ -40,8 +28,9 @@ std::string HalfWidthReading(const std::string& typed) {
         if (lead == 0x81 && (trail == 0x4A || trail == 0x4B)) {
             out += trail == 0x4A ? '\xDE' : '\xDF';  // ゛ ゜ as ﾞ ﾟ
         } else if (IsKana(lead, trail)) {
-            ConvertTextToReading(*state, *noWords, *index, typed.data() + i, 2);
-            out.append(state->reading, static_cast<size_t>(state->readingLength));
+            // The conversion's kana rules alone, one character at a time.
+            char reading[8];
+            out.append(reading, ReadingByRules(typed.data() + i, 2, reading, sizeof reading));
         } else {
             out.append(typed, i, 2);
         }
