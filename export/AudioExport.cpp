@@ -1,13 +1,19 @@
 #include "export/AudioExport.h"
 
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "core/File.h"
 #include "core/SystemReason.h"
 #include "export/Chapters.h"
+#include "export/EncodingThreads.h"
 
 namespace {
 
@@ -85,6 +91,100 @@ std::string Basename(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The folders made for an export, removed again (those left empty) when it ends in nothing.
+class FoldersMade {
+public:
+    // Makes folder and the folders above it that are missing; false with errno.
+    bool Make(const std::string& folder) {
+        for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+             slash = folder.find('/', slash + 1)) {
+            const std::string path = folder.substr(0, slash);
+            if (::mkdir(path.c_str(), 0777) == 0) {
+                m_made.push_back(path);
+                continue;
+            }
+            struct stat st {};
+            if (errno != EEXIST) return false;
+            if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                errno = ENOTDIR;
+                return false;
+            }
+        }
+        return true;
+    }
+    void Remove() {
+        for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) ::rmdir(made->c_str());
+        m_made.clear();
+    }
+
+private:
+    std::vector<std::string> m_made;
+};
+
+// The files an export replaces, kept under hidden names (hard links) until every new file
+// is in place, and put back if one of them cannot be.
+class OldFiles {
+public:
+    ~OldFiles() { Drop(); }
+    void Keep(const std::string& path) {
+        struct stat st {};
+        Old old{path, {}, ::lstat(path.c_str(), &st) == 0};
+        if (old.existed) {
+            const size_t slash = path.rfind('/');
+            const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+            for (int attempt = 0; attempt < 100 && old.kept.empty(); ++attempt) {
+                char suffix[16];
+                std::snprintf(suffix, sizeof suffix, ".%08x~", RandomWord());
+                std::string kept = folder + "." + Basename(path) + suffix;
+                if (::link(path.c_str(), kept.c_str()) == 0)
+                    old.kept = kept;
+                else if (errno != EEXIST)
+                    break;  // no links here: replaced without a way back
+            }
+        }
+        m_old.push_back(old);
+    }
+    // path now holds its new file.
+    void Placed(const std::string& path) {
+        for (Old& old : m_old)
+            if (old.path == path) old.placed = true;
+    }
+    // The new files that took a place go, the old files come back.
+    void Restore() {
+        for (Old& old : m_old) {
+            if (!old.placed) continue;
+            if (!old.kept.empty()) {
+                if (::rename(old.kept.c_str(), old.path.c_str()) == 0) old.kept.clear();
+            } else if (!old.existed) {
+                ::unlink(old.path.c_str());
+            }
+            old.placed = false;
+        }
+        Drop();
+    }
+    // The old files are no longer needed.
+    void Drop() {
+        for (Old& old : m_old)
+            if (!old.kept.empty()) ::unlink(old.kept.c_str());
+        m_old.clear();
+    }
+
+private:
+    static unsigned RandomWord() {
+        unsigned word = 0;
+        if (::getrandom(&word, sizeof word, 0) != static_cast<ssize_t>(sizeof word))
+            word = static_cast<unsigned>(::getpid()) * 2654435761u ^ static_cast<unsigned>(clock());
+        return word;
+    }
+    struct Old {
+        std::string path;
+        std::string kept;  // the hard link to the old file, empty: none
+        bool existed = false;
+        bool placed = false;
+    };
+    std::vector<Old> m_old;
+};
+
 }  // namespace
 
 std::string ExportLength(int64_t frames) {
@@ -119,72 +219,134 @@ ExportOutcome ExportAudio(const ExportRequest& request, const WordTable& words, 
         request.split ? parts : std::vector<Part>{{0, request.text.size(), ""}};
 
     ExportOutcome outcome;
+    FoldersMade folders;
     auto fail = [&](const std::string& path, const std::string& cause) {
         outcome.status = ExportOutcome::Failed;
         outcome.path = path;
         outcome.cause = cause;
         outcome.files.clear();
+        folders.Remove();
         return outcome;
     };
+    auto cancelled = [&] {
+        outcome.status = ExportOutcome::Cancelled;
+        folders.Remove();
+        return outcome;
+    };
+    // A folder where a file is to go is found before any work is done.
+    for (const std::string& path : ExportPaths(request))
+        if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return fail(path, SystemReason(EISDIR));
+    if (request.split && !folders.Make(Folder(request.output)))
+        return fail(request.output, SystemReason(errno));
+
+    // How far each render is: read up to which byte, to which frame, and encoded how far.
+    struct Render {
+        size_t scoredBytes = 0;
+        int64_t scoredFrames = 0;
+        int file = -1;
+        std::vector<ChapterMark> chapters;  // the marks of a file of the whole
+    };
+    std::vector<Render> state(renders.size());
+    const double total = request.text.empty() ? 1.0 : static_cast<double>(request.text.size());
+    // The writers outlive the threads that encode into them (declared first).
     std::vector<std::unique_ptr<SoundFileWriter>> writers;
+    std::unique_ptr<EncodingThreads> threads;
+    auto report = [&]() -> bool {
+        if (!progress) return true;
+        double done = 0;
+        std::string chapter;
+        bool found = false;
+        for (size_t r = 0; r < renders.size(); ++r) {
+            const Render& s = state[r];
+            const bool finished = s.file >= 0 && threads->Finished(s.file);
+            const int64_t encoded = s.file >= 0 ? threads->Encoded(s.file) : 0;
+            const size_t bytes = renders[r].end - renders[r].begin;
+            done += finished ? static_cast<double>(bytes)
+                             : static_cast<double>(s.scoredBytes) *
+                                   std::min(1.0, static_cast<double>(encoded) /
+                                                     static_cast<double>(
+                                                         std::max<int64_t>(1, s.scoredFrames)));
+            if (found || finished) continue;
+            // The chapter being encoded: the first file not finished, and in a file of the
+            // whole, the last mark it has reached.
+            found = true;
+            if (request.split) chapter = renders[r].title;
+            for (const ChapterMark& mark : s.chapters)
+                if (mark.frame <= encoded) chapter = mark.title;
+        }
+        return progress(chapter, std::min(1.0, done / total));
+    };
+    threads = std::make_unique<EncodingThreads>(request.threads, report);
+    auto stopped = [&] {
+        const int failed = threads->FailedFile();
+        if (failed >= 0)
+            return fail(audioPaths[static_cast<size_t>(failed)],
+                        writers[static_cast<size_t>(failed)]->Cause());
+        return cancelled();
+    };
     struct Beside {
         std::string path;
         std::string content;
     };
     std::vector<Beside> besides;  // subtitles and the playlist, written once the sound is
     DocumentRenderer renderer(words, intervalMs, aids);
-    const double total = request.text.empty() ? 1.0 : static_cast<double>(request.text.size());
     for (size_t r = 0; r < renders.size(); ++r) {
         const Part& part = renders[r];
+        Render& s = state[r];
         const std::string_view text =
             std::string_view(request.text).substr(part.begin, part.end - part.begin);
-        auto writer = std::make_unique<SoundFileWriter>();
-        if (!writer->Open(audioPaths[r], request.format))
-            return fail(audioPaths[r], writer->Cause());
+        writers.push_back(std::make_unique<SoundFileWriter>());
+        SoundFileWriter& writer = *writers.back();
+        if (!writer.Open(audioPaths[r], request.format)) return fail(audioPaths[r], writer.Cause());
+        if (!report()) return cancelled();
+        s.file = threads->Start(writer);
+        if (s.file < 0) return stopped();
         AudioTags tags;
         tags.title = request.split ? part.title : title.title;
         tags.artist = title.author;
         SubtitleTrack subtitles(text);
         size_t nextMark = 0;
-        std::string chapterNow = request.split ? part.title : (marks ? parts[0].title : "");
         auto onStep = [&](const RenderedStep& step) {
             if (request.subtitles != SubtitleFormat::None) subtitles.OnStep(step);
             // A chapter begins at the first step of its text.
             while (marks && nextMark < parts.size() && parts[nextMark].begin <= step.start) {
-                tags.chapters.push_back({nextMark == 0 ? 0 : step.frame, parts[nextMark].title});
-                chapterNow = parts[nextMark].title;
+                s.chapters.push_back({nextMark == 0 ? 0 : step.frame, parts[nextMark].title});
                 ++nextMark;
             }
         };
-        auto onPcm = [&](const uint8_t* pcm, size_t count) { return writer->Write(pcm, count); };
-        auto onProgress = [&](size_t done) {
-            return !progress || progress(chapterNow, (part.begin + done) / total);
+        auto onEvent = [&](const SoundEvent& event) {
+            s.scoredFrames = event.frame;
+            return threads->Add(s.file, event);
         };
-        if (progress && !progress(chapterNow, part.begin / total)) {
-            outcome.status = ExportOutcome::Cancelled;
-            return outcome;
-        }
-        switch (renderer.Render(text, onPcm, onStep, onProgress)) {
+        auto onProgress = [&](size_t done) {
+            s.scoredBytes = done;
+            return report();
+        };
+        switch (renderer.Score(text, onEvent, onStep, onProgress)) {
             case DocumentRenderer::Result::Cancelled:
-                outcome.status = ExportOutcome::Cancelled;
-                return outcome;
+                return cancelled();
             case DocumentRenderer::Result::SinkFailed:
-                return fail(audioPaths[r], writer->Cause());
+                return stopped();
             case DocumentRenderer::Result::Done:
                 break;
         }
         // Chapters with no sound of their own still get their marks, at the end.
         while (marks && nextMark < parts.size())
-            tags.chapters.push_back({renderer.Frames(), parts[nextMark++].title});
-        if (!writer->Finish(tags)) return fail(audioPaths[r], writer->Cause());
+            s.chapters.push_back({renderer.Frames(), parts[nextMark++].title});
+        s.scoredBytes = text.size();
+        s.scoredFrames = renderer.Frames();
+        tags.chapters = s.chapters;
+        if (!threads->End(s.file, renderer.Frames(), tags)) return stopped();
         if (request.subtitles != SubtitleFormat::None)
             besides.push_back(
                 {WithoutExtension(audioPaths[r]) + SubtitleExtension(request.subtitles),
                  subtitles.Format(request.subtitles, renderer.Frames())});
         outcome.files.push_back({audioPaths[r], renderer.Frames()});
         outcome.frames += renderer.Frames();
-        writers.push_back(std::move(writer));
     }
+    if (!threads->Wait()) return stopped();
+    if (!report()) return cancelled();
     if (request.split) {
         std::string playlist = "#EXTM3U\n";
         if (!title.title.empty()) playlist += "#PLAYLIST:" + title.title + "\n";
@@ -194,17 +356,31 @@ ExportOutcome ExportAudio(const ExportRequest& request, const WordTable& words, 
                         renders[i].title + "\n" + Basename(outcome.files[i].path) + "\n";
         besides.push_back({PlaylistPath(request, title), playlist});
     }
-    // Every file is complete: now they replace what was there.
-    for (size_t i = 0; i < writers.size(); ++i)
-        if (!writers[i]->Publish()) return fail(outcome.files[i].path, writers[i]->Cause());
+    // Every file is complete: now they replace what was there, the old ones kept aside
+    // until all are in place.
+    OldFiles old;
+    for (const ExportedFile& file : outcome.files) old.Keep(file.path);
+    for (const Beside& beside : besides) old.Keep(beside.path);
+    for (size_t i = 0; i < writers.size(); ++i) {
+        if (!writers[i]->Publish()) {
+            const std::string cause = writers[i]->Cause();
+            old.Restore();
+            return fail(outcome.files[i].path, cause);
+        }
+        old.Placed(outcome.files[i].path);
+    }
     std::vector<ExportedFile> files = outcome.files;
     for (const Beside& beside : besides) {
         if (const int error =
                 WriteWholeFile(beside.path.c_str(), beside.content.data(), beside.content.size());
-            error != 0)
+            error != 0) {
+            old.Restore();
             return fail(beside.path, SystemReason(error));
+        }
+        old.Placed(beside.path);
         files.push_back({beside.path, 0});
     }
+    old.Drop();
     outcome.files = files;
     return outcome;
 }

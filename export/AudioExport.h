@@ -3,7 +3,11 @@
 // its chapters marked, or one file per chapter (NN 見出し.ext) in a folder with an M3U8
 // playlist; the title and author tagged; subtitles beside each file when asked for. The
 // files are finished beside their names first and replace what was there only when every
-// one of them is complete: a failure or a cancel leaves nothing of the export behind.
+// one of them is complete: a failure or a cancel leaves nothing of the export behind, and
+// the old files are back if the new ones cannot all take their places. The folder of a
+// split export is made when missing (and removed again when the export leaves nothing).
+// The document is read on the caller's thread; the files are encoded on threads of their
+// own, the chapters of a split export several at once.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +25,7 @@ struct ExportRequest {
     AudioFormat format = AudioFormat::Wav;
     bool split = false;
     SubtitleFormat subtitles = SubtitleFormat::None;
+    unsigned threads = 0;  // files encoded at once (the chapters of a split); 0: one per core
 };
 
 struct ExportedFile {

@@ -1,7 +1,6 @@
 #include "export/DocumentRenderer.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "core/Cp932.h"
 #include "speech/ReadingConverter.h"
@@ -12,8 +11,6 @@
 #include "speech/WordIndex.h"
 
 namespace {
-
-constexpr uint8_t kSilence = 128;
 
 bool SamplePcm(const char* name, const uint8_t** pcm, size_t* count, int* rate) {
     const VoiceSample* sample = FindVoiceSample(name);
@@ -33,23 +30,21 @@ DocumentRenderer::~DocumentRenderer() = default;
 
 DocumentRenderer::Result DocumentRenderer::Render(std::string_view text, const PcmSink& pcm,
                                                   const StepSink& steps, const Progress& progress) {
+    ScoreMixer mixer(pcm);
+    const Result result = Score(
+        text, [&](const SoundEvent& event) { return mixer.Add(event); }, steps, progress);
+    if (result != Result::Done) return result;
+    if (!mixer.End(m_frames)) return Result::SinkFailed;
+    m_frames = mixer.Frames();
+    return Result::Done;
+}
+
+DocumentRenderer::Result DocumentRenderer::Score(std::string_view text, const EventSink& events,
+                                                 const StepSink& steps, const Progress& progress) {
     const SpeechSettings once{m_intervalMs, REPEAT_OFF};
     const int64_t tickFrames = int64_t{m_intervalMs} * WAVE_OUTPUT_RATE / 1000;
-    // The frames from pendingStart on: the sample sounding now, which a later one may cut.
-    std::vector<uint8_t> pending;
-    int64_t pendingStart = 0;
+    int64_t soundEnd = 0;  // where the last sample ends uncut
     m_frames = 0;
-    auto flush = [&](int64_t upTo) {
-        // Everything before upTo is final: the sounding sample is cut off there, or
-        // silence fills up to it.
-        pending.resize(static_cast<size_t>(upTo - pendingStart), kSilence);
-        if (!pending.empty() && !pcm(pending.data(), pending.size())) return false;
-        m_frames += static_cast<int64_t>(pending.size());
-        pending.clear();
-        pendingStart = upTo;
-        return true;
-    };
-
     int64_t tick = 0;
     size_t base = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -66,17 +61,14 @@ DocumentRenderer::Result DocumentRenderer::Render(std::string_view text, const P
         for (;;) {
             const SpeechStepResult step = SpeechStep(*m_state, once, nullptr);
             const int64_t at = ++tick * tickFrames;
-            const uint8_t* samplePcm;
-            size_t count;
-            int rate;
+            SoundEvent event{at, nullptr, 0, 0};
+            size_t count = 0;
             const bool sounds =
-                step.sample != nullptr && SamplePcm(step.sample, &samplePcm, &count, &rate);
+                step.sample != nullptr && SamplePcm(step.sample, &event.pcm, &count, &event.rate);
             if (sounds) {
-                if (!flush(at)) return Result::SinkFailed;
-                const int64_t n = static_cast<int64_t>(count) * WAVE_OUTPUT_RATE / rate;
-                pending.resize(static_cast<size_t>(n));
-                for (int64_t i = 0; i < n; ++i)
-                    pending[static_cast<size_t>(i)] = samplePcm[i * rate / WAVE_OUTPUT_RATE];
+                event.count = static_cast<uint32_t>(count);
+                if (!events(event)) return Result::SinkFailed;
+                soundEnd = at + SoundEventFrames(event);
             }
             if (step.endRun) break;
             if (steps)
@@ -89,7 +81,6 @@ DocumentRenderer::Result DocumentRenderer::Render(std::string_view text, const P
         if (progress && !progress(base)) return Result::Cancelled;
     }
     // The sound ends at the later of the last step and the end of its sample.
-    const int64_t end =
-        std::max(tick * tickFrames, pendingStart + static_cast<int64_t>(pending.size()));
-    return flush(end) ? Result::Done : Result::SinkFailed;
+    m_frames = std::max(tick * tickFrames, soundEnd);
+    return Result::Done;
 }

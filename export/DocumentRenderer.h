@@ -5,7 +5,9 @@
 // no mora is lost or doubled and no beat is added where one run ends and the next begins.
 // The PCM is the 8000 Hz 8-bit mono that RenderRunWave makes of one run (step k at
 // k × the interval, each sample cut off by the next) and is handed on in pieces as soon as
-// no later sample can change it: the document's sound is never held whole.
+// no later sample can change it: the document's sound is never held whole. The same sound
+// can be had as its score (which sample starts at which frame), far smaller than the PCM,
+// to be mixed elsewhere (ScoreMixer).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "dictionary/WordTable.h"
+#include "export/ScoreMixer.h"
 #include "speech/ReadingAids.h"
 
 struct SpeechState;
@@ -34,6 +37,8 @@ public:
     // Takes count frames; false when they could not be kept (the render then stops).
     using PcmSink = std::function<bool(const uint8_t* pcm, size_t count)>;
     using StepSink = std::function<void(const RenderedStep& step)>;
+    // Takes the next sample of the score; false when it could not be kept.
+    using EventSink = std::function<bool(const SoundEvent& event)>;
     // How many bytes of the document are spoken so far; false stops the render.
     using Progress = std::function<bool(size_t done)>;
 
@@ -48,7 +53,11 @@ public:
     // silent end of each run; progress is asked after each run.
     Result Render(std::string_view text, const PcmSink& pcm, const StepSink& steps = {},
                   const Progress& progress = {});
-    // The frames the last render handed on.
+    // The score of the whole of text on events; the sound then ends at Frames() (or at
+    // the end of the last sample, if later: ScoreMixer::End).
+    Result Score(std::string_view text, const EventSink& events, const StepSink& steps = {},
+                 const Progress& progress = {});
+    // The frames the last render handed on (the last score's length).
     int64_t Frames() const { return m_frames; }
 
 private:
