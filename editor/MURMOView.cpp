@@ -709,11 +709,6 @@ void CMURMOView::OnFileExportWav() {
     request.output =
         (request.split ? base : base + QString::fromLatin1(AudioFormatExtension(request.format)))
             .toStdString();
-    if (request.split && !QDir().mkpath(base)) {
-        AfxMessageBox(QStringLiteral("%1 を作れませんでした。").arg(base),
-                      MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
     QStringList existing;
     for (const std::string& path : ExportPaths(request))
         if (QFileInfo::exists(QString::fromStdString(path)))

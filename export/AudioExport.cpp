@@ -220,17 +220,26 @@ ExportOutcome ExportAudio(const ExportRequest& request, const WordTable& words, 
 
     ExportOutcome outcome;
     FoldersMade folders;
+    // The writers outlive the threads that encode into them (declared first).
+    std::vector<std::unique_ptr<SoundFileWriter>> writers;
+    std::unique_ptr<EncodingThreads> threads;
+    // Nothing is left: the threads stopped, the new files gone, then the new folders.
+    auto leaveNothing = [&] {
+        threads.reset();
+        writers.clear();
+        folders.Remove();
+    };
     auto fail = [&](const std::string& path, const std::string& cause) {
         outcome.status = ExportOutcome::Failed;
         outcome.path = path;
         outcome.cause = cause;
         outcome.files.clear();
-        folders.Remove();
+        leaveNothing();
         return outcome;
     };
     auto cancelled = [&] {
         outcome.status = ExportOutcome::Cancelled;
-        folders.Remove();
+        leaveNothing();
         return outcome;
     };
     // A folder where a file is to go is found before any work is done.
@@ -249,9 +258,6 @@ ExportOutcome ExportAudio(const ExportRequest& request, const WordTable& words, 
     };
     std::vector<Render> state(renders.size());
     const double total = request.text.empty() ? 1.0 : static_cast<double>(request.text.size());
-    // The writers outlive the threads that encode into them (declared first).
-    std::vector<std::unique_ptr<SoundFileWriter>> writers;
-    std::unique_ptr<EncodingThreads> threads;
     auto report = [&]() -> bool {
         if (!progress) return true;
         double done = 0;

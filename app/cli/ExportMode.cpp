@@ -100,7 +100,9 @@ int RunExport(int argc, char** args, SpeechEngine& engine, SharedMorphAnalyzer& 
 
     const bool folder = chapters || inputs.size() > 1;
     const std::string base = folder ? output.substr(0, output.rfind('.')) : output;
-    if (folder && !MakeFolder(base)) return 1;
+    // The folder of several inputs; a split export makes its own folder.
+    const bool several = inputs.size() > 1;
+    if (several && !MakeFolder(base)) return 1;
     const bool withReadings = choices.autoKanji || choices.pronounce;
     const DocumentRenderer::AidsMaker aids =
         withReadings ? DocumentRenderer::AidsMaker([&](std::string_view run) {
@@ -121,7 +123,6 @@ int RunExport(int argc, char** args, SpeechEngine& engine, SharedMorphAnalyzer& 
             : chapters && inputs.size() > 1
                 ? base + "/" + Stem(input)
                 : (chapters ? base : base + "/" + Stem(input) + AudioFormatExtension(*format));
-        if (chapters && inputs.size() > 1 && !MakeFolder(request.output)) return 1;
         for (const std::string& path : ExportPaths(request)) {
             const FileStamp stamp = StampOfFile(path.c_str());
             if (stamp.exists && dictionaryStamp.exists && stamp.device == dictionaryStamp.device &&

@@ -1,7 +1,9 @@
 // The audio export: the whole document's sound as a run speaks it, its chapters, its
 // subtitles, and the files it leaves (all of them, or none).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -128,6 +130,38 @@ TEST_F(ExportTest, LongTextLosesNoMoraAndNoBeatBetweenRuns) {
         EXPECT_EQ(sounding[i].frame, static_cast<int64_t>(i + 1) * kTick) << i;
     }
     EXPECT_GE(rendered.pcm.size(), (sounding.size() + 1) * kTick);
+
+    // Exported, the score goes to the encoding thread in many pieces: the same sound.
+    ExportRequest request{text, "a.txt", m_dir + "/a.wav"};
+    ASSERT_EQ(Export(request).status, ExportOutcome::Done);
+    EXPECT_TRUE(WaveData(Read(m_dir + "/a.wav")) ==
+                std::string(rendered.pcm.begin(), rendered.pcm.end()));
+}
+
+// Chapters encoded at once give the files that one after the other gives, byte for byte.
+TEST_F(ExportTest, SplitOnSeveralThreadsWritesWhatOneThreadWrites) {
+    std::string text = Sjis("本\n著者\n");
+    for (int chapter = 1; chapter <= 6; ++chapter) {
+        text += Sjis("第" + std::to_string(chapter) + "章\n");
+        for (int i = 0; i < chapter * 150; ++i) text += Sjis("あいうえお、かきくけこ。");
+        text += "\n";
+    }
+    for (const AudioFormat format : {AudioFormat::Wav, AudioFormat::Flac}) {
+        std::vector<std::string> written[2];
+        for (const unsigned threads : {1u, 4u}) {
+            ExportRequest request{text,   "b.txt", m_dir + "/t" + std::to_string(threads),
+                                  format, true,    SubtitleFormat::Srt,
+                                  threads};
+            const ExportOutcome outcome = Export(request);
+            ASSERT_EQ(outcome.status, ExportOutcome::Done) << outcome.cause;
+            ASSERT_EQ(outcome.files.size(), 7u * 2 + 1);
+            for (const ExportedFile& file : outcome.files)
+                written[threads == 1 ? 0 : 1].push_back(Read(file.path));
+        }
+        EXPECT_TRUE(written[0] == written[1]) << AudioFormatExtension(format);
+        std::filesystem::remove_all(m_dir + "/t1");
+        std::filesystem::remove_all(m_dir + "/t4");
+    }
 }
 
 TEST_F(ExportTest, ChaptersComeFromHeadingsThenTitleLines) {
@@ -257,6 +291,77 @@ TEST_F(ExportTest, FailureAndCancelLeaveNothingAndKeepTheOldFile) {
     request.output = old;
     ASSERT_EQ(Export(request).status, ExportOutcome::Done);
     EXPECT_EQ(Read(old).rfind("fLaC", 0), 0u);
+}
+
+// The files of a split export take their places together: when the last one cannot, the
+// ones already placed give way to the old files again.
+TEST_F(ExportTest, OldFilesComeBackWhenTheNewOnesCannotAllBePlaced) {
+    const std::string book = m_dir + "/book";
+    std::filesystem::create_directory(book);
+    std::ofstream(book + "/01 本.wav") << "old";
+    // The playlist's name leads into a folder that is not there.
+    std::filesystem::create_symlink(m_dir + "/gone/list.m3u8", book + "/本.m3u8");
+    ExportRequest request{Sjis("本\n著者\n一［＃「一」は中見出し］\nあ。\n"), "b.txt", book,
+                          AudioFormat::Wav, true};
+    const ExportOutcome outcome = Export(request);
+    EXPECT_EQ(outcome.status, ExportOutcome::Failed);
+    EXPECT_EQ(outcome.path, book + "/本.m3u8");
+    EXPECT_EQ(outcome.cause, SystemReason(ENOENT));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"book", "book/01 本.wav", "book/本.m3u8"}));
+    EXPECT_EQ(Read(book + "/01 本.wav"), "old");
+}
+
+// A file that cannot grow (as on a full disk) stops the export in any of the threads, and
+// nothing of it is left, not even the folder it made.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldSignal);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldSignal;
+};
+
+TEST_F(ExportTest, FullDiskAndCancelLeaveNoFileAndNoNewFolder) {
+    std::string text = Sjis("本\n著者\n");
+    for (int chapter = 1; chapter <= 4; ++chapter) {
+        text += Sjis("第" + std::to_string(chapter) + "章\n");
+        // Chapter 3 is too long for the limit.
+        for (int i = 0; i < (chapter == 3 ? 2000 : 20); ++i) text += Sjis("あいうえお。");
+        text += "\n";
+    }
+    ExportRequest request{
+        text, "b.txt", m_dir + "/new/book", AudioFormat::Wav, true, SubtitleFormat::Vtt, 4};
+    {
+        FileSizeLimit limit(512 * 1024);
+        const ExportOutcome outcome = Export(request);
+        EXPECT_EQ(outcome.status, ExportOutcome::Failed);
+        EXPECT_EQ(outcome.path, m_dir + "/new/book/04 第3章.wav") << outcome.cause;
+        EXPECT_EQ(outcome.cause, SystemReason(EFBIG));
+    }
+    EXPECT_EQ(Listing(), std::vector<std::string>{});
+
+    const ExportOutcome cancelled =
+        Export(request, [](const std::string& chapter, double) { return chapter != "第3章"; });
+    EXPECT_EQ(cancelled.status, ExportOutcome::Cancelled);
+    EXPECT_EQ(Listing(), std::vector<std::string>{});
+
+    std::filesystem::create_directory(m_dir + "/new");
+    std::ofstream(m_dir + "/new/book") << "a file";
+    const ExportOutcome notFolder = Export(request);
+    EXPECT_EQ(notFolder.status, ExportOutcome::Failed);
+    EXPECT_EQ(notFolder.cause, SystemReason(ENOTDIR));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"new", "new/book"}));
 }
 
 TEST_F(ExportTest, FormatComesFromTheExtension) {
