@@ -4,7 +4,7 @@
 # ends with the run; ミュルモ > カーソル位置から読む and 選択範囲を読む speak what they
 # say (heard through SDL's disk driver); a selection read through is still selected after
 # its run (a typed Z replaces it); ファイル > 音声ファイルに書き出す writes
-# what murmo --wav writes for the same text, byte for byte.
+# what murmo --wav writes for the same text, byte for byte, in one file and split.
 source "$(dirname "$0")/window_common.bash"
 command -v convert >/dev/null || { echo "skipped: ImageMagick is not installed"; exit 77; }
 
@@ -104,5 +104,26 @@ import sys, wave
 a, b = (wave.open(name) for name in sys.argv[1:3])
 same = a.getparams()[:4] == b.getparams()[:4] and a.readframes(a.getnframes()) == b.readframes(b.getnframes())
 sys.exit(0 if same else 1)
+PY
+
+# Split by chapter (Alt+S): the export makes the document's folder itself, here with the
+# one file of a text without headings and the playlist. With no window manager the main
+# window is not active again after a message box: a click in it makes it so (the Alt keys
+# of the menus go to the text otherwise).
+xdotool mousemove --window "$window" 300 300 click 1
+sleep 0.3
+menu f w
+dialog "音声ファイルに書き出す"
+xdotool key alt+s
+sleep 0.3
+xdotool key Return
+wait_until 10 test -s "text/text.m3u8" || fail "split: no playlist in $(ls -R)"
+sleep 0.5
+xdotool key Return
+grep -qx "01 text.wav" text/text.m3u8 || fail "split: the playlist is $(cat text/text.m3u8)"
+python3 - "text/01 text.wav" terminal.wav <<'PY' || fail "split: the samples differ from murmo --wav"
+import sys, wave
+a, b = (wave.open(name) for name in sys.argv[1:3])
+sys.exit(0 if a.readframes(a.getnframes()) == b.readframes(b.getnframes()) else 1)
 PY
 echo PASS
