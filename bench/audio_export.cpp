@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "MegabyteOfText.h"
 #include "dictionary/DictionaryFile.h"
@@ -63,50 +64,24 @@ void BM_Export(benchmark::State& state, AudioFormat format, bool split) {
         benchmark::Counter::kIsRate);
 }
 
-void BM_ExportSplit(benchmark::State& state, AudioFormat format, bool split) {
-    BM_Export(state, format, split);
-}
-
-BENCHMARK_CAPTURE(BM_Export, Wav, AudioFormat::Wav, false)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Export, Flac, AudioFormat::Flac, false)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Export, Vorbis, AudioFormat::Vorbis, false)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Export, Opus, AudioFormat::Opus, false)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Export, Mp3, AudioFormat::Mp3, false)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ExportSplit, Wav, AudioFormat::Wav, true)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ExportSplit, Flac, AudioFormat::Flac, true)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ExportSplit, Vorbis, AudioFormat::Vorbis, true)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ExportSplit, Opus, AudioFormat::Opus, true)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ExportSplit, Mp3, AudioFormat::Mp3, true)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
+// BM_Export/Wav ... BM_Export/Mp3, then BM_ExportSplit/Wav ... BM_ExportSplit/Mp3.
+const bool kRegistered = [] {
+    const std::pair<const char*, AudioFormat> formats[] = {
+        {"Wav", AudioFormat::Wav},   {"Flac", AudioFormat::Flac}, {"Vorbis", AudioFormat::Vorbis},
+        {"Opus", AudioFormat::Opus}, {"Mp3", AudioFormat::Mp3},
+    };
+    for (const bool split : {false, true})
+        for (const auto& [name, format] : formats) {
+            const AudioFormat f = format;
+            benchmark::RegisterBenchmark(
+                (std::string(split ? "BM_ExportSplit/" : "BM_Export/") + name).c_str(),
+                [f, split](benchmark::State& state) { BM_Export(state, f, split); })
+                ->Unit(benchmark::kSecond)
+                ->Iterations(1)
+                ->UseRealTime();
+        }
+    return true;
+}();
 
 }  // namespace
 

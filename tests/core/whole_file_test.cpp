@@ -3,10 +3,8 @@
 // opening never waits on what is no regular file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "core/File.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -65,26 +64,6 @@ protected:
     }
 
     std::string m_dir;
-};
-
-// Writes past bytes fail with EFBIG while the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldSignal);
-    }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldSignal;
 };
 
 TEST_F(WholeFile, NewAndReplacedFilesHoldExactlyTheNewContent) {

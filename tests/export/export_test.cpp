@@ -1,9 +1,7 @@
 // The audio export: the whole document's sound as a run speaks it, its chapters, its
 // subtitles, and the files it leaves (all of them, or none).
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "export/SubtitleTrack.h"
 #include "speech/ReadingConverter.h"
 #include "speech/WaveRenderer.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -313,25 +312,6 @@ TEST_F(ExportTest, OldFilesComeBackWhenTheNewOnesCannotAllBePlaced) {
 
 // A file that cannot grow (as on a full disk) stops the export in any of the threads, and
 // nothing of it is left, not even the folder it made.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldSignal);
-    }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldSignal;
-};
-
 TEST_F(ExportTest, FullDiskAndCancelLeaveNoFileAndNoNewFolder) {
     std::string text = Sjis("本\n著者\n");
     for (int chapter = 1; chapter <= 4; ++chapter) {
