@@ -477,7 +477,8 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     EXPECT_EQ(dictionary, QStringLiteral("辞書: ") + qEnvironmentVariable("XDG_DATA_HOME") +
                               QStringLiteral("/murmo/MURM.DIC (ユーザーの辞書)"));
     // Below the template: the MeCab dictionary that reads (the one the tests pin), then
-    // MeCab and the IPA dictionary, with the notices their terms ask.
+    // MeCab and the IPA dictionary, the dictionaries of English words and the libraries of
+    // the audio export, with the notices their terms ask.
     EXPECT_TRUE(creditsInside);
     EXPECT_EQ(creditSizes, std::set<qreal>{0.0});
     // The version first, as --version tells it.
@@ -490,7 +491,9 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
         << credits.left(80).toStdString();
     for (const char* part :
          {"MeCab", "Taku Kudo", "Nippon Telegraph and Telephone Corporation", "BSD", "IPA 辞書",
-          "Nara Institute of Science and Technology", "NO WARRANTY"})
+          "Nara Institute of Science and Technology", "NO WARRANTY", "SKK-JISYO.L",
+          "CMU Pronouncing Dictionary", "University of Edinburgh", "libsndfile", "TagLib",
+          "LAME"})
         EXPECT_TRUE(credits.contains(Text(part))) << part;
 }
 
