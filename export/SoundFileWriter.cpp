@@ -218,10 +218,15 @@ bool SoundFileWriter::Finish(const AudioTags& tags) {
     const char* temp = m_temp.c_str();
     switch (m_format) {
         case AudioFormat::Wav: {
+            // The title in the INFO list that every reader knows; the chapters in an ID3v2
+            // chunk (ffmpeg reads its CHAP frames), only when there are chapters.
             TagLib::RIFF::WAV::File file(temp, false);
             if (!tags.title.empty()) file.InfoTag()->setTitle(Utf8(tags.title));
             if (!tags.artist.empty()) file.InfoTag()->setArtist(Utf8(tags.artist));
-            saved = file.isValid() && file.save(TagLib::RIFF::WAV::File::Info);
+            if (!tags.chapters.empty()) TagId3(file.ID3v2Tag(), tags, inputFrames);
+            saved = file.isValid() &&
+                    file.save(tags.chapters.empty() ? TagLib::RIFF::WAV::File::Info
+                                                    : TagLib::RIFF::WAV::File::AllTags);
             break;
         }
         case AudioFormat::Flac: {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `murmo --export` of an Aozora Bunko text with three headings to every format, read back
 # by ffmpeg and ffprobe (tools that did not write the files): WAV and FLAC hold exactly the
-# samples of --wav, the lossy formats its length and sound, and every file that can carry
-# chapter marks carries the headings; --chapters writes one file per chapter and a playlist.
+# samples of --wav, the lossy formats its length and sound, and every file carries the
+# headings as chapter marks; --chapters writes one file per chapter and a playlist.
 set -euo pipefail
 murmo=$(realpath "$1")
 command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null || {
@@ -81,7 +81,6 @@ if best < 0.9:
 PY
             ;;
     esac
-    [ "$ext" = wav ] && continue
     ffprobe -v error -show_chapters -of csv=p=0 "book.$ext" | awk -F, '{print $NF}' >"chapters.$ext"
     printf '%s\n' 走れメロス 一 二 三 | cmp -s - "chapters.$ext" ||
         fail "$ext: chapters $(tr '\n' ' ' <"chapters.$ext")"
