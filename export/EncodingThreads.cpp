@@ -1,6 +1,8 @@
 #include "export/EncodingThreads.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +12,7 @@ namespace {
 constexpr size_t kChunk = 4096;         // samples handed to a thread at a time
 constexpr size_t kMaxQueued = 1 << 18;  // samples waiting, over all files (about 6 MB)
 constexpr auto kAskEvery = std::chrono::milliseconds(100);
+constexpr int kNicer = 10;  // how much less the encoders ask of the processor than the window
 
 // The cores this process may run on.
 unsigned Cores() {
@@ -129,6 +132,11 @@ bool EncodingThreads::Finished(int file) const {
 }
 
 void EncodingThreads::Encode(File& file) {
+    // Encoding on every core must not slow the window or the rest of the desktop: this
+    // thread (Linux gives each its own nice value) yields to them.
+    ::setpriority(
+        PRIO_PROCESS, static_cast<id_t>(::gettid()),
+        std::min(19, ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())) + kNicer));
     ScoreMixer mixer([&](const uint8_t* pcm, size_t count) {
         if (!file.writer->Write(pcm, count)) return false;
         file.encoded += static_cast<int64_t>(count);

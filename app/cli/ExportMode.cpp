@@ -1,5 +1,6 @@
 #include "app/cli/ExportMode.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,22 @@
 namespace {
 
 constexpr size_t kLargestInput = size_t{256} << 20;
+
+// Ctrl+C, a closed terminal or a kill stop the export as its cancel does, so that no
+// unfinished file is left; the exit status then tells the signal.
+volatile sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 
 void Usage() {
     std::fputs(
@@ -110,6 +127,7 @@ int RunExport(int argc, char** args, SpeechEngine& engine, SharedMorphAnalyzer& 
         })
                      : DocumentRenderer::AidsMaker();
     const bool tell = ::isatty(STDERR_FILENO) != 0;
+    CatchStopSignals();
     const FileStamp dictionaryStamp = StampOfFile(dictionary.path.c_str());
     for (const std::string& input : inputs) {
         ExportRequest request;
@@ -143,9 +161,13 @@ int RunExport(int argc, char** args, SpeechEngine& engine, SharedMorphAnalyzer& 
                                 std::fprintf(stderr, "\r\033[K%s %s%s%d%%", request.name.c_str(),
                                              chapter.c_str(), chapter.empty() ? "" : " ", percent);
                             }
-                            return true;
+                            return g_stopSignal == 0;
                         });
         if (tell) std::fputs("\r\033[K", stderr);
+        if (outcome.status == ExportOutcome::Cancelled) {
+            std::fprintf(stderr, "murmo: %s の書き出しを中断しました\n", request.name.c_str());
+            return 128 + g_stopSignal;
+        }
         if (outcome.status != ExportOutcome::Done) {
             std::fprintf(stderr, "murmo: %s に書き込めません: %s\n", outcome.path.c_str(),
                          outcome.cause.c_str());

@@ -113,4 +113,25 @@ status=0
 [ "$status" -eq 1 ] && grep -q 'absent.txt' err.txt || fail "no input: $status $(cat err.txt)"
 [ ! -e out.mp3 ] || fail "a file was left after a failure"
 [ -z "$(find . -name '.*' -type f)" ] || fail "hidden leftovers: $(find . -name '.*' -type f)"
+
+# Ctrl+C, a hang-up or a kill stops a long export as its cancel does: the exit status
+# tells the signal and nothing is left, in one file or split.
+python3 -c 'open("long.txt", "wb").write("メロスは激怒した。\r\n".encode("cp932") * 40000)'
+for run in "INT long.mp3" "TERM long.opus --chapters" "HUP long.ogg"; do
+    read -r signal out chapters <<<"$run"
+    "$murmo" --export "$out" ${chapters:+"$chapters"} long.txt 2>err.txt &
+    pid=$!
+    for _ in $(seq 100); do
+        [ -n "$(find . -name ".long*" -type f)" ] && break
+        sleep 0.05
+    done
+    kill -"$signal" "$pid"
+    status=0
+    wait "$pid" || status=$?
+    expected=$((128 + $(kill -l "$signal")))
+    [ "$status" -eq "$expected" ] || fail "$signal: exit $status, $(cat err.txt)"
+    grep -q '中断しました' err.txt || fail "$signal: $(cat err.txt)"
+    left=$(find . -name '*long*' ! -name long.txt)
+    [ -z "$left" ] || fail "$signal: left $left"
+done
 echo "export_audio: ok"
