@@ -492,8 +492,7 @@ TEST_F(ShellTest, AboutBoxShowsDialog100) {
     for (const char* part :
          {"MeCab", "Taku Kudo", "Nippon Telegraph and Telephone Corporation", "BSD", "IPA 辞書",
           "Nara Institute of Science and Technology", "NO WARRANTY", "SKK-JISYO.L",
-          "CMU Pronouncing Dictionary", "University of Edinburgh", "libsndfile", "TagLib",
-          "LAME"})
+          "CMU Pronouncing Dictionary", "University of Edinburgh", "libsndfile", "TagLib", "LAME"})
         EXPECT_TRUE(credits.contains(Text(part))) << part;
 }
 
