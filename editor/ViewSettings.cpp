@@ -81,6 +81,26 @@ std::string FaceNameOf(const LOGFONT& font) {
     return std::string(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
 }
 
+// The places the profile holds now. A value that is not "position,path" with a position of
+// 0 or more is passed over.
+std::vector<ResumePlace> ReadResumePlaces(Profile& profile) {
+    std::vector<ResumePlace> places;
+    for (int i = 0; i < kResumePlaceCount; ++i) {
+        const QString value = profile.GetString(kResumeSection, ResumeKey(i), QString());
+        const qsizetype comma = value.indexOf(QLatin1Char(','));
+        if (comma <= 0) continue;
+        bool ok = false;
+        const int position = value.left(comma).toInt(&ok);
+        const QString path = value.mid(comma + 1);
+        if (!ok || position < 0 || path.isEmpty() ||
+            std::any_of(places.begin(), places.end(),
+                        [&](const ResumePlace& place) { return place.path == path; }))
+            continue;
+        places.push_back({path, position});
+    }
+    return places;
+}
+
 }  // namespace
 
 int ResumePlaceOf(const ViewSettings& settings, const QString& path) {
@@ -93,7 +113,7 @@ void RememberResumePlace(ViewSettings& settings, const QString& path, int positi
     if (path.isEmpty() || position < 0) return;
     std::vector<ResumePlace>& places = settings.resumePlaces;
     std::erase_if(places, [&](const ResumePlace& place) { return place.path == path; });
-    places.insert(places.begin(), ResumePlace{path, position});
+    places.insert(places.begin(), ResumePlace{path, position, true});
     if (places.size() > static_cast<size_t>(kResumePlaceCount)) places.resize(kResumePlaceCount);
 }
 
@@ -156,18 +176,7 @@ void LoadViewSettings(ViewSettings& settings, Profile& profile) {
     }
     settings.mecabDictionary =
         profile.GetString(kViewSettingsSection, Key(kMecabDictionaryKey), QString()).trimmed();
-    // A value that is not "position,path" with a position of 0 or more is passed over.
-    settings.resumePlaces.clear();
-    for (int i = 0; i < kResumePlaceCount; ++i) {
-        const QString value = profile.GetString(kResumeSection, ResumeKey(i), QString());
-        const qsizetype comma = value.indexOf(QLatin1Char(','));
-        if (comma <= 0) continue;
-        bool ok = false;
-        const int position = value.left(comma).toInt(&ok);
-        const QString path = value.mid(comma + 1);
-        if (!ok || position < 0 || path.isEmpty() || ResumePlaceOf(settings, path) >= 0) continue;
-        settings.resumePlaces.push_back({path, position});
-    }
+    settings.resumePlaces = ReadResumePlaces(profile);
     settings.exportFolder =
         profile.GetString(kViewSettingsSection, Key(kExportFolderKey), QString());
 }
@@ -183,6 +192,21 @@ void SaveViewSettings(ViewSettings& settings, Profile& profile) {
             !profile.GetString(kViewSettingsSection, Key(k.key), QString()).isNull())
             profile.WriteInt(kViewSettingsSection, Key(k.key), settings.*k.field);
     }
+    // Another copy of the program may have stored places since this one read them: the
+    // places this run remembered come first, then the profile's as they are now, then the
+    // rest of this run's (read at its start, and gone from the profile since).
+    std::vector<ResumePlace> places;
+    auto add = [&](const ResumePlace& place) {
+        if (places.size() < static_cast<size_t>(kResumePlaceCount) &&
+            std::none_of(places.begin(), places.end(),
+                         [&](const ResumePlace& p) { return p.path == place.path; }))
+            places.push_back({place.path, place.position});
+    };
+    for (const ResumePlace& place : settings.resumePlaces)
+        if (place.remembered) add(place);
+    for (const ResumePlace& place : ReadResumePlaces(profile)) add(place);
+    for (const ResumePlace& place : settings.resumePlaces) add(place);
+    settings.resumePlaces = places;
     // Slots past the places kept are emptied only where the profile has them.
     for (int i = 0; i < kResumePlaceCount; ++i) {
         const size_t at = static_cast<size_t>(i);

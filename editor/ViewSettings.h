@@ -17,6 +17,7 @@
 struct ResumePlace {
     QString path;
     int position;
+    bool remembered = false;  // by this run since the last save: it wins over the profile's
 };
 // How many files' places are kept; the oldest goes first.
 constexpr int kResumePlaceCount = 20;

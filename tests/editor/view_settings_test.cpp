@@ -308,6 +308,32 @@ TEST_F(ViewSettingsTest, TheLastFilesReadingPlacesComeBackTheOldestDropped) {
     EXPECT_EQ(ResumePlaceOf(second.settings, QStringLiteral("/t/20.txt")), 200);
 }
 
+// Two copies of the program open at once: each exit keeps the places the other stored, and
+// a place read again wins over the older one.
+TEST_F(ViewSettingsTest, CopiesRunningAtOnceKeepEachOthersReadingPlaces) {
+    ProgramRun before(profile);
+    RememberResumePlace(before.settings, QStringLiteral("/t/old.txt"), 1);
+    RememberResumePlace(before.settings, QStringLiteral("/t/both.txt"), 2);
+    before.Exit();
+
+    ProgramRun first(profile);
+    ProgramRun second(profile);
+    RememberResumePlace(first.settings, QStringLiteral("/t/a.txt"), 10);
+    RememberResumePlace(second.settings, QStringLiteral("/t/b.txt"), 20);
+    RememberResumePlace(second.settings, QStringLiteral("/t/both.txt"), 30);
+    second.Exit();
+    first.Exit();  // read both.txt at 2 and did not read it again: the other copy's 30 stays
+
+    ProgramRun after(profile);
+    std::vector<std::pair<QString, int>> places;
+    for (const ResumePlace& place : after.settings.resumePlaces)
+        places.push_back({place.path, place.position});
+    EXPECT_EQ(places, (std::vector<std::pair<QString, int>>{{QStringLiteral("/t/a.txt"), 10},
+                                                            {QStringLiteral("/t/both.txt"), 30},
+                                                            {QStringLiteral("/t/b.txt"), 20},
+                                                            {QStringLiteral("/t/old.txt"), 1}}));
+}
+
 TEST_F(ViewSettingsTest, BrokenReadingPlacesArePassedOver) {
     for (const char* value : {"x,/t/a.txt", "-4,/t/b.txt", "12", ",/t/c.txt", "9,"}) {
         SCOPED_TRACE(value);
