@@ -121,7 +121,8 @@ for run in "INT long.mp3" "TERM long.opus --chapters" "HUP long.ogg"; do
     read -r signal out chapters <<<"$run"
     "$murmo" --export "$out" ${chapters:+"$chapters"} long.txt 2>err.txt &
     pid=$!
-    for _ in $(seq 100); do
+    # Until its first unfinished file is there (the signals are caught by then).
+    for _ in $(seq 400); do
         [ -n "$(find . -name ".long*" -type f)" ] && break
         sleep 0.05
     done
