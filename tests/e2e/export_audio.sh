@@ -123,7 +123,7 @@ for run in "INT long.mp3" "TERM long.opus --chapters" "HUP long.ogg"; do
     pid=$!
     # Until its first unfinished file is there (the signals are caught by then).
     for _ in $(seq 400); do
-        [ -n "$(find . -name ".long*" -type f)" ] && break
+        [ -n "$(find . -path ./home -prune -o -name ".*long*" -type f -print)" ] && break
         sleep 0.05
     done
     kill -"$signal" "$pid"
