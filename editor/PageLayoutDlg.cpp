@@ -1,7 +1,5 @@
 #include "editor/PageLayoutDlg.h"
 
-#include <QPushButton>
-
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -18,18 +16,6 @@ int32_t FlagOf(int32_t choice) {
     return choice == kOn ? 1 : 0;
 }
 
-constexpr unsigned kSwitchButtons[] = {IDC_FILENAME_ON, IDC_FILENAME_OFF, IDC_DATE_ON,
-                                       IDC_DATE_OFF,    IDC_PAGE_ON,      IDC_PAGE_OFF};
-
-// The button down in the colours of a selection and in bold, the other raised and plain:
-// the style's own pushed look differs from the raised one by a shade only.
-const char* const kSwitchStyle =
-    "QPushButton { background: palette(button); color: palette(button-text);"
-    " border: 1px solid palette(dark); border-radius: 3px; }"
-    "QPushButton:hover:!checked { background: palette(light); }"
-    "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text);"
-    " border: 2px solid palette(shadow); font-weight: bold; }";
-
 }  // namespace
 
 CPageLayoutDlg::CPageLayoutDlg() : CDialog(IDD_PAGE_LAYOUT) {}
@@ -42,9 +28,6 @@ void CPageLayoutDlg::DoDataExchange(CDataExchange* pDX) {
 
 bool CPageLayoutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    for (unsigned id : kSwitchButtons)
-        if (auto* button = GetDlgItemAs<QPushButton>(id))
-            button->setStyleSheet(QString::fromLatin1(kSwitchStyle));
     m_fileNameChoice = ChoiceOf(m_printFileName);
     m_dateChoice = ChoiceOf(m_printDate);
     m_pageChoice = ChoiceOf(m_printPageNumber);

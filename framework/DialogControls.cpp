@@ -84,10 +84,20 @@ bool HasBorder(const DialogItemDef& item) {
 
 // A radio button drawn as a push button (BS_PUSHLIKE). To a screen reader it stays a
 // radio button, one of a group of which one is chosen; Qt would call a checkable push
-// button a check box.
+// button a check box. The button down is drawn in the colours of a selection and in bold,
+// the others raised and plain: the style's own pushed look differs from the raised one by
+// a shade only.
 class PushLikeRadioButton : public QPushButton {
 public:
-    using QPushButton::QPushButton;
+    explicit PushLikeRadioButton(QWidget* parent) : QPushButton(parent) {
+        setStyleSheet(QString::fromLatin1(
+            "QPushButton { background: palette(button); color: palette(button-text);"
+            " border: 1px solid palette(dark); border-radius: 3px; }"
+            "QPushButton:hover:!checked { background: palette(light); }"
+            "QPushButton:checked { background: palette(highlight);"
+            " color: palette(highlighted-text); border: 2px solid palette(shadow);"
+            " font-weight: bold; }"));
+    }
 };
 
 class PushLikeRadioAccessible : public QAccessibleWidget {

@@ -2,9 +2,11 @@
 // the range check on OK, and Cancel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
+#include "WidgetLook.h"
 #include "dictionary_dialogs/SpeechSettingsDlg.h"
 #include "framework/Gui.h"
 #include "resources/ResourceIds.h"
@@ -51,6 +53,25 @@ TEST_F(SpeechSettingsDlgTest, OpensWithTheCurrentValues) {
             EXPECT_EQ(d.GetSafeHwnd()->focusWidget(), d.GetDlgItem(IDOK));
         });
     }
+}
+
+// The repeat button down is plain to see: not a shade apart from the other, but a quarter of
+// the whole range of lightness at least, and the look moves with a press.
+TEST_F(SpeechSettingsDlgTest, TheRepeatButtonDownIsPlainToSee) {
+    CSpeechSettingsDlg dlg;
+    dlg.m_speed = 200;
+    dlg.m_repeat = 1;
+    Run(dlg, [&](CDialog& d) {
+        d.GetSafeHwnd()->show();
+        QApplication::processEvents();
+        const int off = Lightness(d.GetDlgItem(IDC_REPEAT_OFF));
+        const int on = Lightness(d.GetDlgItem(IDC_REPEAT_ON));
+        EXPECT_GE(std::abs(off - on), 64) << off << " " << on;
+        d.PressButton(IDC_REPEAT_ON);
+        QApplication::processEvents();
+        EXPECT_GE(std::abs(Lightness(d.GetDlgItem(IDC_REPEAT_ON)) - on), 64);
+        d.PressButton(IDCANCEL);
+    });
 }
 
 TEST_F(SpeechSettingsDlgTest, ArrowsStepTheTypedNumberWithinTheRange) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "WidgetLook.h"
 #include "core/MessageBox.h"
 #include "editor/PageLayoutDlg.h"
 #include "resources/ResourceIds.h"
@@ -95,16 +96,6 @@ TEST_F(PageLayoutDlgTest, ButtonsOkAndCancel) {
         EXPECT_EQ(result, static_cast<int>(c.end));
         EXPECT_EQ(out, c.out);
     }
-}
-
-// The mean lightness of a button as drawn, 0 to 255.
-int Lightness(QWidget* button) {
-    const QImage image = button->grab().toImage();
-    long long sum = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) sum += QColor(image.pixel(x, y)).lightness();
-    const long long n = static_cast<long long>(image.width()) * image.height();
-    return n > 0 ? static_cast<int>(sum / n) : 0;
 }
 
 TEST_F(PageLayoutDlgTest, TheButtonDownIsPlainToSeeAndToAScreenReader) {
