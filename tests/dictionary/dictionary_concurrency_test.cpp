@@ -188,6 +188,40 @@ bool RegisterReporting(const std::string& path, const std::vector<WordEntry>& en
     return true;
 }
 
+// Copies that register words one at a time (r<copy>_<n>), each reporting what it was told
+// registered in dir's reported-r<copy>; a body returns 1 when a registration fails.
+void AddRegistrars(std::vector<std::function<int()>>& bodies, const std::string& path,
+                   const ScratchDir& dir, int registrars, int singles) {
+    for (int c = 0; c < registrars; ++c) {
+        bodies.push_back([&path, &dir, c, singles] {
+            MessageRecorder recorder;
+            for (int i = 0; i < singles; ++i)
+                if (!RegisterReporting(
+                        path, {{"r" + std::to_string(c) + "_" + std::to_string(i), "\xB1"}},
+                        dir.File("reported-r" + std::to_string(c))))
+                    return 1;
+            return 0;
+        });
+    }
+}
+
+// Counts the words of dir's reported-* files in *reported and those the file at path holds
+// in *found; a word reported and gone fails the test.
+void CountReported(const ScratchDir& dir, const std::string& path, int* reported, int* found) {
+    const std::set<std::string> kept = WordsIn(path);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().rfind("reported-", 0) != 0) continue;
+        std::ifstream in(entry.path());
+        for (std::string word; std::getline(in, word);) {
+            ++*reported;
+            if (kept.count(word))
+                ++*found;
+            else
+                ADD_FAILURE() << word << " was reported registered and is gone";
+        }
+    }
+}
+
 }  // namespace
 
 // Copies registering words one at a time, others importing batches (one of them the
@@ -203,17 +237,7 @@ TEST(DictionaryConcurrencyTest, EveryWordReportedRegisteredIsKept) {
         const std::string path = dir.File("MURM.DIC");
         WriteBytes(path, ImageBuilder().Speed(200).Take());
         std::vector<std::function<int()>> bodies;
-        for (int c = 0; c < registrars; ++c) {
-            bodies.push_back([&, c] {
-                MessageRecorder recorder;
-                for (int i = 0; i < singles; ++i)
-                    if (!RegisterReporting(
-                            path, {{"r" + std::to_string(c) + "_" + std::to_string(i), "\xB1"}},
-                            dir.File("reported-r" + std::to_string(c))))
-                        return 1;
-                return 0;
-            });
-        }
+        AddRegistrars(bodies, path, dir, registrars, singles);
         for (int c = 0; c < importers; ++c) {
             bodies.push_back([&, c] {
                 for (int b = 0; b < batches; ++b) {
@@ -258,19 +282,7 @@ TEST(DictionaryConcurrencyTest, EveryWordReportedRegisteredIsKept) {
         }
         for (int code : RunTogether(bodies))
             EXPECT_EQ(code, 0) << "1, 2, 4: a registration failed, 3: a save";
-        const std::set<std::string> kept = WordsIn(path);
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            if (entry.path().filename().string().rfind("reported-", 0) != 0) continue;
-            std::ifstream in(entry.path());
-            for (std::string word; std::getline(in, word);) {
-                ++reported;
-                if (kept.count(word)) {
-                    ++found;
-                } else {
-                    ADD_FAILURE() << word << " was reported registered and is gone";
-                }
-            }
-        }
+        CountReported(dir, path, &reported, &found);
         const std::vector<uint8_t> bytes = ReadBytes(path);
         ASSERT_EQ(bytes.size(), static_cast<size_t>(DICTIONARY_FILE_SIZE));
         const int speed =
@@ -294,17 +306,7 @@ TEST(DictionaryConcurrencyTest, WordsReportedRegisteredSurviveTheFileBeingReplac
         const std::string path = dir.File("MURM.DIC");
         WriteBytes(path, ImageBuilder().Speed(200).Take());
         std::vector<std::function<int()>> bodies;
-        for (int c = 0; c < registrars; ++c) {
-            bodies.push_back([&, c] {
-                MessageRecorder recorder;
-                for (int i = 0; i < singles; ++i)
-                    if (!RegisterReporting(
-                            path, {{"r" + std::to_string(c) + "_" + std::to_string(i), "\xB1"}},
-                            dir.File("reported-r" + std::to_string(c))))
-                        return 1;
-                return 0;
-            });
-        }
+        AddRegistrars(bodies, path, dir, registrars, singles);
         bodies.push_back([&] {
             const std::string copy = dir.File("copy");
             for (int i = 0; i < replacements; ++i) {
@@ -324,18 +326,7 @@ TEST(DictionaryConcurrencyTest, WordsReportedRegisteredSurviveTheFileBeingReplac
         for (int code : RunTogether(bodies))
             EXPECT_EQ(code, 0) << "1: a registration failed, 2, 3: a replacement";
         replaced += replacements;
-        const std::set<std::string> kept = WordsIn(path);
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            if (entry.path().filename().string().rfind("reported-", 0) != 0) continue;
-            std::ifstream in(entry.path());
-            for (std::string word; std::getline(in, word);) {
-                ++reported;
-                if (kept.count(word))
-                    ++found;
-                else
-                    ADD_FAILURE() << word << " was reported registered and is gone";
-            }
-        }
+        CountReported(dir, path, &reported, &found);
     }
     EXPECT_EQ(reported, trials * registrars * singles);
     std::printf("trials %d, replacements %d, words reported registered %d, found %d\n", trials,
