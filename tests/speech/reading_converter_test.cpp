@@ -17,6 +17,13 @@ struct ReadingCase {
     std::string reading;
 };
 
+// A case of 「発音どおりに読む」, written in UTF-8.
+struct PronouncedCase {
+    const char* what;
+    const char* text;
+    const char* reading;
+};
+
 class ReadingConverterTest : public ::testing::Test {
 protected:
     void SetUp() override { m_table.Reset(); }
@@ -32,6 +39,18 @@ protected:
         for (const ReadingCase& c : cases) {
             SCOPED_TRACE(c.what);
             EXPECT_EQ(Convert(c.text), c.reading);
+        }
+    }
+
+    // Each text read with 「発音どおりに読む」 on (code page 932 in and out).
+    template <size_t N>
+    void ExpectPronounced(const PronouncedCase (&cases)[N]) {
+        ReadingAids aids;
+        aids.pronounce = true;
+        for (const PronouncedCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(Convert(cp932::FromUtf8ToCp932(c.text), &aids),
+                      cp932::FromUtf8ToCp932(c.reading));
         }
     }
 
@@ -156,11 +175,7 @@ TEST_F(ReadingConverterTest, TextsWithoutTwoByteCharactersKeepTheirReadings) {
 // 「発音どおりに読む」: the rules of reading as pronounced, on text in UTF-8.
 TEST_F(ReadingConverterTest, ReadAsPronounced) {
     AddWord(14, "\x8B\x90", "\xD7\xB0\xD2\xDD");  // 巨 ﾗｰﾒﾝ, a reading with ｰ
-    const struct {
-        const char* what;
-        const char* text;
-        const char* reading;
-    } cases[] = {
+    const PronouncedCase cases[] = {
         {"long vowel", "ラーメン", "ﾗｱﾒﾝ"},
         {"long vowels after every row", "キーケーコーシュールー", "ｷｲｹｴｺｵｼｭｳﾙｳ"},
         {"half-width long vowel", "ﾗｰﾒﾝ", "ﾗｱﾒﾝ"},
@@ -190,13 +205,9 @@ TEST_F(ReadingConverterTest, ReadAsPronounced) {
         {"small kana with nothing before", "ァ", "ｱ"},
         {"ヵ and ヶ", "ヵヶ", "ｶｹ"},
     };
+    ExpectPronounced(cases);
     ReadingAids aids;
     aids.pronounce = true;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(Convert(cp932::FromUtf8ToCp932(c.text), &aids),
-                  cp932::FromUtf8ToCp932(c.reading));
-    }
     // 以ー: the kanji's second byte 0xB0 is no ｰ, and the ー after it has no vowel.
     EXPECT_EQ(Convert("\x88\xB0\x81\x5B", &aids), "\x88\xB0-");
     // Without the option the same texts read as the rules say.
@@ -208,11 +219,7 @@ TEST_F(ReadingConverterTest, ReadAsPronounced) {
 // sentence or a line of dialogue one more, a paragraph three; the line end's pauses
 // follow its bytes.
 TEST_F(ReadingConverterTest, PacingReadAsPronounced) {
-    const struct {
-        const char* what;
-        const char* text;
-        const char* reading;
-    } cases[] = {
+    const PronouncedCase cases[] = {
         {"、 one step, 。 two", "あ、い。う", "ｱ-ｲ--ｳ"},
         {"？！ and the half-width ends", "あ？い！う?え!お｡か", "ｱ--ｲ--ｳ--ｴ--ｵ--ｶ"},
         {"a line end after a sentence", "あ。\r\nい", "ｱ--\r\n-ｲ"},
@@ -227,13 +234,9 @@ TEST_F(ReadingConverterTest, PacingReadAsPronounced) {
         {"no pause before the end", "あ。\r\n\r\n", "ｱ--\r\n\r\n"},
         {"a number before a line end", "あ。2\r\nい", "ｱ--ﾆ\r\nｲ"},
     };
+    ExpectPronounced(cases);
     ReadingAids aids;
     aids.pronounce = true;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(Convert(cp932::FromUtf8ToCp932(c.text), &aids),
-                  cp932::FromUtf8ToCp932(c.reading));
-    }
     // Without the option: 。 one step, ？ a silent one, line ends copied.
     EXPECT_EQ(Convert(cp932::FromUtf8ToCp932("あ。\r\n\r\nい？!")),
               cp932::FromUtf8ToCp932("ｱ-\r\n\r\nｲ !"));
