@@ -27,6 +27,7 @@
 #include "app/ChildFrm.h"
 #include "app/MainFrm.h"
 #include "audio/AudioOutput.h"
+#include "bench/BenchEditor.h"
 #include "bench/MegabyteOfText.h"
 #include "core/Cp932.h"
 #include "dictionary/DictionaryFile.h"
@@ -47,39 +48,6 @@ class SilentOutput : public AudioOutput {
 public:
     bool Play(const uint8_t*, size_t, int) override { return true; }
     void Stop() override {}
-};
-
-class Editor {
-public:
-    Editor() : m_app(QStringLiteral("MURMO")) {
-        m_app.AddDocTemplate(std::make_unique<CMultiDocTemplate>(
-            IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
-            [] { return std::make_unique<CChildFrame>(); },
-            [this] { return std::make_unique<CMURMOView>(m_context); }));
-        auto main = std::make_unique<CMainFrame>();
-        main->SetDocumentMenu(IDR_MURMOTYPE);
-        main->LoadFrame(IDR_MAINFRAME);
-        main->resize(1000, 750);
-        m_app.SetMainWnd(std::move(main));
-        m_app.GetMainWnd()->show();
-        m_app.OpenDocumentFile(QString());
-        QApplication::processEvents();
-    }
-    ~Editor() {
-        m_app.CloseAllDocuments(true);
-        QApplication::processEvents();
-    }
-    CMDIFrameWnd* Main() const { return m_app.GetMainWnd(); }
-    CMURMOView* View() const { return dynamic_cast<CMURMOView*>(Main()->GetActiveView()); }
-
-private:
-    SilentOutput m_output;
-    SpeechEngine m_engine{m_output};
-    DictionaryStore m_dictionary;
-    ViewSettings m_settings{};
-    SharedMorphAnalyzer m_analyzer;
-    EditorContext m_context{m_engine, m_dictionary, m_settings, m_analyzer};
-    CWinApp m_app;
 };
 
 double ResidentMegabytes() {
@@ -107,7 +75,8 @@ int Shown(const std::vector<CMURMOView*>& views) {
 }
 
 void Measure(int windows, Layout layout, const std::string& bytes) {
-    Editor editor;
+    SilentOutput output;
+    BenchEditor editor(output, false);
     CMURMOView* first = editor.View();
     first->SetWindowText(QByteArray(bytes.data(), qsizetype(bytes.size())));
     Settle(first->GetEditCtrl());

@@ -28,6 +28,7 @@
 #include "app/ChildFrm.h"
 #include "app/MainFrm.h"
 #include "audio/SdlAudioOutput.h"
+#include "bench/BenchEditor.h"
 #include "bench/MegabyteOfText.h"
 #include "core/Cp932.h"
 #include "dictionary/DictionaryFile.h"
@@ -92,44 +93,20 @@ private:
     bool m_onBeat = true;
 };
 
-// The main window of the editor with one document, as the program makes it, speaking
-// through a TimingOutput on the SDL output.
+// The main window of the editor with one document, maximised, speaking through a
+// TimingOutput on the SDL output.
 class Editor {
 public:
-    Editor() : m_app(QStringLiteral("MURMO")) {
-        m_app.AddDocTemplate(std::make_unique<CMultiDocTemplate>(
-            IDR_MURMOTYPE, [] { return std::make_unique<CMURMODoc>(); },
-            [] { return std::make_unique<CChildFrame>(); },
-            [this] { return std::make_unique<CMURMOView>(m_context); }));
-        auto main = std::make_unique<CMainFrame>();
-        main->SetDocumentMenu(IDR_MURMOTYPE);
-        main->LoadFrame(IDR_MAINFRAME);
-        main->resize(1000, 750);
-        m_app.SetMainWnd(std::move(main));
-        m_app.GetMainWnd()->show();
-        m_app.OpenDocumentFile(QString());
-        if (CMDIChildWnd* child = m_app.GetMainWnd()->MDIGetActive()) child->showMaximized();
-        QApplication::processEvents();
-    }
-    ~Editor() {
-        m_app.CloseAllDocuments(true);
-        QApplication::processEvents();
-    }
-    CMDIFrameWnd* Main() const { return m_app.GetMainWnd(); }
-    CMURMOView* View() const { return dynamic_cast<CMURMOView*>(Main()->GetActiveView()); }
+    CMDIFrameWnd* Main() const { return m_editor.Main(); }
+    CMURMOView* View() const { return m_editor.View(); }
     SdlAudioOutput& Sdl() { return m_sdl; }
     TimingOutput& Timing() { return m_timing; }
-    SpeechEngine& Engine() { return m_engine; }
+    SpeechEngine& Engine() { return m_editor.Engine(); }
 
 private:
     SdlAudioOutput m_sdl;
     TimingOutput m_timing{m_sdl};
-    SpeechEngine m_engine{m_timing};
-    DictionaryStore m_dictionary;
-    ViewSettings m_settings{};
-    SharedMorphAnalyzer m_analyzer;
-    EditorContext m_context{m_engine, m_dictionary, m_settings, m_analyzer};
-    CWinApp m_app;
+    BenchEditor m_editor{m_timing, true};
 };
 
 double Percentile(std::vector<double> values, double p) {
