@@ -116,6 +116,17 @@ void EditorFixture::CloseWindow(CMURMOView* view) {
     QApplication::processEvents();
 }
 
+bool EditorFixture::Enabled(CMURMOView* view, unsigned id) {
+    CCmdUI ui(id);
+    return view->OnCmdMsg(id, &ui) && ui.m_enabled;
+}
+
+std::string EditorFixture::Repeat(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += s;
+    return out;
+}
+
 bool EditorFixture::Send(unsigned id) {
     return Main()->SendCommand(id);
 }

@@ -37,6 +37,10 @@ protected:
     void CloseWindow(CMURMOView* view);
     // Sends a command along the route as a menu item would: false when it is disabled.
     bool Send(unsigned id);
+    // Whether view's command id is enabled, as its menu item would show it.
+    static bool Enabled(CMURMOView* view, unsigned id);
+    // s, times over.
+    static std::string Repeat(const std::string& s, int times);
 
     QString FilePath(const QString& name) const;
     QString WriteFile(const QString& name, const QByteArray& bytes) const;

@@ -60,15 +60,6 @@ protected:
         view->GetSpokenSpan(start, end);
         return {start, end};
     }
-    bool Enabled(CMURMOView* view, unsigned id) {
-        CCmdUI ui(id);
-        return view->OnCmdMsg(id, &ui) && ui.m_enabled;
-    }
-    static std::string Repeat(const std::string& s, int times) {
-        std::string out;
-        for (int i = 0; i < times; ++i) out += s;
-        return out;
-    }
 };
 
 TEST_F(ViewFollow, TheSpokenTextIsHighlightedStepByStepAndTheCaretStaysUntilTheEnd) {
