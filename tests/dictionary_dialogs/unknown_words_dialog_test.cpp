@@ -96,14 +96,6 @@ protected:
         CDialog::s_modalHook = nullptr;
         return sent;
     }
-    // The samples one speak command in view starts, ticked through to its end.
-    std::vector<std::string> SpeakThrough(CMURMOView* view) {
-        m_audio.Clear();
-        EXPECT_TRUE(Send(ID_SPEAK));
-        for (int i = 0; i < 50 && view->HasTimer(SPEECH_TIMER_ID); ++i)
-            view->OnTimer(SPEECH_TIMER_ID);
-        return m_audio.StartedNames();
-    }
 };
 
 }  // namespace

@@ -127,6 +127,13 @@ std::string EditorFixture::Repeat(const std::string& s, int times) {
     return out;
 }
 
+std::vector<std::string> EditorFixture::SpeakThrough(CMURMOView* view) {
+    m_audio.Clear();
+    EXPECT_TRUE(Send(ID_SPEAK));
+    for (int i = 0; i < 50 && view->HasTimer(SPEECH_TIMER_ID); ++i) view->OnTimer(SPEECH_TIMER_ID);
+    return m_audio.StartedNames();
+}
+
 bool EditorFixture::Send(unsigned id) {
     return Main()->SendCommand(id);
 }

@@ -41,6 +41,9 @@ protected:
     static bool Enabled(CMURMOView* view, unsigned id);
     // s, times over.
     static std::string Repeat(const std::string& s, int times);
+    // The samples one speak command in view starts, ticked through to its end (at most 50
+    // steps).
+    std::vector<std::string> SpeakThrough(CMURMOView* view);
 
     QString FilePath(const QString& name) const;
     QString WriteFile(const QString& name, const QByteArray& bytes) const;

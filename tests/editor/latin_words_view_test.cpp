@@ -16,13 +16,6 @@ const std::string kData = std::string(MURMO_SOURCE_DIR) + "/tests/reading/data/l
 
 class LatinWordsViewTest : public EditorFixture {
 protected:
-    std::vector<std::string> SpeakThrough(CMURMOView* view) {
-        m_audio.Clear();
-        EXPECT_TRUE(Send(ID_SPEAK));
-        for (int i = 0; i < 50 && view->HasTimer(SPEECH_TIMER_ID); ++i)
-            view->OnTimer(SPEECH_TIMER_ID);
-        return m_audio.StartedNames();
-    }
     QString Message() const { return Main()->GetStatusBar()->MessageText(); }
 };
 
