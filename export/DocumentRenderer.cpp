@@ -28,17 +28,6 @@ DocumentRenderer::DocumentRenderer(const WordTable& words, int32_t intervalMs, A
 
 DocumentRenderer::~DocumentRenderer() = default;
 
-DocumentRenderer::Result DocumentRenderer::Render(std::string_view text, const PcmSink& pcm,
-                                                  const StepSink& steps, const Progress& progress) {
-    ScoreMixer mixer(pcm);
-    const Result result = Score(
-        text, [&](const SoundEvent& event) { return mixer.Add(event); }, steps, progress);
-    if (result != Result::Done) return result;
-    if (!mixer.End(m_frames)) return Result::SinkFailed;
-    m_frames = mixer.Frames();
-    return Result::Done;
-}
-
 DocumentRenderer::Result DocumentRenderer::Score(std::string_view text, const EventSink& events,
                                                  const StepSink& steps, const Progress& progress) {
     const SpeechSettings once{m_intervalMs, REPEAT_OFF};

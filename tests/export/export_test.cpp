@@ -54,13 +54,14 @@ protected:
     Rendered Render(const std::string& text) {
         Rendered out;
         DocumentRenderer renderer(*m_words, kInterval);
-        out.result = renderer.Render(
-            text,
-            [&](const uint8_t* pcm, size_t count) {
-                out.pcm.insert(out.pcm.end(), pcm, pcm + count);
-                return true;
-            },
+        ScoreMixer mixer([&](const uint8_t* pcm, size_t count) {
+            out.pcm.insert(out.pcm.end(), pcm, pcm + count);
+            return true;
+        });
+        out.result = renderer.Score(
+            text, [&](const SoundEvent& event) { return mixer.Add(event); },
             [&](const RenderedStep& step) { out.steps.push_back(step); });
+        if (out.result == DocumentRenderer::Result::Done) mixer.End(renderer.Frames());
         return out;
     }
     ExportOutcome Export(ExportRequest request, const ExportProgress& progress = {}) {
