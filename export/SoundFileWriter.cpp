@@ -200,10 +200,6 @@ bool SoundFileWriter::Write(const uint8_t* pcm, size_t count) {
     return true;
 }
 
-bool SoundFileWriter::Commit(const AudioTags& tags) {
-    return Finish(tags) && Publish();
-}
-
 bool SoundFileWriter::Finish(const AudioTags& tags) {
     if (m_sound == nullptr) return false;
     auto* sound = static_cast<SNDFILE*>(m_sound);
@@ -262,7 +258,6 @@ bool SoundFileWriter::Finish(const AudioTags& tags) {
         return Fail(errno);
     }
     m_fd = -1;
-    m_frames = inputFrames;
     return true;
 }
 

@@ -38,21 +38,16 @@ public:
     bool Open(const std::string& path, AudioFormat format);
     // Encodes count frames of 8000 Hz unsigned 8-bit mono PCM.
     bool Write(const uint8_t* pcm, size_t count);
-    // Ends the stream, writes the tags, makes the file durable and renames it over path.
-    bool Commit(const AudioTags& tags);
-    // Commit in two: the complete file beside path, then the rename (so that several
-    // files can be finished before any replaces what was there).
+    // Ends the stream, writes the tags and makes the complete file durable beside path.
     bool Finish(const AudioTags& tags);
+    // Renames the finished file over path (so that several files can be finished before
+    // any replaces what was there).
     bool Publish();
     // Removes the new file; path stays as it was.
     void Discard();
 
-    // The rate the file holds (8000 unless the format takes no such rate).
-    int Rate() const { return m_rate; }
     // Why the last call failed, in Japanese (without the closing 。).
     const std::string& Cause() const { return m_cause; }
-    // The length of the finished file in frames of the 8000 Hz input.
-    int64_t Frames() const { return m_frames; }
 
 private:
     bool Fail(int osError, const char* libraryError = nullptr);
@@ -63,7 +58,6 @@ private:
     void* m_sound = nullptr;  // SNDFILE*
     int m_fd = -1;
     int m_rate = 8000;
-    int64_t m_frames = 0;
     int64_t m_written = 0;  // input frames
     uint8_t m_last = 128;   // the last input frame, for the interpolation to a higher rate
     std::vector<short> m_buffer;
