@@ -91,6 +91,24 @@ std::string Basename(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The subtitles beside a sound file.
+std::string SubtitlePath(const ExportRequest& request, const std::string& audio) {
+    return WithoutExtension(audio) + SubtitleExtension(request.subtitles);
+}
+
+// Every file of the export in order: each sound file and its subtitles, then the playlist.
+std::vector<std::string> AllPaths(const ExportRequest& request, const DocumentTitle& title,
+                                  const std::vector<std::string>& audioPaths) {
+    std::vector<std::string> paths;
+    for (const std::string& audio : audioPaths) {
+        paths.push_back(audio);
+        if (request.subtitles != SubtitleFormat::None)
+            paths.push_back(SubtitlePath(request, audio));
+    }
+    if (request.split) paths.push_back(PlaylistPath(request, title));
+    return paths;
+}
+
 // The folders made for an export, removed again (those left empty) when it ends in nothing.
 class FoldersMade {
 public:
@@ -197,15 +215,7 @@ std::string ExportLength(int64_t frames) {
 
 std::vector<std::string> ExportPaths(const ExportRequest& request) {
     const DocumentTitle title = TitleOfDocument(request.text, request.name);
-    const std::vector<Part> parts = PartsOf(request.text, title.title);
-    std::vector<std::string> paths;
-    for (const std::string& audio : AudioPaths(request, parts)) {
-        paths.push_back(audio);
-        if (request.subtitles != SubtitleFormat::None)
-            paths.push_back(WithoutExtension(audio) + SubtitleExtension(request.subtitles));
-    }
-    if (request.split) paths.push_back(PlaylistPath(request, title));
-    return paths;
+    return AllPaths(request, title, AudioPaths(request, PartsOf(request.text, title.title)));
 }
 
 ExportOutcome ExportAudio(const ExportRequest& request, const WordTable& words, int32_t intervalMs,
@@ -243,7 +253,7 @@ ExportOutcome ExportAudio(const ExportRequest& request, const WordTable& words, 
         return outcome;
     };
     // A folder where a file is to go is found before any work is done.
-    for (const std::string& path : ExportPaths(request))
+    for (const std::string& path : AllPaths(request, title, audioPaths))
         if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             return fail(path, SystemReason(EISDIR));
     if (request.split && !folders.Make(Folder(request.output)))
@@ -345,9 +355,8 @@ ExportOutcome ExportAudio(const ExportRequest& request, const WordTable& words, 
         tags.chapters = s.chapters;
         if (!threads->End(s.file, renderer.Frames(), tags)) return stopped();
         if (request.subtitles != SubtitleFormat::None)
-            besides.push_back(
-                {WithoutExtension(audioPaths[r]) + SubtitleExtension(request.subtitles),
-                 subtitles.Format(request.subtitles, renderer.Frames())});
+            besides.push_back({SubtitlePath(request, audioPaths[r]),
+                               subtitles.Format(request.subtitles, renderer.Frames())});
         outcome.files.push_back({audioPaths[r], renderer.Frames()});
         outcome.frames += renderer.Frames();
     }
