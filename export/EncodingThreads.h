@@ -38,18 +38,17 @@ public:
     bool End(int file, int64_t end, const AudioTags& tags);
     // Waits until every file is finished. False when cancelled or a file failed.
     bool Wait();
-    // Asks each thread to stop.
-    void Cancel();
 
     // The frames of file encoded so far, and whether it is finished.
     int64_t Encoded(int file) const;
     bool Finished(int file) const;
     // The file that failed first (its writer tells why), or -1.
     int FailedFile() const { return m_failed.load(); }
-    bool Cancelled() const { return m_cancelled.load(); }
 
 private:
     struct File;
+    // Asks each thread to stop.
+    void Cancel();
     void Encode(File& file);
     bool Push(File& file, bool last);
     // Waits on m_changed until ready holds, asking m_keepGoing between; false on a stop.
