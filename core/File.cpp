@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -599,6 +600,38 @@ int RenameOver(const std::string& made, int fd, const std::string& target) {
 }
 
 }  // namespace
+
+std::string RandomSuffix() {
+    uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+        static std::mt19937_64 fallback{std::random_device{}()};
+        bits = fallback();
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
+
+bool MakeFolders(const std::string& folder, mode_t mode, std::vector<std::string>* made) {
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (!part.empty()) {
+            if (::mkdir(part.c_str(), mode) == 0) {
+                if (made) made->push_back(part);
+            } else if (errno != EEXIST) {
+                return false;
+            }
+        }
+        if (end == std::string::npos) break;
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
 
 FileStamp StampOfFile(const char* path) {
     struct stat st {};

@@ -148,6 +148,14 @@ struct FileStamp {
 FileStamp StampOfFile(const char* path);
 FileStamp StampOfDescriptor(int fd);
 
+// 64 bits from the system's random source, as 16 hexadecimal digits: a part of a file
+// name that no other writer picks.
+std::string RandomSuffix();
+
+// Makes folder and each missing folder above it, as mkdir -p does, appending those it made
+// to made when given. False with errno when one cannot be made or folder is no folder.
+bool MakeFolders(const std::string& folder, mode_t mode, std::vector<std::string>* made = nullptr);
+
 // What WriteWholeFile may write besides regular files.
 enum class OutputKinds {
     RegularFiles,          // documents, the profile: anything else is refused (EACCES)

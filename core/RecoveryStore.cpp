@@ -224,11 +224,7 @@ bool RecoveryStore::Has(int slot) const {
 bool RecoveryStore::EnsureOwner() {
     if (m_lockFd >= 0) return true;
     // The folder and its parents (~/.local/state may not exist yet); only this user's.
-    for (size_t slash = 1; slash != std::string::npos;) {
-        slash = m_folder.find('/', slash + 1);
-        const std::string part = m_folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
+    if (!MakeFolders(m_folder, 0700)) return false;
     std::random_device random;
     for (int attempt = 0; attempt < 8 && m_lockFd < 0; ++attempt) {
         char name[64];

@@ -50,15 +50,7 @@ DictionaryLocation LocateDictionary(const std::string& option) {
 
 bool MakeDictionaryFolder(const DictionaryLocation& location) {
     if (location.source != DictionarySource::kUserData) return true;
-    // Each missing folder of the path in turn, as mkdir -p does.
-    const std::string folder = FolderOf(location.path);
-    for (size_t end = 1; end != std::string::npos;) {
-        end = folder.find('/', end + 1);
-        const std::string part = folder.substr(0, end);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st {};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return MakeFolders(FolderOf(location.path), 0700);
 }
 
 bool TakeDictionaryOption(int& argc, char** argv, std::string* path) {

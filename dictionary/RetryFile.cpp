@@ -84,18 +84,6 @@ void CRetryFile::PauseBeforeRetry() const {
 
 namespace {
 
-// 64 bits from the system's random source, as 16 hexadecimal digits.
-std::string RandomSuffix() {
-    uint64_t bits = 0;
-    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
-        static std::mt19937_64 fallback{std::random_device{}()};
-        bits = fallback();
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
-    return text;
-}
-
 // Open with the error number of a failure kept in file.
 bool OpenKeepingError(CRetryFile& file, const char* path, unsigned mode) {
     CFileException error;

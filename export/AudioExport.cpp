@@ -1,13 +1,11 @@
 #include "export/AudioExport.h"
 
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 #include "core/File.h"
@@ -113,23 +111,7 @@ std::vector<std::string> AllPaths(const ExportRequest& request, const DocumentTi
 class FoldersMade {
 public:
     // Makes folder and the folders above it that are missing; false with errno.
-    bool Make(const std::string& folder) {
-        for (size_t slash = folder.find('/', 1); slash != std::string::npos;
-             slash = folder.find('/', slash + 1)) {
-            const std::string path = folder.substr(0, slash);
-            if (::mkdir(path.c_str(), 0777) == 0) {
-                m_made.push_back(path);
-                continue;
-            }
-            struct stat st {};
-            if (errno != EEXIST) return false;
-            if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-                errno = ENOTDIR;
-                return false;
-            }
-        }
-        return true;
-    }
+    bool Make(const std::string& folder) { return MakeFolders(folder, 0777, &m_made); }
     void Remove() {
         for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) ::rmdir(made->c_str());
         m_made.clear();
@@ -151,9 +133,7 @@ public:
             const size_t slash = path.rfind('/');
             const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
             for (int attempt = 0; attempt < 100 && old.kept.empty(); ++attempt) {
-                char suffix[16];
-                std::snprintf(suffix, sizeof suffix, ".%08x~", RandomWord());
-                std::string kept = folder + "." + Basename(path) + suffix;
+                std::string kept = folder + "." + Basename(path) + ".old-" + RandomSuffix();
                 if (::link(path.c_str(), kept.c_str()) == 0)
                     old.kept = kept;
                 else if (errno != EEXIST)
@@ -188,12 +168,6 @@ public:
     }
 
 private:
-    static unsigned RandomWord() {
-        unsigned word = 0;
-        if (::getrandom(&word, sizeof word, 0) != static_cast<ssize_t>(sizeof word))
-            word = static_cast<unsigned>(::getpid()) * 2654435761u ^ static_cast<unsigned>(clock());
-        return word;
-    }
     struct Old {
         std::string path;
         std::string kept;  // the hard link to the old file, empty: none
@@ -256,7 +230,7 @@ ExportOutcome ExportAudio(const ExportRequest& request, const WordTable& words, 
     for (const std::string& path : AllPaths(request, title, audioPaths))
         if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             return fail(path, SystemReason(EISDIR));
-    if (request.split && !folders.Make(Folder(request.output)))
+    if (request.split && !folders.Make(request.output))
         return fail(request.output, SystemReason(errno));
 
     // How far each render is: read up to which byte, to which frame, and encoded how far.
